@@ -24,5 +24,5 @@ bool ConvertWideToNarrow(WideStringView wide, std::string &narrow);
 // valid character; otherwise `wide` holds the text with replacement characters.
 bool ConvertNarrowToWide(std::string_view narrow, WideString &wide);
 
-// The length of a zero-terminated wide text; 0 for a null pointer.
-inline size_t WideLength(LPCWSTR text) { return text ? std::char_traits<WCHAR>::length(text) : 0; }
+// A zero-terminated wide text as a view; a null pointer gives the empty view.
+inline WideStringView WideView(LPCWSTR text) { return text ? WideStringView(text) : WideStringView(); }

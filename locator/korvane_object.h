@@ -1,0 +1,64 @@
+// cKorvane: the media locator object, the one component the library serves.
+//
+// Hosts reach it only through ILocateMedia. All objects of the process share the one
+// location store; the first object to live fills it from the registry, and the last one
+// to go writes it back and empties it.
+#pragma once
+
+#include <string>
+
+#include "classlib/cmd_target.h"
+#include "classlib/sync.h"
+#include "platform.h"
+
+class cKorvane : public CCmdTarget {
+public:
+    static const CRuntimeClass classcKorvane;
+    // The runtime class's creation function: a new object holding one reference, or null
+    // when there is no memory for it.
+    static CObject *CreateObject();
+
+    const CRuntimeClass *GetRuntimeClass() const override;
+    ~cKorvane() override;
+
+    // The number of live objects in the process; guarded by the SharedStateLock.
+    static LONG s_nObjectCount;
+
+protected:
+    cKorvane();
+    const AFX_INTERFACEMAP *GetInterfaceMap() const override;
+
+private:
+    // The interface part: ILocateMedia, embedded at a fixed place in the object. Its
+    // methods switch to the object's module state and forward to the object.
+    class XLocateMedia final : public ILocateMedia {
+    public:
+        HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void **object) override;
+        ULONG STDMETHODCALLTYPE AddRef() override;
+        ULONG STDMETHODCALLTYPE Release() override;
+        HRESULT STDMETHODCALLTYPE Locate(LPCWSTR path, DWORD reserved, LPCWSTR category, LPCWSTR description,
+                                         LPCWSTR filter, LPWSTR resultPath) override;
+        HRESULT STDMETHODCALLTYPE AddLocation(LPCWSTR directory, LPCWSTR category) override;
+
+    private:
+        cKorvane &Owner();
+    };
+
+    HRESULT AddLocation(LPCWSTR directory, LPCWSTR category);
+    HRESULT Locate(LPCWSTR path, LPCWSTR category, LPCWSTR description, LPCWSTR filter, LPWSTR resultPath);
+
+    // Asks the user for the file in a modal file-open dialog titled after the description
+    // and the file name. True, with the full path of the picked file in `pickedPath`, when
+    // the user confirmed one; false (pickedPath untouched) on cancel or failure.
+    static bool ShowLocateDialog(const std::string &fileName, const std::string &filter,
+                                 const std::string &description, std::string &pickedPath);
+
+    static const AFX_INTERFACEMAP_ENTRY s_interfaceEntries[];
+    static const AFX_INTERFACEMAP s_interfaceMap;
+    static constexpr size_t InterfacePartOffset();
+
+    // Serialises this object's constructor, destructor and operations; re-entrant, since
+    // Locate records a picked directory through the object's own interface.
+    CCriticalSection m_lock;
+    XLocateMedia m_xLocateMedia;
+};

@@ -1,0 +1,118 @@
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include "locator/korvane_object.h"
+#include "locator/media_path.h"
+#include "store/location_store.h"
+#include "store/shared_state_lock.h"
+
+namespace {
+
+// Whether a wide text and its terminator fit the host's result buffer.
+bool FitsResult(WideStringView text) { return text.size() < KORVANE_RESULT_CAPACITY; }
+
+// Copies `text` with its terminator into the host's buffer. The buffer may be the very
+// one that holds `text` (hosts relink in place), hence the overlapping-safe move.
+void CopyResult(WideStringView text, LPWSTR resultPath)
+{
+    std::memmove(resultPath, text.data(), text.size() * sizeof(WCHAR));
+    resultPath[text.size()] = 0;
+}
+
+// Whether a narrow candidate found under a location would fit the host's buffer as wide
+// text. Narrow text never has fewer bytes than its wide form has units, so only long
+// candidates need converting.
+bool CandidateFits(const std::string &candidate)
+{
+    if (candidate.size() < KORVANE_RESULT_CAPACITY)
+        return true;
+    WideString wide;
+    ConvertNarrowToWide(candidate, wide);
+    return FitsResult(wide);
+}
+
+// Keeps the object alive for one call, even when the host releases its last reference
+// from a message handler while the dialog runs.
+class ReferenceForCall {
+public:
+    explicit ReferenceForCall(ILocateMedia &part) : m_part(part) { m_part.AddRef(); }
+    ~ReferenceForCall() { m_part.Release(); }
+    ReferenceForCall(const ReferenceForCall &) = delete;
+    ReferenceForCall &operator=(const ReferenceForCall &) = delete;
+
+private:
+    ILocateMedia &m_part;
+};
+
+} // namespace
+
+HRESULT cKorvane::Locate(LPCWSTR path, LPCWSTR category, LPCWSTR description, LPCWSTR filter, LPWSTR resultPath)
+{
+    // Declared before the lock, so that the object outlives the lock's release.
+    ReferenceForCall reference(m_xLocateMedia);
+    CSingleLock lock(&m_lock, true);
+
+    if (!resultPath)
+        return LOCATE_E_NOT_FOUND;
+
+    // A path that has no exact narrow form counts as nothing there, and its file name is
+    // not searched: a look-alike could name another file.
+    const WideStringView widePath = WideView(path);
+    std::string narrowPath;
+    const bool pathExact = ConvertWideToNarrow(widePath, narrowPath);
+    if (path && pathExact && !narrowPath.empty() && FitsResult(widePath) && _access(narrowPath.c_str(), 0) == 0) {
+        CopyResult(widePath, resultPath);
+        return LOCATE_S_PATH_VALID;
+    }
+
+    std::string directory, fileName;
+    SplitMediaPath(narrowPath, directory, fileName);
+
+    if (pathExact) {
+        // A category with no exact narrow form cannot be in the store: AddLocation refuses
+        // such categories. A null category stands for the default one.
+        std::string narrowCategory;
+        const bool categoryExact = ConvertWideToNarrow(WideView(category), narrowCategory);
+        std::optional<std::string> found;
+        {
+            SharedStateLock shared;
+            if (categoryExact)
+                found = g_locationStore.SearchLocations(fileName, narrowCategory, CandidateFits);
+            if (!found && category)
+                found = g_locationStore.SearchLocations(fileName, "", CandidateFits);
+        }
+        if (found) {
+            WideString wideFound;
+            ConvertNarrowToWide(*found, wideFound);
+            CopyResult(wideFound, resultPath);
+            return LOCATE_S_FOUND;
+        }
+    }
+
+    std::string narrowFilter, narrowDescription;
+    ConvertWideToNarrow(WideView(filter), narrowFilter);
+    ConvertWideToNarrow(WideView(description), narrowDescription);
+    std::string picked;
+    if (!ShowLocateDialog(fileName, narrowFilter, narrowDescription, picked))
+        return LOCATE_E_NOT_FOUND;
+
+    HRESULT result = LOCATE_S_USER_LOCATED;
+    WideString widePicked;
+    ConvertNarrowToWide(picked, widePicked);
+    if (FitsResult(widePicked))
+        CopyResult(widePicked, resultPath);
+    else
+        result = LOCATE_E_NOT_FOUND;
+    if (_access(picked.c_str(), 0) != 0)
+        result = LOCATE_E_NOT_FOUND;
+
+    // The picked directory is remembered even when the answer is not usable, so that the
+    // next search looks there; through the object's own interface, as any caller would.
+    std::string pickedDirectory, pickedName;
+    SplitMediaPath(picked, pickedDirectory, pickedName, kNativePathSyntax);
+    WideString wideDirectory;
+    ConvertNarrowToWide(pickedDirectory, wideDirectory);
+    static_cast<ILocateMedia &>(m_xLocateMedia).AddLocation(wideDirectory.c_str(), category);
+    return result;
+}

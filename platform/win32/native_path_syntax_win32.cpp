@@ -1,0 +1,3 @@
+#include "path_syntax.h"
+
+const PathSyntax kNativePathSyntax{"\\/", true};

@@ -1,0 +1,72 @@
+// LocationStore: the process's memory of remembered locations, one list per category.
+//
+// Every locator object of the process works on the one store. It is filled from the
+// registry when the first object is created and written back and emptied when the last
+// one goes. It has no lock of its own: callers hold the SharedStateLock around every
+// operation, and around s_bLocationsChanged.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "store/location_list.h"
+
+class LocationStore {
+public:
+    // Set by every append, from the first on; nothing clears it while the module is
+    // loaded. A store in which it is set is written back at the end of each cycle.
+    static bool s_bLocationsChanged;
+
+    enum class AppendResult { Appended, AlreadyPresent, OutOfMemory };
+
+    LocationStore() = default;
+    LocationStore(const LocationStore &) = delete;
+    LocationStore &operator=(const LocationStore &) = delete;
+
+    // The category's list, or null; never inserts. Categories compare byte for byte.
+    LocationList *FindList(std::string_view category) const;
+
+    // The category's list; when the category is absent, a new empty list now stored under
+    // it. Null, with the store unchanged, when no list can be allocated.
+    LocationList *GetOrCreateList(std::string_view category);
+
+    // Stores `list` under a category that is not in the store yet; the store owns it.
+    // Throws std::bad_alloc, and then the list is freed and the store unchanged.
+    void PutList(std::string category, std::unique_ptr<LocationList> list);
+
+    // Appends `location` (never empty) to `list` as its newest entry unless an equal entry
+    // is there already; sets s_bLocationsChanged when it appends.
+    AppendResult AppendLocation(LocationList &list, std::string_view location);
+
+    // Decides whether an existing candidate can be used; one that cannot is passed over as
+    // if nothing were there.
+    using CandidateFilter = bool (*)(const std::string &candidate);
+
+    // The first of the category's locations, newest first, that followed by `fileName`
+    // names something that exists now (and that `usable` accepts); empty locations are
+    // skipped. Every candidate is tested afresh. Nothing when the category is not in the
+    // store; it is not created.
+    std::optional<std::string> SearchLocations(std::string_view fileName, std::string_view category,
+                                               CandidateFilter usable = nullptr) const;
+
+    // Calls `visit` once for every category, in an order of the store's own.
+    void ForEachCategory(const std::function<void(const std::string &, const LocationList &)> &visit) const;
+
+    // Deletes every list: the store is empty again, as at module load.
+    void ReleaseLocations() noexcept;
+
+private:
+    struct TransparentHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>{}(text); }
+    };
+    std::unordered_map<std::string, std::unique_ptr<LocationList>, TransparentHash, std::equal_to<>> m_lists;
+};
+
+// The process's one store. It is constructed with the module, before any locator object
+// can be created, and destroyed at unload.
+extern LocationStore g_locationStore;
