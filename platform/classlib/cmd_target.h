@@ -80,6 +80,7 @@ protected:
     virtual const AFX_INTERFACEMAP *GetInterfaceMap() const;
     // Called by the release that takes the count to zero: destroys the object.
     virtual void OnFinalRelease();
+    ULONG ReferenceCount() const { return m_dwRef; }
 
 private:
     void *FindInterface(REFIID iid);

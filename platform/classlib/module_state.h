@@ -15,6 +15,8 @@ class COleObjectFactory;
 class CWinApp;
 
 struct AFX_MODULE_STATE {
+    // The module itself (its HINSTANCE on Windows), set when the module starts.
+    void *m_hCurrentInstanceHandle = nullptr;
     // The module whose resources (the string table) are looked up; null on Linux, where
     // the strings are compiled into the library.
     void *m_hCurrentResourceHandle = nullptr;

@@ -9,6 +9,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#define TRUE 1
+#define FALSE 0
+
 // The longest path the platform's file-open dialog returns, in characters with the
 // terminator. Linux's PATH_MAX stands in for Windows' MAX_PATH.
 #define MAX_PATH 4096
@@ -70,6 +73,9 @@ typedef struct _FILETIME {
 #define REG_QWORD 11u
 
 #define WINAPI
+
+// An entry point of the library: exported by name, with C linkage.
+#define STDAPI extern "C" __attribute__((visibility("default"))) HRESULT STDAPICALLTYPE
 
 LONG WINAPI RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD reserved, LPSTR keyClass, DWORD options, REGSAM access,
                             LPSECURITY_ATTRIBUTES security, PHKEY result, LPDWORD disposition);

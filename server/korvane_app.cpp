@@ -1,0 +1,9 @@
+#include "server/korvane_app.h"
+
+#include "classlib/ole_object_factory.h"
+
+BOOL cKorvaneApp::InitInstance()
+{
+    COleObjectFactory::RegisterAll();
+    return TRUE;
+}
