@@ -3,19 +3,25 @@
 #include <cstring>
 
 #include "support/locator_objects.h"
+#include "support/registry_sandbox.h"
 #include "support/temp_tree.h"
 
 namespace {
 
-class LocateTest : public testing::Test {
+class LocateTest : public RegistrySandboxTest {
 protected:
     void SetUp() override
     {
+        RegistrySandboxTest::SetUp();
         locator = CreateLocator();
         ASSERT_NE(locator, nullptr);
         std::fill(std::begin(result), std::end(result), static_cast<WCHAR>('#'));
     }
-    void TearDown() override { locator->Release(); }
+    void TearDown() override
+    {
+        locator->Release();
+        RegistrySandboxTest::TearDown();
+    }
 
     HRESULT Locate(const std::string &path, const char *category = "Video")
     {
