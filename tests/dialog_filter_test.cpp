@@ -6,8 +6,7 @@
 
 namespace {
 
-struct FilterCase {
-    const char *name;
+struct FilterCase : NamedCase {
     const char *filter;
     std::vector<FileTypeFilter> choices;
 };

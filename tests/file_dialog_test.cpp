@@ -87,8 +87,7 @@ TEST(FileDialog, KeepsItsOwnCopiesOfTheTexts)
     EXPECT_EQ(user.requests[0].filters, (std::vector<FileTypeFilter>{{"Video", {"*.avi"}}}));
 }
 
-struct EndCase {
-    const char *name;
+struct EndCase : NamedCase {
     FileDialogOutcome outcome;
     INT_PTR result;
     const char *pathName;

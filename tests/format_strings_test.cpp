@@ -6,8 +6,7 @@
 
 namespace {
 
-struct FormatCase {
-    const char *name;
+struct FormatCase : NamedCase {
     const char *format;
     std::vector<const char *> texts;
     const char *expected;

@@ -62,10 +62,27 @@ FileDialogOutcome OutcomeOf(const ChildProcessResult &run, std::string &pickedPa
     return FileDialogOutcome::Picked;
 }
 
+// Both programs answer a display they cannot open with the exit code of a cancel, so a
+// session without any display is told apart before one is started. A display that is
+// named but cannot be reached still reads as a cancel: to the caller both are no file.
+bool HaveDisplay()
+{
+    for (const char *variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char *value = std::getenv(variable);
+        if (value && *value) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 FileDialogOutcome ShowPlatformFileDialog(const FileDialogRequest &request, std::string &pickedPath)
 {
+    if (!HaveDisplay()) {
+        return FileDialogOutcome::Failed;
+    }
     if (const std::string zenity = FindProgramOnPath("zenity"); !zenity.empty()) {
         return OutcomeOf(RunProgramCapturingOutput(zenity, BuildZenityArguments(request)), pickedPath);
     }

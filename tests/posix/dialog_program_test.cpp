@@ -11,6 +11,8 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <utility>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -61,16 +63,27 @@ protected:
         m_root = pattern;
         fs::create_directory(Bin());
         fs::create_directory(Work());
-        const char *path = std::getenv("PATH");
-        m_savedPath = path ? path : "";
         m_savedWorkingDirectory = fs::current_path();
         fs::current_path(Work());
+        for (auto &[name, value] : m_savedEnvironment) {
+            const char *current = std::getenv(name);
+            value = current ? std::optional<std::string>(current) : std::nullopt;
+        }
         setenv("PATH", Bin().c_str(), 1);
+        // The stand-ins draw nothing, but the dialog is only started where a display is named.
+        setenv("DISPLAY", ":99", 1);
+        unsetenv("WAYLAND_DISPLAY");
     }
 
     void TearDown() override
     {
-        setenv("PATH", m_savedPath.c_str(), 1);
+        for (const auto &[name, value] : m_savedEnvironment) {
+            if (value) {
+                setenv(name, value->c_str(), 1);
+            } else {
+                unsetenv(name);
+            }
+        }
         fs::current_path(m_savedWorkingDirectory);
         fs::remove_all(m_root);
     }
@@ -101,12 +114,12 @@ protected:
 
 private:
     fs::path m_root;
-    std::string m_savedPath;
     fs::path m_savedWorkingDirectory;
+    std::pair<const char *, std::optional<std::string>> m_savedEnvironment[3] = {
+        {"PATH", {}}, {"DISPLAY", {}}, {"WAYLAND_DISPLAY", {}}};
 };
 
-struct EndCase {
-    const char *name;
+struct EndCase : NamedCase {
     const char *script;
     FileDialogOutcome outcome;
     const char *picked;
@@ -172,6 +185,22 @@ TEST_F(DialogProgramTest, NoDialogProgramFails)
     std::string picked = "unchanged";
     EXPECT_EQ(Show(FileDialogRequest{}, picked), FileDialogOutcome::Failed);
     EXPECT_EQ(picked, "unchanged");
+}
+
+TEST_F(DialogProgramTest, NoDisplayFailsWithoutStartingTheProgram)
+{
+    // zenity itself would answer a missing display with the exit code of a cancel.
+    const fs::path started = Root() / "started";
+    WriteProgram(Bin(), "zenity", "touch \"" + started.string() + "\"; exit 1");
+    unsetenv("DISPLAY");
+
+    std::string picked = "unchanged";
+    EXPECT_EQ(Show(FileDialogRequest{}, picked), FileDialogOutcome::Failed);
+    EXPECT_FALSE(fs::exists(started));
+
+    setenv("WAYLAND_DISPLAY", "wayland-0", 1);
+    EXPECT_EQ(Show(FileDialogRequest{}, picked), FileDialogOutcome::Cancelled);
+    EXPECT_TRUE(fs::exists(started));
 }
 
 TEST_F(DialogProgramTest, HostTextsReachTheProgramAsTheyAreAndRunNothing)

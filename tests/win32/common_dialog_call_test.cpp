@@ -10,8 +10,7 @@ namespace {
 
 using namespace std::string_literals;
 
-struct ConversionCase {
-    const char *name;
+struct ConversionCase : NamedCase {
     const char *filter;
     std::string converted;
 };
