@@ -124,3 +124,23 @@ LONG WINAPI RegCloseKey(HKEY key);
 // --- the C runtime -----------------------------------------------------------------
 // The existence test: 0 when a file or a directory of that name exists (mode 0), else -1.
 int _access(const char *path, int mode);
+
+// --- the file dialog and the string table ------------------------------------------
+typedef uint32_t UINT;
+typedef intptr_t INT_PTR;
+
+#ifndef FALSE
+#define FALSE 0
+#endif
+#ifndef TRUE
+#define TRUE 1
+#endif
+
+// How a modal dialog ended.
+#define IDOK 1
+#define IDCANCEL 2
+
+// The file dialog's options that the system sets: a typed path must lie in an existing
+// directory, and a typed file must exist.
+#define OFN_PATHMUSTEXIST 0x00000800
+#define OFN_FILEMUSTEXIST 0x00001000
