@@ -20,7 +20,8 @@ protected:
     }
     void TearDown() override
     {
-        locator->Release();
+        if (locator)
+            locator->Release();
         RegistrySandboxTest::TearDown();
     }
 
@@ -286,6 +287,22 @@ TEST_F(LocateDialogTest, ANullResultBufferAsksNobody)
               LOCATE_E_NOT_FOUND);
     EXPECT_TRUE(requests.empty());
     EXPECT_FALSE(StoreHasCategory(""));
+}
+
+TEST_F(LocateDialogTest, AHostReleasingItsLastReferenceDuringTheDialogDoesNotFreeTheObject)
+{
+    const std::string picked = tree.File("new/intro.avi");
+    ILocateMedia *held = locator;
+    locator = nullptr; // the host's only reference goes while the dialog is open
+    FileDialogTestHook hook([&](const FileDialogRequest &, std::string &path) {
+        held->Release();
+        path = picked;
+        return FileDialogOutcome::Picked;
+    });
+    EXPECT_EQ(held->Locate(Wide("E:\\old\\intro.avi").c_str(), 0, Wide("Video").c_str(), nullptr, nullptr, result),
+              LOCATE_S_USER_LOCATED);
+    EXPECT_EQ(Result(), picked);
+    EXPECT_EQ(LiveObjectCount(), 0); // gone once the call ended
 }
 
 } // namespace
