@@ -10,7 +10,7 @@ struct StandIn {
     HKEY root;
     const char *name;
 };
-constexpr StandIn kStandIns[] = {
+const StandIn kStandIns[] = {
     {HKEY_CLASSES_ROOT, "HKEY_CLASSES_ROOT"},
     {HKEY_CURRENT_USER, "HKEY_CURRENT_USER"},
     {HKEY_LOCAL_MACHINE, "HKEY_LOCAL_MACHINE"},
