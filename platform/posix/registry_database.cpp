@@ -53,6 +53,7 @@ constexpr const char *kStatementText[] = {
     /* SubkeyAt */ "SELECT name FROM registry_key WHERE parent = ?1 ORDER BY name LIMIT 1 OFFSET ?2",
     /* SubkeyAfter */ "SELECT name FROM registry_key WHERE parent = ?1 AND name > ?2 ORDER BY name LIMIT 1",
     /* DataVersion */ "PRAGMA data_version",
+    /* BeginRead */ "BEGIN",
     /* Begin */ "BEGIN IMMEDIATE",
     /* Commit */ "COMMIT",
     /* Rollback */ "ROLLBACK",
@@ -307,6 +308,19 @@ std::span<const BYTE> RegistryQuery::Bytes(int column) const
     const auto *data = static_cast<const BYTE *>(sqlite3_column_blob(m_statement, column));
     return data ? std::span<const BYTE>(data, static_cast<size_t>(sqlite3_column_bytes(m_statement, column)))
                 : std::span<const BYTE>();
+}
+
+RegistryReadTransaction::RegistryReadTransaction(RegistryDatabase &database) : m_database(database)
+{
+    // Should it fail to begin, each statement runs in a read transaction of its own.
+    if (sqlite3_get_autocommit(database.Connection()))
+        m_bOpened = RegistryQuery(database, RegistrySql::BeginRead).Run() == ERROR_SUCCESS;
+}
+
+RegistryReadTransaction::~RegistryReadTransaction()
+{
+    if (m_bOpened)
+        RegistryQuery(m_database, RegistrySql::Commit).Run();
 }
 
 RegistryWriteTransaction::~RegistryWriteTransaction()

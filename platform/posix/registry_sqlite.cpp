@@ -210,7 +210,11 @@ LONG WINAPI RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM
         RegistryKeyId found = start;
         bool created = false;
         // Most calls open a key that exists; only a missing one needs the write lock.
-        LONG status = FindPath(database, start, parts, found);
+        LONG status = ERROR_SUCCESS;
+        {
+            const RegistryReadTransaction reading(database);
+            status = FindPath(database, start, parts, found);
+        }
         if (status == ERROR_FILE_NOT_FOUND) {
             RegistryWriteTransaction transaction(database);
             status = transaction.Begin();
@@ -241,6 +245,7 @@ LONG WINAPI RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD, REGSAM, PHKEY result)
         if (const LONG split = SplitPath(subKey, parts); split != ERROR_SUCCESS)
             return split;
         RegistryKeyId found = 0;
+        const RegistryReadTransaction reading(database);
         if (const LONG status = FindPath(database, opened->id, parts, found); status != ERROR_SUCCESS)
             return status;
         *result = HandleFor(database, key, found);
@@ -257,6 +262,7 @@ LONG WINAPI RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD reserved, LPDWO
         const RegistryOpenKey *opened = database.Handles().Find(key);
         if (!opened)
             return ERROR_INVALID_HANDLE;
+        const RegistryReadTransaction reading(database);
         RegistryQuery query(database, RegistrySql::ReadValue);
         const int result = query.Bind(1, opened->id).Bind(2, std::string_view(valueName ? valueName : "")).Step();
         if (result == SQLITE_DONE)
@@ -309,6 +315,7 @@ LONG WINAPI RegEnumValueA(HKEY key, DWORD index, LPSTR valueName, LPDWORD valueN
         RegistryOpenKey *opened = database.Handles().Find(key);
         if (!opened)
             return ERROR_INVALID_HANDLE;
+        const RegistryReadTransaction reading(database);
         std::optional<RegistryQuery> entry;
         if (const LONG sought = SeekEntry(database, opened->id, kValueEntries, opened->values, index, entry);
             sought != ERROR_SUCCESS)
@@ -334,6 +341,7 @@ LONG WINAPI RegEnumKeyExA(HKEY key, DWORD index, LPSTR name, LPDWORD nameSize, L
         RegistryOpenKey *opened = database.Handles().Find(key);
         if (!opened)
             return ERROR_INVALID_HANDLE;
+        const RegistryReadTransaction reading(database);
         std::optional<RegistryQuery> entry;
         if (const LONG sought = SeekEntry(database, opened->id, kSubkeyEntries, opened->subkeys, index, entry);
             sought != ERROR_SUCCESS)
