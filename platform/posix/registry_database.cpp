@@ -272,8 +272,10 @@ RegistryQuery &RegistryQuery::Bind(int parameter, std::int64_t value)
 
 RegistryQuery &RegistryQuery::Bind(int parameter, std::string_view text)
 {
+    // A null pointer would bind SQL NULL; an empty name is the empty text.
     if (m_result == SQLITE_OK)
-        m_result = sqlite3_bind_text64(m_statement, parameter, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
+        m_result = sqlite3_bind_text64(m_statement, parameter, text.empty() ? "" : text.data(), text.size(),
+                                       SQLITE_TRANSIENT, SQLITE_UTF8);
     return *this;
 }
 

@@ -95,8 +95,8 @@ private:
 };
 
 // One use of a prepared statement: bind, step, read the row. At the end of its scope the
-// statement is reset and its bindings cleared for the next use. Bound texts and bytes are
-// not copied: they must outlive the query.
+// statement is reset and its bindings cleared for the next use. Bound texts (names) are
+// copied; bound bytes (a value's data, of any size) are not, and must outlive the query.
 class RegistryQuery {
 public:
     RegistryQuery(RegistryDatabase &database, RegistrySql sql);

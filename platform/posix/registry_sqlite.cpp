@@ -173,11 +173,9 @@ LONG SeekEntry(RegistryDatabase &database, RegistryKeyId key, EntryQueries queri
         return stamped;
     const bool continues = position.valid && position.stamp == stamp && index == position.index + 1;
     position.valid = false;
-    // The previous name stays bound while the query runs, so it moves out of the position.
-    const std::string previous = std::move(position.name);
     if (continues) {
         query.emplace(database, queries.after);
-        query->Bind(1, key).Bind(2, std::string_view(previous));
+        query->Bind(1, key).Bind(2, std::string_view(position.name));
     } else {
         query.emplace(database, queries.at);
         query->Bind(1, key).Bind(2, static_cast<std::int64_t>(index));
