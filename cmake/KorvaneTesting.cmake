@@ -20,8 +20,8 @@
 #     korvane_wine_test_properties(register)
 #   (add_test with an executable target as its COMMAND puts the loader in front by itself.)
 #
-# Variables, set in the Windows builds:
-#   KORVANE_WINE                   TRUE when test programs run under Wine (FALSE on Linux)
+# Variables (all but KORVANE_WINE only in the Windows builds):
+#   KORVANE_WINE                   TRUE when test programs run under Wine, FALSE on Linux
 #   CMAKE_CROSSCOMPILING_EMULATOR  the Wine loader matching the target (32- or 64-bit)
 #   KORVANE_WINESERVER             the wineserver beside that loader
 #   KORVANE_WINE_PREFIX            the prefix every test shares, <build>/wineprefix; made anew
@@ -80,8 +80,6 @@ if(KORVANE_WINE)
     set(_korvane_wine_arch win64)
   endif()
   set(KORVANE_WINE_PREFIX "${CMAKE_BINARY_DIR}/wineprefix")
-  # The same settings, for a prefix of its own, serve the listing of test cases when ctest
-  # starts: that runs before any test, so before the fixture has made the tests' prefix.
   set(_korvane_wine_settings WINEARCH=${_korvane_wine_arch} WINEDEBUG=-all
                              "WINEDLLOVERRIDES=mscoree,mshtml,winemenubuilder.exe=")
   set(KORVANE_WINE_ENVIRONMENT WINEPREFIX=${KORVANE_WINE_PREFIX} ${_korvane_wine_settings})
@@ -96,9 +94,10 @@ if(KORVANE_WINE)
   set_tests_properties(korvane_wine_prefix_setup PROPERTIES FIXTURES_SETUP ${KORVANE_WINE_FIXTURE})
   set_tests_properties(korvane_wine_prefix_cleanup PROPERTIES FIXTURES_CLEANUP ${KORVANE_WINE_FIXTURE})
 
-  # The listing of a program's cases runs inside ctest, with ctest's own environment.
+  # The same settings, with a prefix of their own, serve the listing of each program's cases
+  # when ctest starts: that runs before any test, so before the fixture has made the tests' prefix.
   set(_korvane_wine_listing_environment WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix-listing ${_korvane_wine_settings})
-  set(_korvane_wine_listing_script ${CMAKE_CURRENT_LIST_DIR}/KorvaneWineListing.cmake)
+  set(_korvane_wine_environment_script ${CMAKE_CURRENT_LIST_DIR}/KorvaneWineEnvironment.cmake)
 endif()
 
 function(korvane_wine_test_properties)
@@ -131,9 +130,9 @@ function(korvane_add_gtest name)
   # and ',' come through as they are.
   set(before "${CMAKE_CURRENT_BINARY_DIR}/${name}_wine_before_listing.cmake")
   set(after "${CMAKE_CURRENT_BINARY_DIR}/${name}_wine_after_listing.cmake")
-  file(WRITE "${before}" "include([==[${_korvane_wine_listing_script}]==])\n"
-                         "korvane_wine_listing_begin([==[${_korvane_wine_listing_environment}]==])\n")
-  file(WRITE "${after}" "korvane_wine_listing_end()\n"
+  file(WRITE "${before}" "include([==[${_korvane_wine_environment_script}]==])\n"
+                         "korvane_wine_environment_enter([==[${_korvane_wine_listing_environment}]==])\n")
+  file(WRITE "${after}" "korvane_wine_environment_leave()\n"
                         "if(${name}_TESTS)\n"
                         "  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT [==[${KORVANE_WINE_ENVIRONMENT}]==]\n"
                         "                       FIXTURES_REQUIRED [==[${KORVANE_WINE_FIXTURE}]==])\n"

@@ -21,12 +21,8 @@
 # WINEPREFIX is one of the WINE_ENVIRONMENT entries; every Wine process started here gets all of them.
 cmake_minimum_required(VERSION 3.25)
 
-foreach(entry IN LISTS WINE_ENVIRONMENT)
-  string(REGEX MATCH "^[^=]+" name "${entry}")
-  string(LENGTH "${name}=" skip)
-  string(SUBSTRING "${entry}" ${skip} -1 value)
-  set(ENV{${name}} "${value}")
-endforeach()
+include(${CMAKE_CURRENT_LIST_DIR}/KorvaneWineEnvironment.cmake)
+korvane_wine_environment_enter("${WINE_ENVIRONMENT}")
 set(prefix "$ENV{WINEPREFIX}")
 if(NOT IS_ABSOLUTE "${prefix}")
   message(FATAL_ERROR "WINE_ENVIRONMENT must name an absolute WINEPREFIX, got '${prefix}'")
