@@ -165,6 +165,8 @@ RegistryDatabase &RegistryDatabase::Instance()
     return database;
 }
 
+RegistryDatabase::~RegistryDatabase() { Close(); }
+
 LONG RegistryDatabase::OpenIfClosed()
 {
     if (m_connection)

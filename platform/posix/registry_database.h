@@ -70,6 +70,10 @@ private:
     friend class RegistryDatabaseTestHelper;
 
     RegistryDatabase() = default;
+    // The process's one instance goes when the library is unloaded (or the process ends):
+    // a host that unloads the library keeps neither its connection, nor the database file
+    // open, nor the connection's memory.
+    ~RegistryDatabase();
     LONG OpenIfClosed();
     void Close();
 
