@@ -12,7 +12,8 @@ std::string FilterName(std::string name)
     return name;
 }
 
-// The patterns of one choice, blank-separated; a blank of a pattern would split it in two.
+// The patterns of one choice, blank-separated. A blank of a pattern would split it in two,
+// and a line break would end kdialog's line of the choice; '?' matches either.
 std::string BlankSeparatedPatterns(const std::vector<std::string> &patterns)
 {
     std::string joined;
@@ -21,7 +22,8 @@ std::string BlankSeparatedPatterns(const std::vector<std::string> &patterns)
             joined += ' ';
         }
         std::string glob = pattern;
-        std::replace(glob.begin(), glob.end(), ' ', '?');
+        std::replace_if(
+            glob.begin(), glob.end(), [](char c) { return c == ' ' || c == '\n' || c == '\r'; }, '?');
         joined += glob;
     }
     return joined;

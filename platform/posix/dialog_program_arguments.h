@@ -14,7 +14,7 @@
 // zenity's file selection: --title=, --filename= and one --file-filter= per choice, of the
 // form "NAME | PATTERN PATTERN". zenity takes the name up to the first '|' and splits the
 // patterns at blanks, so a '|' or a line break in a display text becomes a blank and a
-// blank inside a pattern becomes '?', which matches it.
+// blank or a line break inside a pattern becomes '?', which matches it.
 std::vector<std::string> BuildZenityArguments(const FileDialogRequest &request);
 
 // kdialog's open (or save) file dialog: --title, then the start (the file name under the

@@ -44,8 +44,8 @@ constexpr const char *kStatementText[] = {
     /* DeleteKey */ "DELETE FROM registry_key WHERE id = ?1",
     /* ReadValue */ "SELECT type, data FROM registry_value WHERE key = ?1 AND name = ?2",
     /* WriteValue */
-    "INSERT INTO registry_value (key, name, type, data) VALUES (?1, ?2, ?3, ?4)"
-    " ON CONFLICT (key, name) DO UPDATE SET type = excluded.type, data = excluded.data",
+    ("INSERT INTO registry_value (key, name, type, data) VALUES (?1, ?2, ?3, ?4)"
+     " ON CONFLICT (key, name) DO UPDATE SET type = excluded.type, data = excluded.data"),
     /* DeleteValue */ "DELETE FROM registry_value WHERE key = ?1 AND name = ?2",
     /* ValueAt */ "SELECT name, type, data FROM registry_value WHERE key = ?1 ORDER BY name LIMIT 1 OFFSET ?2",
     /* ValueAfter */

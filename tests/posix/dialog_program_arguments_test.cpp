@@ -53,9 +53,12 @@ TEST(ZenityArguments, PassHostTextsUntouchedInsideSingleArguments)
 TEST(ZenityArguments, KeepNamesAndPatternsWhole)
 {
     FileDialogRequest request;
-    request.filters = {{"Odd | name\nwith breaks", {"my file.*", "*.avi"}}};
+    request.filters = {{"Odd | name\nwith breaks", {"my file.*", "*.avi", "line\nbreak\r.*"}}};
     EXPECT_EQ(BuildZenityArguments(request),
-              (Arguments{"zenity", "--file-selection", "--file-filter=Odd   name with breaks | my?file.* *.avi"}));
+              (Arguments{"zenity", "--file-selection",
+                         "--file-filter=Odd   name with breaks | my?file.* *.avi line?break?.*"}));
+    EXPECT_EQ(BuildKdialogArguments(request), (Arguments{"kdialog", "--getopenfilename", "--", ".",
+                                                         "my?file.* *.avi line?break?.*|Odd   name with breaks"}));
 }
 
 TEST(KdialogArguments, CarryTitleStartAndFilterLines)
