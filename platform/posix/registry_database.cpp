@@ -159,6 +159,8 @@ LONG Win32ErrorFromSqlite(int result)
     }
 }
 
+std::function<void()> RegistryDatabase::s_valueWrittenWatcher;
+
 RegistryDatabase &RegistryDatabase::Instance()
 {
     static RegistryDatabase database;

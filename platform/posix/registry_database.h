@@ -9,6 +9,7 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <span>
 #include <string_view>
@@ -65,9 +66,21 @@ public:
     void EndUpdate();
     bool InUpdate() const { return m_updateDepth > 0; }
 
+    // Called by RegSetValueExA once a value is written and before its write is committed
+    // (inside an update, before the update's end). Does nothing unless a test watches.
+    void ValueWritten()
+    {
+        if (s_valueWrittenWatcher)
+            s_valueWrittenWatcher();
+    }
+
 private:
     friend class RegistrySession;
     friend class RegistryDatabaseTestHelper;
+    // Tests watch value writes through this friend, declared in a header of the tests only,
+    // to act in the middle of an update: the system's code has no way to set a watcher.
+    friend class RegistryWriteTestHook;
+    static std::function<void()> s_valueWrittenWatcher;
 
     RegistryDatabase() = default;
     // The process's one instance goes when the library is unloaded (or the process ends):

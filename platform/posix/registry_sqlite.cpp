@@ -300,7 +300,10 @@ LONG WINAPI RegSetValueExA(HKEY key, LPCSTR valueName, DWORD, DWORD type, const 
                          .Bind(3, static_cast<std::int64_t>(type))
                          .BindBytes(4, data, dataSize)
                          .Run();
-        return status == ERROR_SUCCESS ? transaction.Commit() : status;
+        if (status != ERROR_SUCCESS)
+            return status;
+        database.ValueWritten();
+        return transaction.Commit();
     });
 }
 
