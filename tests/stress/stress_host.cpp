@@ -1,0 +1,107 @@
+// A host of the real library for the stress tests: it loads the library by path, as any
+// host does, and adds or finds locations through the interface as its command line says.
+//
+//   korvane_stress_host add <library> <tree> <process> <count> <ready-fd> <go-fd>
+//     Creates an object (which loads the store) and adds the locations 0 to <count> - 1 of
+//     process <process> (stress_layout.h). Then writes a byte to <ready-fd>, waits until
+//     <go-fd> closes, and releases the object, which saves the store.
+//   korvane_stress_host find <library> <tree> <processes> <count>
+//     Locates, from a stale path, the file of every location of processes 0 to
+//     <processes> - 1, and prints each one that is not found where it was added.
+//
+// Exits with 0 when everything succeeded, 1 when something did not, 2 on a wrong command line.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform.h"
+#include "stress_layout.h"
+#include "support/loaded_library.h"
+
+namespace {
+
+// The tests' paths and categories are ASCII, which is the same in both forms; the host
+// takes nothing from the system but through the library's interface.
+WideString Wide(const std::string &text) { return WideString(text.begin(), text.end()); }
+
+std::string Narrow(const WCHAR *text)
+{
+    std::string narrow;
+    for (; *text; ++text)
+        narrow += static_cast<char>(*text);
+    return narrow;
+}
+
+ILocateMedia *CreateLocator(const LoadedLibrary &library)
+{
+    IClassFactory *factory = nullptr;
+    if (!library.DllGetClassObject() ||
+        library.DllGetClassObject()(CLSID_Korvane, IID_IClassFactory, reinterpret_cast<void **>(&factory)) != S_OK)
+        return nullptr;
+    ILocateMedia *locator = nullptr;
+    factory->CreateInstance(nullptr, IID_ILocateMedia, reinterpret_cast<void **>(&locator));
+    factory->Release();
+    return locator;
+}
+
+int Add(ILocateMedia &locator, const std::string &tree, int process, int count, int ready, int go)
+{
+    int failures = 0;
+    for (int i = 0; i < count; ++i) {
+        if (locator.AddLocation(Wide(LocationOf(tree, process, i)).c_str(), Wide(CategoryOf(i)).c_str()) != S_OK) {
+            std::fprintf(stderr, "process %d: location %d not added\n", process, i);
+            ++failures;
+        }
+    }
+    const char byte = 1;
+    if (write(ready, &byte, 1) != 1)
+        return 1;
+    char ignored;
+    while (read(go, &ignored, 1) > 0) {
+    }
+    return failures == 0 ? 0 : 1;
+}
+
+int Find(ILocateMedia &locator, const std::string &tree, int processes, int count)
+{
+    int missing = 0;
+    WCHAR result[KORVANE_RESULT_CAPACITY];
+    for (int process = 0; process < processes; ++process) {
+        for (int i = 0; i < count; ++i) {
+            const std::string expected = LocationOf(tree, process, i) + FileOf(process, i);
+            const HRESULT found = locator.Locate(Wide("Z:\\gone\\" + FileOf(process, i)).c_str(), 0,
+                                                 Wide(CategoryOf(i)).c_str(), nullptr, nullptr, result);
+            if (found != LOCATE_S_FOUND || Narrow(result) != expected) {
+                std::fprintf(stderr, "not found: %s\n", expected.c_str());
+                ++missing;
+            }
+        }
+    }
+    return missing == 0 ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const std::string command = argc > 1 ? argv[1] : "";
+    if (!((command == "add" && argc == 8) || (command == "find" && argc == 6))) {
+        std::fprintf(stderr, "usage: %s add <library> <tree> <process> <count> <ready-fd> <go-fd>\n"
+                             "       %s find <library> <tree> <processes> <count>\n",
+                     argv[0], argv[0]);
+        return 2;
+    }
+    const LoadedLibrary library(argv[2]);
+    ILocateMedia *locator = library.Loaded() ? CreateLocator(library) : nullptr;
+    if (!locator) {
+        std::fprintf(stderr, "no locator object from %s\n", argv[2]);
+        return 1;
+    }
+    const int result = command == "add" ? Add(*locator, argv[3], std::atoi(argv[4]), std::atoi(argv[5]),
+                                              std::atoi(argv[6]), std::atoi(argv[7]))
+                                        : Find(*locator, argv[3], std::atoi(argv[4]), std::atoi(argv[5]));
+    locator->Release();
+    return result;
+}
