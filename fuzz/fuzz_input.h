@@ -15,7 +15,7 @@ public:
 
     uint8_t Byte() { return Done() ? 0 : m_data[m_position++]; }
 
-    // A number from 0 to `count` - 1; `count` is at most 256.
+    // A number from 0 to `count` - 1 (below 256 however large `count` is).
     size_t Below(size_t count) { return count == 0 ? 0 : Byte() % count; }
 
     // A little-endian 32-bit number.
