@@ -10,11 +10,9 @@
 // 1 otherwise, with each failed step on the standard error.
 #include <korvane/korvane.h>
 
-#include <atomic>
 #include <cstdio>
 #include <cwchar>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -29,47 +27,6 @@ int Fail(const char *step)
     std::fprintf(stderr, "%s\n", step);
     return 1;
 }
-
-// Every path this host asks for is there to be found, so the locate dialog never opens.
-// Should one open all the same, the guard cancels it at once and remembers it, so that
-// the run fails there and then instead of waiting for a person to answer.
-class DialogGuard {
-public:
-    DialogGuard() : m_watcher([this] { Watch(); }) {}
-    ~DialogGuard()
-    {
-        m_stop = true;
-        m_watcher.join();
-    }
-    DialogGuard(const DialogGuard &) = delete;
-    DialogGuard &operator=(const DialogGuard &) = delete;
-
-    bool DialogOpened() const { return m_opened; }
-
-private:
-    void Watch()
-    {
-        while (!m_stop) {
-            EnumWindows(CancelOwnWindow, reinterpret_cast<LPARAM>(this));
-            Sleep(20);
-        }
-    }
-    // This process shows no window of its own: a visible one is the dialog.
-    static BOOL CALLBACK CancelOwnWindow(HWND window, LPARAM guard)
-    {
-        DWORD process = 0;
-        GetWindowThreadProcessId(window, &process);
-        if (process == GetCurrentProcessId() && IsWindowVisible(window)) {
-            reinterpret_cast<DialogGuard *>(guard)->m_opened = true;
-            PostMessageW(window, WM_COMMAND, IDCANCEL, 0);
-        }
-        return TRUE;
-    }
-
-    std::atomic<bool> m_stop{false};
-    std::atomic<bool> m_opened{false};
-    std::thread m_watcher;
-};
 
 bool LibraryLoaded() { return GetModuleHandleA("korvane.dll") != nullptr; }
 
@@ -98,14 +55,7 @@ int UseLocator(LPCWSTR category, LPCWSTR missingPath, LPCWSTR expectedPath, LPCW
             status = Fail("AddLocation", result);
     }
     WCHAR answer[KORVANE_RESULT_CAPACITY] = {};
-    bool dialogOpened = false;
-    {
-        DialogGuard guard;
-        result = locator->Locate(missingPath, 0, category, L"Clip", L"Clips|*.avi|", answer);
-        dialogOpened = guard.DialogOpened();
-    }
-    if (dialogOpened)
-        status = Fail("Locate found nothing and asked the user");
+    result = locator->Locate(missingPath, 0, category, L"Clip", L"Clips|*.avi|", answer);
     if (result != LOCATE_S_FOUND)
         status = Fail("Locate", result);
     else if (std::wcscmp(answer, expectedPath) != 0)

@@ -7,8 +7,8 @@
 # WORK_DIR is made anew with media/clip.avi in it. The first process adds WORK_DIR\media\
 # as a location of CATEGORY and finds WORK_DIR\moved\clip.avi (no such directory) there;
 # the second adds nothing and must find it all the same, from the location the first one
-# saved. Every path asked for is found, so no locate dialog ever opens; a process that
-# still hangs is stopped after a minute.
+# saved. Every path asked for is found, so no locate dialog is needed; without a display
+# (wine_run), one that opens all the same fails the run at once.
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/wine_programs.cmake)
 

@@ -3,9 +3,12 @@
 # (WINEPREFIX and the rest) comes from the test's ENVIRONMENT.
 
 # Runs `program args...` under Wine; sets <prefix>_RESULT and <prefix>_OUTPUT (standard
-# output and error together, carriage returns removed). A program that hangs is stopped.
+# output and error together, carriage returns removed). None of these programs shows a
+# window, so they run without a display: a window that opens all the same (a locate dialog
+# after a failed search) then fails at once instead of waiting for a person. A program
+# that hangs anyway is stopped.
 function(wine_run prefix program)
-  execute_process(COMMAND "${WINE_LOADER}" ${program} ${ARGN}
+  execute_process(COMMAND "${CMAKE_COMMAND}" -E env --unset=DISPLAY "${WINE_LOADER}" ${program} ${ARGN}
                   OUTPUT_VARIABLE output ERROR_VARIABLE output RESULT_VARIABLE result TIMEOUT 60)
   string(REPLACE "\r" "" output "${output}")
   set(${prefix}_RESULT "${result}" PARENT_SCOPE)
