@@ -2,6 +2,7 @@
 
 #include "locator/korvane_object.h"
 #include "store/location_store.h"
+#include "store/registry_access.h"
 #include "store/shared_state_lock.h"
 
 HRESULT cKorvane::AddLocation(LPCWSTR directory, LPCWSTR category)
@@ -17,6 +18,10 @@ HRESULT cKorvane::AddLocation(LPCWSTR directory, LPCWSTR category)
     // or be lost at the next load: it is refused, not stored in a look-alike form.
     std::string narrowCategory;
     if (!directoryExact || !ConvertWideToNarrow(WideView(category), narrowCategory))
+        return S_FALSE;
+    // A category is saved as a registry key path; one the registry would fold into another
+    // key, or refuse, would come back as something else or not at all.
+    if (!IsStorableKeyPath(narrowCategory))
         return S_FALSE;
 
     SharedStateLock shared;

@@ -15,8 +15,9 @@
 
 namespace {
 
-// Puts one category into the store from its key. False when no list could be allocated,
-// which ends the load.
+// Puts one category into the store from its key; a key without values gives a category
+// with an empty list, unless it is the Locations key itself, which every user has once the
+// component has run. False when no list could be allocated, which ends the load.
 bool LoadCategory(const std::string &category)
 {
     auto list = std::unique_ptr<LocationList>(new (std::nothrow) LocationList);
@@ -29,7 +30,8 @@ bool LoadCategory(const std::string &category)
             ReadRegistryString(keyPath.c_str(), name.c_str(), "", location);
             list->Append(std::move(location));
         }
-        g_locationStore.PutList(category, std::move(list));
+        if (!category.empty() || !list->empty())
+            g_locationStore.PutList(category, std::move(list));
     } catch (const std::bad_alloc &) {
         return false;
     }

@@ -4,13 +4,15 @@
 #include <vector>
 
 #include "support/locator_objects.h"
+#include "support/registry_sandbox.h"
 
 namespace {
 
-class LocatorObjectTest : public testing::Test {
+class LocatorObjectTest : public RegistrySandboxTest {
 protected:
     void SetUp() override
     {
+        RegistrySandboxTest::SetUp();
         ASSERT_EQ(LiveObjectCount(), 0);
         locator = CreateLocator();
         ASSERT_NE(locator, nullptr);
@@ -21,6 +23,7 @@ protected:
             locator->Release();
         EXPECT_EQ(LiveObjectCount(), 0);
         EXPECT_EQ(KorvaneModuleState()->m_nObjectCount, 0);
+        RegistrySandboxTest::TearDown();
     }
 
     ILocateMedia *locator = nullptr;

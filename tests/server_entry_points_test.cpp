@@ -3,15 +3,17 @@
 #include <gtest/gtest.h>
 
 #include "support/loaded_library.h"
+#include "support/registry_sandbox.h"
 
 namespace {
 
 const char *LibraryPath() { return KORVANE_LIBRARY_PATH; }
 
-class EntryPointsTest : public testing::Test {
+class EntryPointsTest : public RegistrySandboxTest {
 protected:
     void SetUp() override
     {
+        RegistrySandboxTest::SetUp();
         ASSERT_TRUE(library.Loaded()) << LibraryPath();
         ASSERT_NE(library.DllGetClassObject(), nullptr);
         ASSERT_NE(library.DllCanUnloadNow(), nullptr);

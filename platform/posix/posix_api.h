@@ -17,23 +17,52 @@
 #define MAX_PATH 4096
 
 // --- Win32 error codes, as the registry calls return them -----------------------------
-#define ERROR_SUCCESS 0L
-#define ERROR_FILE_NOT_FOUND 2L
-#define ERROR_ACCESS_DENIED 5L
-#define ERROR_INVALID_HANDLE 6L
-#define ERROR_NOT_ENOUGH_MEMORY 8L
-#define ERROR_INVALID_PARAMETER 87L
-#define ERROR_MORE_DATA 234L
-#define ERROR_NO_MORE_ITEMS 259L
-#define ERROR_KEY_DELETED 1018L
-#define ERROR_BADKEY 1010L
-#define ERROR_CANTREAD 1012L
-#define ERROR_CANTWRITE 1013L
-#define ERROR_REGISTRY_CORRUPT 1015L
-#define ERROR_REGISTRY_IO_FAILED 1016L
-#define ERROR_BUSY 170L
+// Typed as LONG, the registry calls' result: a long literal is 64 bits wide on Linux.
+#define ERROR_SUCCESS ((LONG)0)
+#define ERROR_FILE_NOT_FOUND ((LONG)2)
+#define ERROR_ACCESS_DENIED ((LONG)5)
+#define ERROR_INVALID_HANDLE ((LONG)6)
+#define ERROR_NOT_ENOUGH_MEMORY ((LONG)8)
+#define ERROR_INVALID_PARAMETER ((LONG)87)
+#define ERROR_MORE_DATA ((LONG)234)
+#define ERROR_NO_MORE_ITEMS ((LONG)259)
+#define ERROR_KEY_DELETED ((LONG)1018)
+#define ERROR_BADKEY ((LONG)1010)
+#define ERROR_CANTREAD ((LONG)1012)
+#define ERROR_CANTWRITE ((LONG)1013)
+#define ERROR_REGISTRY_CORRUPT ((LONG)1015)
+#define ERROR_REGISTRY_IO_FAILED ((LONG)1016)
+#define ERROR_BUSY ((LONG)170)
+#define ERROR_DISK_FULL ((LONG)112)
+#define ERROR_BAD_PATHNAME ((LONG)161)
+#define ERROR_NOACCESS ((LONG)998)
+#define ERROR_BADDB ((LONG)1009)
+#define ERROR_CANTOPEN ((LONG)1011)
 
 // --- the registry ------------------------------------------------------------------
+// Our registry keeps the user's three roots in one SQLite database of the user's own
+// (registry_database.h says where). What it keeps of the Windows registry's behaviour:
+// - Key and value names compare without regard to case and keep the case they were first
+//   written in. Only ASCII letters fold: the system's names are ASCII, and other bytes of
+//   the narrow (UTF-8) text compare exactly.
+// - A sub-key path is backslash-separated and resolved from the key passed in. Null or ""
+//   is that key itself; empty parts (a doubled or trailing backslash) are skipped; a
+//   leading backslash is ERROR_BAD_PATHNAME. A part holds at most 255 bytes, a value name
+//   at most 16,383; longer ones are ERROR_INVALID_PARAMETER.
+// - RegCreateKeyExA creates every missing key of the path. RegDeleteKeyA refuses a key
+//   that has sub-keys (ERROR_ACCESS_DENIED), and the roots themselves.
+// - Values and sub-keys enumerate sorted by name without regard to case. Index n is the
+//   n-th name at the time of the call; the enumeration ends with ERROR_NO_MORE_ITEMS. Name
+//   sizes are in characters: in, the buffer's capacity with the terminator; out, the
+//   length without it. A name that does not fit gives ERROR_MORE_DATA and leaves the size
+//   as it was.
+// - Data of every type is kept as the bytes given. RegQueryValueExA without a data buffer
+//   reports the size; with one that is too small, ERROR_MORE_DATA and the size needed.
+// - A handle to a key deleted since it was opened answers ERROR_KEY_DELETED.
+// - Access masks, classes, options and security attributes are accepted and not kept:
+//   every key of the database is the user's own. No time of last write is kept either.
+// - Each call's changes are durable when it returns; a busy database is waited for, and
+//   a call that still cannot get through answers ERROR_BUSY.
 typedef struct HKEY__ *HKEY;
 typedef HKEY *PHKEY;
 typedef DWORD REGSAM;
@@ -95,3 +124,23 @@ LONG WINAPI RegCloseKey(HKEY key);
 // --- the C runtime -----------------------------------------------------------------
 // The existence test: 0 when a file or a directory of that name exists (mode 0), else -1.
 int _access(const char *path, int mode);
+
+// --- the file dialog and the string table ------------------------------------------
+typedef uint32_t UINT;
+typedef intptr_t INT_PTR;
+
+#ifndef FALSE
+#define FALSE 0
+#endif
+#ifndef TRUE
+#define TRUE 1
+#endif
+
+// How a modal dialog ended.
+#define IDOK 1
+#define IDCANCEL 2
+
+// The file dialog's options that the system sets: a typed path must lie in an existing
+// directory, and a typed file must exist.
+#define OFN_PATHMUSTEXIST 0x00000800
+#define OFN_FILEMUSTEXIST 0x00001000

@@ -10,6 +10,8 @@
 #define WIN32_LEAN_AND_MEAN
 #endif
 #include <windows.h>
+// WIN32_LEAN_AND_MEAN leaves out the common dialogs, whose file dialog the system uses.
+#include <commdlg.h>
 #include <objbase.h>
 #include <io.h>
 

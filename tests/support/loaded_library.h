@@ -18,6 +18,8 @@ public:
     LoadedLibrary &operator=(const LoadedLibrary &) = delete;
 
     bool Loaded() const { return m_handle != nullptr; }
+    // The full path of the loaded file, as the platform names it.
+    std::string ModulePath() const;
     // The entry point of that name, or null.
     void *Entry(const char *name) const;
 

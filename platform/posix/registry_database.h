@@ -1,0 +1,145 @@
+// The process's one connection to the user's registry database.
+//
+// Every registry call of the process goes through it, one at a time: a RegistrySession
+// holds the connection for the calling thread, and opens the database on first use where
+// registry_location.h finds it at that moment. The prepared statements, the open handles
+// and the update in progress belong to the connection and are used only under its lock.
+#pragma once
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <mutex>
+#include <span>
+#include <string_view>
+
+#include "platform.h"
+#include "posix/registry_handles.h"
+
+// The Win32 error code that a registry call answers for an SQLite result code.
+LONG Win32ErrorFromSqlite(int result);
+
+// The statements of the registry, each prepared once per connection.
+enum class RegistrySql {
+    FindSubkey,
+    InsertSubkey,
+    KeyExists,
+    HasSubkeys,
+    DeleteKey,
+    ReadValue,
+    WriteValue,
+    DeleteValue,
+    ValueAt,
+    ValueAfter,
+    SubkeyAt,
+    SubkeyAfter,
+    DataVersion,
+    Begin,
+    Commit,
+    Rollback,
+    Savepoint,
+    ReleaseSavepoint,
+    RollbackToSavepoint,
+    Count
+};
+
+class RegistryDatabase {
+public:
+    static RegistryDatabase &Instance();
+
+    RegistryHandles &Handles() { return m_handles; }
+    sqlite3 *Connection() const { return m_connection; }
+
+    // The prepared statement for `sql`, or null with the failure in `result`.
+    sqlite3_stmt *Statement(RegistrySql sql, int &result);
+
+    // Where the database stands now, to tell later whether it changed.
+    LONG Stamp(RegistryDataStamp &stamp);
+
+    // An update (RegistryUpdateLock) keeps the connection for one thread and one write
+    // transaction from BeginUpdate to EndUpdate; the registry calls of that thread join it.
+    // Updates nest on their thread. REQUIRES: EndUpdate on the thread whose BeginUpdate
+    // answered ERROR_SUCCESS, and only then.
+    LONG BeginUpdate();
+    void EndUpdate();
+    bool InUpdate() const { return m_updateDepth > 0; }
+
+private:
+    friend class RegistrySession;
+    friend class RegistryDatabaseTestHelper;
+
+    RegistryDatabase() = default;
+    LONG OpenIfClosed();
+    void Close();
+
+    // Recursive, so that the thread holding an update can make registry calls inside it.
+    std::recursive_mutex m_mutex;
+    sqlite3 *m_connection = nullptr;
+    sqlite3_stmt *m_statements[static_cast<int>(RegistrySql::Count)] = {};
+    RegistryHandles m_handles;
+    int m_updateDepth = 0;
+};
+
+// One registry call's hold on the connection: other threads wait until it ends.
+class RegistrySession {
+public:
+    RegistrySession();
+    // Opens the database unless it is open: ERROR_SUCCESS, or why it cannot be opened.
+    LONG Open();
+    RegistryDatabase &Database() { return m_database; }
+
+private:
+    RegistryDatabase &m_database;
+    std::unique_lock<std::recursive_mutex> m_lock;
+};
+
+// One use of a prepared statement: bind, step, read the row. At the end of its scope the
+// statement is reset and its bindings cleared for the next use. Bound texts and bytes are
+// not copied: they must outlive the query.
+class RegistryQuery {
+public:
+    RegistryQuery(RegistryDatabase &database, RegistrySql sql);
+    ~RegistryQuery();
+    RegistryQuery(const RegistryQuery &) = delete;
+    RegistryQuery &operator=(const RegistryQuery &) = delete;
+
+    RegistryQuery &Bind(int parameter, std::int64_t value);
+    RegistryQuery &Bind(int parameter, std::string_view text);
+    RegistryQuery &BindBytes(int parameter, const BYTE *data, size_t size);
+
+    // SQLITE_ROW with a row to read, SQLITE_DONE past the last, or the failure of preparing,
+    // binding or stepping.
+    int Step();
+    // Runs a statement that gives no row: ERROR_SUCCESS or its failure.
+    LONG Run();
+
+    std::int64_t Integer(int column) const;
+    std::string_view Text(int column) const;
+    std::span<const BYTE> Bytes(int column) const;
+
+private:
+    sqlite3_stmt *m_statement;
+    int m_result;
+};
+
+// Makes one registry call's changes all or nothing, and durable when Commit returns.
+// Inside an update it is a savepoint of the update's transaction: the call's changes are
+// undone alone when it fails, and otherwise commit with the update. A transaction that
+// Begin opened and Commit did not end is rolled back at the end of its scope.
+class RegistryWriteTransaction {
+public:
+    explicit RegistryWriteTransaction(RegistryDatabase &database) : m_database(database) {}
+    ~RegistryWriteTransaction();
+    RegistryWriteTransaction(const RegistryWriteTransaction &) = delete;
+    RegistryWriteTransaction &operator=(const RegistryWriteTransaction &) = delete;
+
+    // Waits for other processes' writes to end (up to the busy timeout) and opens the
+    // transaction.
+    LONG Begin();
+    LONG Commit();
+
+private:
+    enum class Opened { Nothing, Transaction, Savepoint };
+    RegistryDatabase &m_database;
+    Opened m_opened = Opened::Nothing;
+};

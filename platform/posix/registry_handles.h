@@ -1,0 +1,67 @@
+// The keys this process has open.
+//
+// Each HKEY that RegCreateKeyExA and RegOpenKeyExA hand out names one key of the registry
+// database by its id. A key keeps its id for as long as it exists, and an id is never given
+// to another key, so a handle outliving its key finds no key rather than a stranger.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+#include "platform.h"
+
+using RegistryKeyId = std::int64_t;
+
+// The predefined roots are keys 1, 2 and 3 of every registry database.
+inline constexpr RegistryKeyId kClassesRootKeyId = 1;
+inline constexpr RegistryKeyId kCurrentUserKeyId = 2;
+inline constexpr RegistryKeyId kLocalMachineKeyId = 3;
+
+inline bool IsRootKeyId(RegistryKeyId id) { return id >= kClassesRootKeyId && id <= kLocalMachineKeyId; }
+
+// Tells whether the database may have changed between two moments: SQLite's data version
+// counts other connections' commits, the connection's change count its own writes.
+struct RegistryDataStamp {
+    std::int64_t dataVersion = 0;
+    std::int64_t ownChanges = 0;
+    bool operator==(const RegistryDataStamp &) const = default;
+};
+
+// Where the last enumeration through a handle stopped. Enumerations ask for index 0, 1, 2
+// and so on; continuing after the name last given makes each step one lookup, where
+// counting from the first name would make listing n names cost n²/2 steps. It serves only
+// while the database is unchanged since, because a change moves the names' indices.
+struct RegistryEnumPosition {
+    bool valid = false;
+    DWORD index = 0;
+    std::string name;
+    RegistryDataStamp stamp;
+};
+
+struct RegistryOpenKey {
+    RegistryKeyId id = 0;
+    RegistryEnumPosition values;
+    RegistryEnumPosition subkeys;
+};
+
+class RegistryHandles {
+public:
+    RegistryHandles();
+
+    // A new handle to the key `id`.
+    HKEY Add(RegistryKeyId id);
+    // The open key behind `handle`, a predefined root included; null for a handle that is not open.
+    RegistryOpenKey *Find(HKEY handle);
+    // Closes `handle`; false when it is not open. Closing a predefined root changes nothing.
+    bool Remove(HKEY handle);
+    // Forgets every handle but the roots', as when the connection closes.
+    void Clear();
+
+private:
+    RegistryOpenKey m_roots[3];
+    std::unordered_map<std::uintptr_t, RegistryOpenKey> m_open;
+    // Handles are numbered on and never reused, also across a reconnection, so a stale
+    // handle is unknown rather than someone else's.
+    std::uintptr_t m_nextHandle = 0x100;
+};

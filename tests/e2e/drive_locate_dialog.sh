@@ -1,0 +1,141 @@
+#!/bin/sh
+# Drives a file dialog in a real window as a person would, on a virtual X display.
+#
+# usage: drive_locate_dialog.sh zenity|common-dialog PROGRAM [ARGUMENT...]
+#
+# Starts Xvfb on a free display, makes a file intro.avi in a scratch directory, and runs
+# PROGRAM on that display with KORVANE_E2E_PICKED set to the path the dialog will give back
+# for it (a Windows path under Wine's drive Z: for the common dialog). PROGRAM must show a
+# dialog titled "Locate Intro [intro.avi]". The driver finds that window by its title,
+# focuses it, types the file's path into the dialog and confirms; it exits with PROGRAM's
+# exit code, with 1 when the window never came or the program did not end, and with 77
+# when Xvfb, xdotool or zenity is missing (the test is then skipped). Every wait is bounded.
+set -u
+
+kind=$1
+shift
+title_pattern='^Locate Intro \[intro\.avi\]$'
+
+for tool in Xvfb xdotool; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+        echo "skipped: $tool is not installed"
+        exit 77
+    fi
+done
+if [ "$kind" = zenity ] && ! command -v zenity >/dev/null 2>&1; then
+    echo "skipped: zenity is not installed"
+    exit 77
+fi
+
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/korvane-e2e-XXXXXX") || exit 1
+xvfb_pid=
+program_pid=
+finish() {
+    if [ -n "$program_pid" ]; then
+        kill "$program_pid" 2>/dev/null
+    fi
+    if [ -n "$xvfb_pid" ]; then
+        kill "$xvfb_pid" 2>/dev/null
+        wait "$xvfb_pid" 2>/dev/null
+    fi
+    rm -rf "$scratch"
+}
+trap finish EXIT
+trap 'exit 1' HUP INT TERM
+
+# wait_for SECONDS COMMAND...: polls COMMAND every tenth of a second until it succeeds;
+# fails when SECONDS have passed first.
+wait_for() {
+    deadline=$(($(date +%s) + $1))
+    shift
+    until "$@"; do
+        if [ "$(date +%s)" -ge "$deadline" ]; then
+            return 1
+        fi
+        sleep 0.1
+    done
+}
+
+program_running() { kill -0 "$program_pid" 2>/dev/null; }
+program_ended() { ! program_running; }
+dialog_window() { xdotool search --onlyvisible --name "$title_pattern" 2>/dev/null | head -n 1; }
+dialog_shown() { [ -n "$(dialog_window)" ] || program_ended; }
+
+touch "$scratch/intro.avi"
+case "$kind" in
+zenity)
+    typed="$scratch/intro.avi"
+    expected="$typed"
+    ;;
+common-dialog)
+    # Wine shows the host's root directory as drive Z:.
+    typed="Z:$(printf '%s' "$scratch/intro.avi" | tr / '\\')"
+    expected="$typed"
+    ;;
+*)
+    echo "unknown dialog kind: $kind"
+    exit 1
+    ;;
+esac
+
+# Xvfb picks a free display itself and writes its number once it accepts clients.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$scratch/display" >"$scratch/xvfb.log" 2>&1 &
+xvfb_pid=$!
+display_ready() { [ -s "$scratch/display" ] || ! kill -0 "$xvfb_pid" 2>/dev/null; }
+if ! wait_for 30 display_ready || [ ! -s "$scratch/display" ]; then
+    echo "Xvfb did not start:"
+    cat "$scratch/xvfb.log"
+    exit 1
+fi
+DISPLAY=:$(cat "$scratch/display")
+export DISPLAY
+
+KORVANE_E2E_PICKED=$expected "$@" >"$scratch/program.log" 2>&1 &
+program_pid=$!
+
+# The first start of Wine in a fresh prefix sets the prefix up, which takes a while.
+if ! wait_for 180 dialog_shown || program_ended; then
+    echo "no window titled like $title_pattern appeared"
+    cat "$scratch/program.log"
+    exit 1
+fi
+
+# Bare Xvfb has no window manager, so the window is given the focus directly. A dialog
+# may still be reading the typed path's directory when Return comes and let it pass; so
+# Return is pressed again while the dialog stays open, and the path typed again after that.
+attempt=1
+while program_running && [ "$attempt" -le 3 ]; do
+    window=$(dialog_window)
+    if [ -n "$window" ]; then
+        xdotool windowfocus --sync "$window"
+        case "$kind" in
+        zenity)
+            # Ctrl+L opens the location field, with its text selected.
+            xdotool key --clearmodifiers ctrl+l
+            ;;
+        common-dialog)
+            # The file-name field has the focus; select its text to type over it.
+            xdotool key --clearmodifiers Home shift+End
+            ;;
+        esac
+        xdotool type --clearmodifiers --delay 20 "$typed"
+        presses=1
+        while program_running && [ "$presses" -le 5 ]; do
+            xdotool key --clearmodifiers Return
+            wait_for 2 program_ended
+            presses=$((presses + 1))
+        done
+    fi
+    attempt=$((attempt + 1))
+done
+
+if ! wait_for 30 program_ended; then
+    echo "the program did not end after the dialog was confirmed"
+    cat "$scratch/program.log"
+    exit 1
+fi
+wait "$program_pid"
+status=$?
+program_pid=
+cat "$scratch/program.log"
+exit "$status"

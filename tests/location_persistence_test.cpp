@@ -1,0 +1,162 @@
+// Remembered locations across the life of the store: loaded by the first object, saved by
+// the last, in the per-user registry layout that other processes and versions read.
+#include <gtest/gtest.h>
+
+#include "support/locator_objects.h"
+#include "support/registry_keys.h"
+#include "support/registry_sandbox.h"
+#include "store/registry_access.h"
+
+namespace {
+
+constexpr char kLocations[] = "Software\\Brevant\\Shared Tools\\Korvane\\Locations";
+
+std::string CategoryKey(const std::string &category) { return std::string(kLocations) + "\\" + category; }
+
+class LocationPersistenceTest : public RegistrySandboxTest {
+protected:
+    // Values of a category key, by name.
+    static std::map<std::string, std::string> Stored(const std::string &category)
+    {
+        std::map<std::string, std::string> values;
+        ScopedKey key = CreateKey(HKEY_CURRENT_USER, CategoryKey(category).c_str());
+        for (const std::string &name : ValueNames(key)) {
+            std::string bytes = ValueBytes(key, name.c_str());
+            values[name] = bytes.substr(0, bytes.find('\0'));
+        }
+        return values;
+    }
+    static void Store(const std::string &category, const std::string &name, const std::string &text)
+    {
+        ScopedKey key = CreateKey(HKEY_CURRENT_USER, CategoryKey(category).c_str());
+        ASSERT_EQ(SetValue(key, name.c_str(), REG_SZ, std::string_view(text.c_str(), text.size() + 1)), ERROR_SUCCESS);
+    }
+    // Adds locations through one object's whole life: a cycle that loads and then saves.
+    static void AddInOneCycle(const std::vector<std::pair<std::string, std::string>> &additions)
+    {
+        ILocateMedia *locator = CreateLocator();
+        ASSERT_NE(locator, nullptr);
+        for (const auto &[category, directory] : additions)
+            EXPECT_EQ(locator->AddLocation(Wide(directory).c_str(), Wide(category).c_str()), S_OK);
+        locator->Release();
+    }
+    // The store's locations of a category as a new cycle loads them.
+    static std::vector<std::string> Reloaded(const std::string &category)
+    {
+        ILocateMedia *locator = CreateLocator();
+        ReleaseOnExit release{locator};
+        return StoredLocations(category);
+    }
+};
+
+TEST_F(LocationPersistenceTest, AFirstRunFindsNothingAndLeavesAnEmptyLocationsKey)
+{
+    EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, kLocations));
+    ILocateMedia *locator = CreateLocator();
+    {
+        SharedStateLock shared;
+        size_t categories = 0;
+        g_locationStore.ForEachCategory([&](const std::string &, const LocationList &) { ++categories; });
+        EXPECT_EQ(categories, 0u);
+    }
+    locator->Release();
+    EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, kLocations));
+}
+
+TEST_F(LocationPersistenceTest, LocationsSurviveTheCycleInTheirLayout)
+{
+    AddInOneCycle({{"Video", "D:\\clips\\"}, {"Video", "E:\\media\\"}, {"Audio", "F:\\wav\\"}});
+    EXPECT_EQ(Stored("Video"), (std::map<std::string, std::string>{{"0", "D:\\clips\\"}, {"1", "E:\\media\\"}}));
+    EXPECT_EQ(Stored("Audio"), (std::map<std::string, std::string>{{"0", "F:\\wav\\"}}));
+    EXPECT_EQ(Reloaded("Video"), (std::vector<std::string>{"D:\\clips\\", "E:\\media\\"}));
+}
+
+TEST_F(LocationPersistenceTest, ACycleThatAddsNothingWritesNothing)
+{
+    Store("Video", "0", "D:\\clips\\");
+    Store("Video", "7", "");
+    ILocateMedia *locator = CreateLocator();
+    locator->AddLocation(Wide("D:\\clips\\").c_str(), Wide("Video").c_str()); // already there
+    locator->Release();
+    EXPECT_EQ(Stored("Video"), (std::map<std::string, std::string>{{"0", "D:\\clips\\"}, {"7", ""}}));
+}
+
+TEST_F(LocationPersistenceTest, StoredValuesLoadAsTheyAreAndInIndexOrder)
+{
+    // Twelve locations: a registry that enumerates by name gives "10" and "11" before "2".
+    for (int i = 0; i < 12; ++i)
+        Store("Video", std::to_string(i), "L" + std::to_string(i) + "\\");
+    Store("Video", "3", ""); // an empty location keeps its place
+    Store("Video", "custom", "L0\\"); // another name: loaded after the indices, repeat and all
+    std::vector<std::string> expected;
+    for (int i = 0; i < 12; ++i)
+        expected.push_back(i == 3 ? "" : "L" + std::to_string(i) + "\\");
+    expected.push_back("L0\\");
+    EXPECT_EQ(Reloaded("Video"), expected);
+}
+
+TEST_F(LocationPersistenceTest, ALongLocationIsReadWhole)
+{
+    const std::string longLocation = std::string(3000, 'x') + "\\";
+    Store("Video", "0", longLocation);
+    EXPECT_EQ(Reloaded("Video"), (std::vector<std::string>{longLocation}));
+}
+
+TEST_F(LocationPersistenceTest, DefaultAndNestedCategoriesComeBack)
+{
+    AddInOneCycle({{"", "D:\\shared\\"}, {"Video\\Raw", "E:\\raw\\"}, {"Video", "F:\\video\\"}});
+    EXPECT_EQ(Stored(""), (std::map<std::string, std::string>{{"0", "D:\\shared\\"}}));
+    EXPECT_EQ(Reloaded(""), (std::vector<std::string>{"D:\\shared\\"}));
+    EXPECT_EQ(Reloaded("Video\\Raw"), (std::vector<std::string>{"E:\\raw\\"}));
+    EXPECT_EQ(Reloaded("Video"), (std::vector<std::string>{"F:\\video\\"}));
+}
+
+TEST_F(LocationPersistenceTest, CategoriesTheRegistryCannotHoldAreRefused)
+{
+    ILocateMedia *locator = CreateLocator();
+    ReleaseOnExit release{locator};
+    const std::string tooLong(256, 'c');
+    for (const std::string &category : {std::string("\\Video"), std::string("Video\\"),
+                                        std::string("Video\\\\Raw"), tooLong}) {
+        EXPECT_EQ(locator->AddLocation(Wide("D:\\x\\").c_str(), Wide(category).c_str()), S_FALSE) << category;
+        EXPECT_FALSE(StoreHasCategory(category)) << category;
+    }
+    EXPECT_EQ(locator->AddLocation(Wide("D:\\x\\").c_str(), Wide(std::string(255, 'c')).c_str()), S_OK);
+}
+
+TEST_F(LocationPersistenceTest, ASaveKeepsWhatAnotherProcessSavedMeanwhile)
+{
+    Store("Video", "0", "D:\\clips\\");
+    ILocateMedia *locator = CreateLocator(); // loads D:\clips\ .
+    // Another process saves its own location after this one loaded.
+    Store("Video", "1", "G:\\theirs\\");
+    locator->AddLocation(Wide("E:\\mine\\").c_str(), Wide("Video").c_str());
+    locator->Release();
+    EXPECT_EQ(Stored("Video"), (std::map<std::string, std::string>{
+                                   {"0", "D:\\clips\\"}, {"1", "G:\\theirs\\"}, {"2", "E:\\mine\\"}}));
+}
+
+TEST_F(LocationPersistenceTest, CategoriesDifferingInCaseShareOneKeyAndLoseNothing)
+{
+    AddInOneCycle({{"Video", "D:\\upper\\"}, {"video", "E:\\lower\\"}});
+    const auto stored = Stored("VIDEO");
+    EXPECT_EQ(stored.size(), 2u);
+    std::vector<std::string> texts;
+    for (const auto &[name, text] : stored)
+        texts.push_back(text);
+    std::sort(texts.begin(), texts.end());
+    EXPECT_EQ(texts, (std::vector<std::string>{"D:\\upper\\", "E:\\lower\\"}));
+}
+
+TEST_F(LocationPersistenceTest, EveryLaterCycleSavesAgain)
+{
+    AddInOneCycle({{"Video", "D:\\clips\\"}});
+    // Someone removes the stored data; the process has appended before, so the end of
+    // every later cycle writes the store back.
+    ASSERT_EQ(DeleteRegistryTree(HKEY_CURRENT_USER, kLocations), S_OK);
+    Store("Video", "0", "E:\\restored\\");
+    AddInOneCycle({});
+    EXPECT_EQ(Reloaded("Video"), (std::vector<std::string>{"E:\\restored\\"}));
+}
+
+} // namespace

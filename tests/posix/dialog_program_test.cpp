@@ -1,0 +1,274 @@
+// The Linux file dialog with small shell scripts standing in for zenity and kdialog: real
+// programs on PATH, real processes, real pipes.
+#include "classlib/file_dialog.h"
+#include "file_dialog_request.h"
+#include "posix/dialog_program_arguments.h"
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <utility>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "support/case_name.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+size_t OpenDescriptorCount()
+{
+    size_t count = 0;
+    for ([[maybe_unused]] const auto &entry : fs::directory_iterator("/proc/self/fd")) {
+        ++count;
+    }
+    return count;
+}
+
+bool AnyChildLeft() { return waitpid(-1, nullptr, WNOHANG) != -1 || errno != ECHILD; }
+
+// The arguments as `printf '%s\\0' "$@"` writes them.
+std::string ZeroSeparated(const std::vector<std::string> &arguments)
+{
+    std::string joined;
+    for (const std::string &argument : arguments) {
+        joined += argument;
+        joined += '\0';
+    }
+    return joined;
+}
+
+std::string ReadFile(const fs::path &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A scratch directory with a bin/ that is all of PATH, and the working directory inside it,
+// for one test.
+class DialogProgramTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "korvane-dialog-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        m_root = pattern;
+        fs::create_directory(Bin());
+        fs::create_directory(Work());
+        m_savedWorkingDirectory = fs::current_path();
+        fs::current_path(Work());
+        for (auto &[name, value] : m_savedEnvironment) {
+            const char *current = std::getenv(name);
+            value = current ? std::optional<std::string>(current) : std::nullopt;
+        }
+        setenv("PATH", Bin().c_str(), 1);
+        // The stand-ins draw nothing, but the dialog is only started where a display is named.
+        setenv("DISPLAY", ":99", 1);
+        unsetenv("WAYLAND_DISPLAY");
+    }
+
+    void TearDown() override
+    {
+        for (const auto &[name, value] : m_savedEnvironment) {
+            if (value) {
+                setenv(name, value->c_str(), 1);
+            } else {
+                unsetenv(name);
+            }
+        }
+        fs::current_path(m_savedWorkingDirectory);
+        fs::remove_all(m_root);
+    }
+
+    const fs::path &Root() const { return m_root; }
+    fs::path Bin() const { return m_root / "bin"; }
+    fs::path Work() const { return m_root / "work"; }
+
+    // Writes an executable shell script `name` into `directory`. The script finds the
+    // system's tools on a PATH of its own: the test's PATH holds only the stand-ins.
+    static void WriteProgram(const fs::path &directory, const std::string &name, const std::string &body)
+    {
+        const fs::path program = directory / name;
+        std::ofstream(program) << "#!/bin/sh\nPATH=/usr/bin:/bin\n" << body << '\n';
+        fs::permissions(program, fs::perms::owner_all);
+    }
+
+    // Shows a dialog through the platform back end, checking that it leaves no descriptor
+    // open and no child behind.
+    FileDialogOutcome Show(const FileDialogRequest &request, std::string &picked)
+    {
+        const size_t descriptorsBefore = OpenDescriptorCount();
+        const FileDialogOutcome outcome = ShowPlatformFileDialog(request, picked);
+        EXPECT_EQ(OpenDescriptorCount(), descriptorsBefore) << "a descriptor leaked";
+        EXPECT_FALSE(AnyChildLeft()) << "a child was not waited for";
+        return outcome;
+    }
+
+private:
+    fs::path m_root;
+    fs::path m_savedWorkingDirectory;
+    std::pair<const char *, std::optional<std::string>> m_savedEnvironment[3] = {
+        {"PATH", {}}, {"DISPLAY", {}}, {"WAYLAND_DISPLAY", {}}};
+};
+
+struct EndCase : NamedCase {
+    const char *script;
+    FileDialogOutcome outcome;
+    const char *picked;
+};
+
+const EndCase kEndCases[] = {
+    {"ConfirmedPrintsPathAndLineEnd", "printf '/media/new/intro.avi\\n'", FileDialogOutcome::Picked,
+     "/media/new/intro.avi"},
+    {"OnlyTheFinalLineEndIsCut", "printf '/media/odd\\n\\n'", FileDialogOutcome::Picked, "/media/odd\n"},
+    {"PathWithoutLineEnd", "printf /media/intro.avi", FileDialogOutcome::Picked, "/media/intro.avi"},
+    {"Cancelled", "exit 1", FileDialogOutcome::Cancelled, "unchanged"},
+    {"ConfirmedWithoutPath", "exit 0", FileDialogOutcome::Failed, "unchanged"},
+    {"TimedOut", "printf '/media/intro.avi\\n'; exit 5", FileDialogOutcome::Failed, "unchanged"},
+    {"NoDisplay", "echo 'cannot open display' >&2; exit 255", FileDialogOutcome::Failed, "unchanged"},
+    {"Crashed", "printf '/media/intro.avi\\n'; ulimit -c 0; kill -SEGV $$", FileDialogOutcome::Failed, "unchanged"},
+};
+
+class DialogProgramEndTest : public DialogProgramTest, public testing::WithParamInterface<EndCase> {};
+
+TEST_P(DialogProgramEndTest, OnlyExitZeroWithAPathIsPicked)
+{
+    WriteProgram(Bin(), "zenity", GetParam().script);
+    std::string picked = "unchanged";
+    EXPECT_EQ(Show(FileDialogRequest{}, picked), GetParam().outcome);
+    EXPECT_EQ(picked, GetParam().picked);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, DialogProgramEndTest, testing::ValuesIn(kEndCases), CaseName());
+
+TEST_F(DialogProgramTest, ReadsOutputLongerThanThePipeHolds)
+{
+    // Far beyond a pipe's buffer: a dialog that waited for the program before reading would
+    // leave it blocked on a full pipe. `timeout` turns that hang into a failure.
+    const std::string longPath = "/" + std::string(300000, 'p');
+    std::ofstream(Root() / "long-path") << longPath << '\n';
+    WriteProgram(Bin(), "zenity", "exec timeout 30 cat \"" + (Root() / "long-path").string() + "\"");
+
+    std::string picked;
+    ASSERT_EQ(Show(FileDialogRequest{}, picked), FileDialogOutcome::Picked);
+    EXPECT_EQ(picked, longPath);
+}
+
+TEST_F(DialogProgramTest, EndsWhenTheProgramEndsThoughItsPipeStaysOpen)
+{
+    // A helper that the program leaves running (a desktop's daemons) may hold its standard
+    // output open long after the dialog has closed; here for a minute.
+    const fs::path helperPid = Root() / "helper-pid";
+    WriteProgram(Bin(), "zenity",
+                 "sleep 60 & echo $! > \"" + helperPid.string() + "\"; printf '/media/intro.avi\\n'; exit 0");
+
+    std::string picked;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(ShowPlatformFileDialog(FileDialogRequest{}, picked), FileDialogOutcome::Picked);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30))
+        << "the dialog waited for the helper instead of the program";
+    EXPECT_EQ(picked, "/media/intro.avi");
+
+    kill(static_cast<pid_t>(std::stol(ReadFile(helperPid))), SIGTERM);
+}
+
+TEST_F(DialogProgramTest, NoDialogProgramFails)
+{
+    std::string picked = "unchanged";
+    EXPECT_EQ(Show(FileDialogRequest{}, picked), FileDialogOutcome::Failed);
+    EXPECT_EQ(picked, "unchanged");
+}
+
+TEST_F(DialogProgramTest, NoDisplayFailsWithoutStartingTheProgram)
+{
+    // zenity itself would answer a missing display with the exit code of a cancel.
+    const fs::path started = Root() / "started";
+    WriteProgram(Bin(), "zenity", "touch \"" + started.string() + "\"; exit 1");
+    unsetenv("DISPLAY");
+
+    std::string picked = "unchanged";
+    EXPECT_EQ(Show(FileDialogRequest{}, picked), FileDialogOutcome::Failed);
+    EXPECT_FALSE(fs::exists(started));
+
+    setenv("WAYLAND_DISPLAY", "wayland-0", 1);
+    EXPECT_EQ(Show(FileDialogRequest{}, picked), FileDialogOutcome::Cancelled);
+    EXPECT_TRUE(fs::exists(started));
+}
+
+TEST_F(DialogProgramTest, HostTextsReachTheProgramAsTheyAreAndRunNothing)
+{
+    const fs::path received = Root() / "received";
+    WriteProgram(Bin(), "zenity", "printf '%s\\0' \"$@\" > \"" + received.string() + "\"; printf '/media/x.avi\\n'");
+    const fs::path marker = Root() / "marker";
+    const std::string description = "\"; touch " + marker.string() + "; \" $(touch " + marker.string() + ") `touch " +
+                                    marker.string() + "`";
+    const std::string fileName = "'; touch " + marker.string() + "; '.avi";
+    const std::string filter = "Video $(touch " + marker.string() + ")|*.avi;`touch " + marker.string() + "`||";
+
+    CFileDialog dialog(TRUE, nullptr, fileName.c_str(), OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST, filter.c_str(),
+                       nullptr);
+    const std::string title = "Locate " + description + " [" + fileName + "]";
+    dialog.m_ofn.lpstrTitle = title.c_str();
+    ASSERT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(dialog.GetPathName(), "/media/x.avi");
+
+    EXPECT_FALSE(fs::exists(marker)) << "a host text was run";
+    EXPECT_EQ(ReadFile(received),
+              ZeroSeparated({"--file-selection", "--title=" + title, "--filename=" + fileName,
+                             "--file-filter=Video $(touch " + marker.string() + ") | *.avi `touch?" + marker.string() +
+                                 "`"}));
+}
+
+TEST_F(DialogProgramTest, ProgramGetsNoDescriptorOfTheCaller)
+{
+    const int inherited = open("/dev/null", O_RDONLY); // deliberately without O_CLOEXEC
+    ASSERT_GE(inherited, 0);
+    WriteProgram(Bin(), "zenity",
+                 "if [ -e /proc/$$/fd/" + std::to_string(inherited) +
+                     " ]; then exit 7; fi; read line && exit 8; printf '/media/x.avi\\n'");
+
+    std::string picked;
+    EXPECT_EQ(ShowPlatformFileDialog(FileDialogRequest{}, picked), FileDialogOutcome::Picked)
+        << "exit 7: the descriptor was inherited; exit 8: standard input was not empty";
+    close(inherited);
+}
+
+TEST_F(DialogProgramTest, KdialogStandsInWhenZenityIsMissing)
+{
+    const fs::path received = Root() / "received";
+    WriteProgram(Bin(), "kdialog", "printf '%s\\0' \"$@\" > \"" + received.string() + "\"; printf '/media/k.avi\\n'");
+    FileDialogRequest request;
+    request.title = "Locate Intro [intro.avi]";
+    request.initialFileName = "intro.avi";
+
+    std::string picked;
+    ASSERT_EQ(Show(request, picked), FileDialogOutcome::Picked);
+    EXPECT_EQ(picked, "/media/k.avi");
+    EXPECT_EQ(ReadFile(received),
+              ZeroSeparated({"--title", "Locate Intro [intro.avi]", "--getopenfilename", "--", "./intro.avi"}));
+
+    WriteProgram(Bin(), "zenity", "printf '/media/z.avi\\n'");
+    ASSERT_EQ(Show(request, picked), FileDialogOutcome::Picked);
+    EXPECT_EQ(picked, "/media/z.avi") << "zenity goes first when both are there";
+}
+
+TEST_F(DialogProgramTest, ProgramsInTheWorkingDirectoryAreNotUsed)
+{
+    WriteProgram(Work(), "zenity", "printf '/from/working/directory\\n'");
+    WriteProgram(Bin(), "kdialog", "printf '/from/path\\n'");
+    setenv("PATH", (":.:" + Bin().string()).c_str(), 1);
+
+    std::string picked;
+    ASSERT_EQ(Show(FileDialogRequest{}, picked), FileDialogOutcome::Picked);
+    EXPECT_EQ(picked, "/from/path");
+}
+
+} // namespace

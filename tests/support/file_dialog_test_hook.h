@@ -1,0 +1,26 @@
+// Puts a picker of the test's own in place of the platform's file dialog, for one scope.
+//
+// Every CFileDialog::DoModal while the hook lives calls `picker` with what it would show
+// (title, initial file name, flags, file-type choices) instead of showing a window. Hooks
+// nest: the end of one puts back the picker it replaced. Only tests reach this: the
+// system's code has no way to replace its dialog.
+#pragma once
+
+#include <utility>
+
+#include "classlib/file_dialog.h"
+
+class FileDialogTestHook {
+public:
+    explicit FileDialogTestHook(FileDialogPicker picker)
+        : m_previous(std::exchange(CFileDialog::s_testPicker, std::move(picker)))
+    {
+    }
+    ~FileDialogTestHook() { CFileDialog::s_testPicker = std::move(m_previous); }
+
+    FileDialogTestHook(const FileDialogTestHook &) = delete;
+    FileDialogTestHook &operator=(const FileDialogTestHook &) = delete;
+
+private:
+    FileDialogPicker m_previous;
+};

@@ -1,0 +1,84 @@
+// Short ways for tests to make, read and list keys through the platform's registry calls.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform.h"
+
+// An open key, closed at the end of its scope.
+class ScopedKey {
+public:
+    ScopedKey() = default;
+    explicit ScopedKey(HKEY key) : m_key(key) {}
+    ScopedKey(ScopedKey &&other) noexcept : m_key(std::exchange(other.m_key, nullptr)) {}
+    ScopedKey &operator=(ScopedKey &&) = delete;
+    ~ScopedKey() { Close(); }
+    void Close()
+    {
+        if (m_key)
+            RegCloseKey(std::exchange(m_key, nullptr));
+    }
+    operator HKEY() const { return m_key; }
+    // Where a registry call puts the key it opens.
+    HKEY *Receive() { return &m_key; }
+
+private:
+    HKEY m_key = nullptr;
+};
+
+inline ScopedKey CreateKey(HKEY parent, const char *path)
+{
+    ScopedKey key;
+    EXPECT_EQ(RegCreateKeyExA(parent, path, 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, key.Receive(), nullptr),
+              ERROR_SUCCESS)
+        << path;
+    return key;
+}
+
+inline bool KeyExists(HKEY parent, const char *path)
+{
+    ScopedKey key;
+    return RegOpenKeyExA(parent, path, 0, KEY_READ, key.Receive()) == ERROR_SUCCESS;
+}
+
+inline LONG SetValue(HKEY key, const char *name, DWORD type, std::string_view bytes)
+{
+    return RegSetValueExA(key, name, 0, type, reinterpret_cast<const BYTE *>(bytes.data()),
+                          static_cast<DWORD>(bytes.size()));
+}
+
+// The data of a value as bytes; empty when it cannot be read.
+inline std::string ValueBytes(HKEY key, const char *name, DWORD *type = nullptr)
+{
+    DWORD size = 0;
+    if (RegQueryValueExA(key, name, nullptr, type, nullptr, &size) != ERROR_SUCCESS)
+        return {};
+    std::string data(size, '\0');
+    EXPECT_EQ(RegQueryValueExA(key, name, nullptr, type, reinterpret_cast<BYTE *>(data.data()), &size), ERROR_SUCCESS);
+    data.resize(size);
+    return data;
+}
+
+// Every value name, or sub-key name, of `key` by index, up to ERROR_NO_MORE_ITEMS.
+inline std::vector<std::string> ListNames(HKEY key, bool subkeys)
+{
+    std::vector<std::string> names;
+    std::vector<char> buffer(32768);
+    for (DWORD index = 0;; ++index) {
+        DWORD size = static_cast<DWORD>(buffer.size());
+        const LONG result = subkeys ? RegEnumKeyExA(key, index, buffer.data(), &size, nullptr, nullptr, nullptr, nullptr)
+                                    : RegEnumValueA(key, index, buffer.data(), &size, nullptr, nullptr, nullptr, nullptr);
+        if (result != ERROR_SUCCESS) {
+            EXPECT_EQ(result, ERROR_NO_MORE_ITEMS);
+            return names;
+        }
+        names.emplace_back(buffer.data(), size);
+    }
+}
+inline std::vector<std::string> ValueNames(HKEY key) { return ListNames(key, false); }
+inline std::vector<std::string> SubkeyNames(HKEY key) { return ListNames(key, true); }

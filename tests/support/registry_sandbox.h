@@ -1,0 +1,54 @@
+// A registry of its own for each test: the three predefined roots start empty, and what
+// the test writes is gone when it ends.
+//
+// Linux: a new registry database in a temporary directory, where XDG_CONFIG_HOME points
+// while the sandbox lives; child processes inherit it. Windows: keys under
+// HKEY_CURRENT_USER\Software\KorvaneTests stand in for the roots (RegOverridePredefKey),
+// in this process only.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "platform.h"
+
+class RegistrySandbox {
+public:
+    RegistrySandbox();
+    ~RegistrySandbox();
+    RegistrySandbox(const RegistrySandbox &) = delete;
+    RegistrySandbox &operator=(const RegistrySandbox &) = delete;
+
+    // Empty when the sandbox is in place; otherwise what went wrong.
+    const std::string &Problem() const { return m_problem; }
+
+    // Creates under `parent` a sub-key that the narrow registry calls cannot delete, and
+    // gives its name as they enumerate it. Windows: a name outside the ANSI code page, which
+    // they cannot address. Linux: a key that the database refuses to delete.
+    std::string AddUndeletableSubkey(HKEY parent);
+
+private:
+    std::string m_problem;
+    // Linux: the temporary directory and the XDG_CONFIG_HOME it replaces.
+    std::string m_directory;
+    std::optional<std::string> m_previousConfigHome;
+    // Windows: the key holding the stand-ins for the roots, below HKEY_CURRENT_USER.
+    std::string m_keyPath;
+};
+
+// A test fixture whose tests each run in a registry sandbox.
+class RegistrySandboxTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_sandbox.emplace();
+        ASSERT_EQ(m_sandbox->Problem(), "");
+    }
+    void TearDown() override { m_sandbox.reset(); }
+    RegistrySandbox &Sandbox() { return *m_sandbox; }
+
+private:
+    std::optional<RegistrySandbox> m_sandbox;
+};

@@ -1,0 +1,56 @@
+#include "tests/support/registry_sandbox.h"
+
+#include <sqlite3.h>
+#include <stdlib.h>
+
+#include <filesystem>
+
+#include "posix/registry_database_test_helper.h"
+
+RegistrySandbox::RegistrySandbox()
+{
+    // The next registry call opens the database afresh, in the sandbox.
+    RegistryDatabaseTestHelper::CloseDatabase();
+    std::string pattern = (std::filesystem::temp_directory_path() / "korvane-registry-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+        m_problem = "no temporary directory";
+        return;
+    }
+    m_directory = pattern;
+    if (const char *configHome = getenv("XDG_CONFIG_HOME"))
+        m_previousConfigHome = configHome;
+    setenv("XDG_CONFIG_HOME", m_directory.c_str(), 1);
+}
+
+RegistrySandbox::~RegistrySandbox()
+{
+    if (m_directory.empty())
+        return;
+    RegistryDatabaseTestHelper::CloseDatabase();
+    if (m_previousConfigHome)
+        setenv("XDG_CONFIG_HOME", m_previousConfigHome->c_str(), 1);
+    else
+        unsetenv("XDG_CONFIG_HOME");
+    std::error_code ignored;
+    std::filesystem::remove_all(m_directory, ignored);
+}
+
+std::string RegistrySandbox::AddUndeletableSubkey(HKEY parent)
+{
+    const std::string name = "Undeletable";
+    HKEY key = nullptr;
+    EXPECT_EQ(RegCreateKeyExA(parent, name.c_str(), 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+    // A trigger put in through a connection of the test's own: the registry's connection
+    // meets it as any change of the database's schema.
+    sqlite3 *database = nullptr;
+    const std::string path = m_directory + "/korvane/registry.sqlite3";
+    EXPECT_EQ(sqlite3_open_v2(path.c_str(), &database, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    sqlite3_busy_timeout(database, 30000);
+    const std::string trigger = "CREATE TRIGGER keep_undeletable BEFORE DELETE ON registry_key WHEN old.name = '" +
+                                name + "' BEGIN SELECT RAISE(ABORT, 'kept for the test'); END";
+    EXPECT_EQ(sqlite3_exec(database, trigger.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(database);
+    sqlite3_close(database);
+    return name;
+}
