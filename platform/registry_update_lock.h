@@ -4,7 +4,8 @@
 // the stored data and writes according to what it read (a save that appends under the
 // next free index) sees no other update's writes come between its reading and its writing.
 // Other threads of this process wait for it as well. Taking it waits up to 30 seconds for
-// another holder to finish; IsHeld() tells whether it was got.
+// another holder to finish; IsHeld() tells whether it was got. When it was not, the scope
+// runs unprotected: each registry call in it stands on its own.
 //
 // Linux: a write transaction of the registry database, on this process's connection. Every
 // other writer waits, and the registry calls that the holding thread makes inside the scope

@@ -36,7 +36,8 @@ bool QueryWholeValue(HKEY key, const char *valueName, std::string &data)
             return false;
         data.assign(size + size_t{1}, '\0');
         DWORD read = size;
-        const LONG result = RegQueryValueExA(key, valueName, nullptr, nullptr, reinterpret_cast<BYTE *>(data.data()), &read);
+        const LONG result =
+            RegQueryValueExA(key, valueName, nullptr, nullptr, reinterpret_cast<BYTE *>(data.data()), &read);
         if (result == ERROR_SUCCESS) {
             data.resize(read);
             return true;

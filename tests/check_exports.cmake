@@ -2,7 +2,16 @@
 #   cmake -DLIBRARY=<file> -DTOOL=<nm or objdump> -DFORMAT=<elf|pe> -DEXPECTED="a;b;c" -P check_exports.cmake
 if(FORMAT STREQUAL "pe")
   execute_process(COMMAND ${TOOL} -p ${LIBRARY} OUTPUT_VARIABLE listing RESULT_VARIABLE failed)
-  # The export table lists each name as "\t[   n] Name".
+  # The export table lists each name as "\t[   n] Name" below its "[Ordinal/Name Pointer]
+  # Table" heading, up to the next blank line.
+  string(FIND "${listing}" "[Ordinal/Name Pointer] Table" start)
+  if(start EQUAL -1)
+    set(listing "")
+  else()
+    string(SUBSTRING "${listing}" ${start} -1 listing)
+    string(FIND "${listing}" "\n\n" end)
+    string(SUBSTRING "${listing}" 0 ${end} listing)
+  endif()
   string(REGEX MATCHALL "\\[ *[0-9]+\\] [A-Za-z_][A-Za-z0-9_@]*" rows "${listing}")
   set(names "")
   foreach(row IN LISTS rows)

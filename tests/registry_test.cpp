@@ -346,8 +346,8 @@ TEST_F(RegistryTest, ThreadsWritingAtOnceLoseNothing)
                 const std::string name = std::to_string(t) + "-" + std::to_string(i);
                 ScopedKey shared = CreateKey(HKEY_CURRENT_USER, "Software\\RegistryTest\\shared");
                 ScopedKey mine = CreateKey(HKEY_CURRENT_USER, own.c_str());
-                EXPECT_EQ(SetValue(shared, name.c_str(), REG_SZ, name), ERROR_SUCCESS);
-                EXPECT_EQ(SetValue(mine, name.c_str(), REG_SZ, name), ERROR_SUCCESS);
+                EXPECT_EQ(SetValue(mine, name.c_str(), REG_BINARY, name), ERROR_SUCCESS);
+                EXPECT_EQ(SetValue(shared, name.c_str(), REG_BINARY, name), ERROR_SUCCESS);
                 EXPECT_EQ(ValueBytes(shared, name.c_str()), name);
             }
         });

@@ -41,14 +41,15 @@
 
 // --- the registry ------------------------------------------------------------------
 // Our registry keeps the user's three roots in one SQLite database of the user's own
-// (registry_database.h says where). What it keeps of the Windows registry's behaviour:
+// (registry_location.h says where). What it keeps of the Windows registry's behaviour:
 // - Key and value names compare without regard to case and keep the case they were first
 //   written in. Only ASCII letters fold: the system's names are ASCII, and other bytes of
 //   the narrow (UTF-8) text compare exactly.
 // - A sub-key path is backslash-separated and resolved from the key passed in. Null or ""
-//   is that key itself; empty parts (a doubled or trailing backslash) are skipped; a
-//   leading backslash is ERROR_BAD_PATHNAME. A part holds at most 255 bytes, a value name
-//   at most 16,383; longer ones are ERROR_INVALID_PARAMETER.
+//   is that key itself (RegDeleteKeyA takes "" but refuses null); empty parts (a doubled
+//   or trailing backslash) are skipped; a leading backslash is ERROR_BAD_PATHNAME. A part
+//   holds at most 255 bytes, a value name at most 16,383; longer ones are
+//   ERROR_INVALID_PARAMETER.
 // - RegCreateKeyExA creates every missing key of the path. RegDeleteKeyA refuses a key
 //   that has sub-keys (ERROR_ACCESS_DENIED), and the roots themselves.
 // - Values and sub-keys enumerate sorted by name without regard to case. Index n is the

@@ -53,6 +53,7 @@ constexpr const char *kStatementText[] = {
     /* SubkeyAt */ "SELECT name FROM registry_key WHERE parent = ?1 ORDER BY name LIMIT 1 OFFSET ?2",
     /* SubkeyAfter */ "SELECT name FROM registry_key WHERE parent = ?1 AND name > ?2 ORDER BY name LIMIT 1",
     /* DataVersion */ "PRAGMA data_version",
+    /* BeginRead */ "BEGIN",
     /* Begin */ "BEGIN IMMEDIATE",
     /* Commit */ "COMMIT",
     /* Rollback */ "ROLLBACK",
@@ -271,8 +272,10 @@ RegistryQuery &RegistryQuery::Bind(int parameter, std::int64_t value)
 
 RegistryQuery &RegistryQuery::Bind(int parameter, std::string_view text)
 {
+    // A null pointer would bind SQL NULL; an empty name is the empty text.
     if (m_result == SQLITE_OK)
-        m_result = sqlite3_bind_text64(m_statement, parameter, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
+        m_result = sqlite3_bind_text64(m_statement, parameter, text.empty() ? "" : text.data(), text.size(),
+                                       SQLITE_TRANSIENT, SQLITE_UTF8);
     return *this;
 }
 
@@ -307,6 +310,19 @@ std::span<const BYTE> RegistryQuery::Bytes(int column) const
     const auto *data = static_cast<const BYTE *>(sqlite3_column_blob(m_statement, column));
     return data ? std::span<const BYTE>(data, static_cast<size_t>(sqlite3_column_bytes(m_statement, column)))
                 : std::span<const BYTE>();
+}
+
+RegistryReadTransaction::RegistryReadTransaction(RegistryDatabase &database) : m_database(database)
+{
+    // Should it fail to begin, each statement runs in a read transaction of its own.
+    if (sqlite3_get_autocommit(database.Connection()))
+        m_bOpened = RegistryQuery(database, RegistrySql::BeginRead).Run() == ERROR_SUCCESS;
+}
+
+RegistryReadTransaction::~RegistryReadTransaction()
+{
+    if (m_bOpened)
+        RegistryQuery(m_database, RegistrySql::Commit).Run();
 }
 
 RegistryWriteTransaction::~RegistryWriteTransaction()

@@ -34,6 +34,7 @@ enum class RegistrySql {
     SubkeyAt,
     SubkeyAfter,
     DataVersion,
+    BeginRead,
     Begin,
     Commit,
     Rollback,
@@ -94,8 +95,8 @@ private:
 };
 
 // One use of a prepared statement: bind, step, read the row. At the end of its scope the
-// statement is reset and its bindings cleared for the next use. Bound texts and bytes are
-// not copied: they must outlive the query.
+// statement is reset and its bindings cleared for the next use. Bound texts (names) are
+// copied; bound bytes (a value's data, of any size) are not, and must outlive the query.
 class RegistryQuery {
 public:
     RegistryQuery(RegistryDatabase &database, RegistrySql sql);
@@ -120,6 +121,22 @@ public:
 private:
     sqlite3_stmt *m_statement;
     int m_result;
+};
+
+// Keeps one registry call's lookups in one read transaction: they see one state of the
+// database, and the call takes the database's read lock once rather than once per
+// statement. Inside a transaction that is open already (an update's) it adds nothing.
+// Queries made inside it end before it does.
+class RegistryReadTransaction {
+public:
+    explicit RegistryReadTransaction(RegistryDatabase &database);
+    ~RegistryReadTransaction();
+    RegistryReadTransaction(const RegistryReadTransaction &) = delete;
+    RegistryReadTransaction &operator=(const RegistryReadTransaction &) = delete;
+
+private:
+    RegistryDatabase &m_database;
+    bool m_bOpened = false;
 };
 
 // Makes one registry call's changes all or nothing, and durable when Commit returns.

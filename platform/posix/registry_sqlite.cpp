@@ -173,11 +173,9 @@ LONG SeekEntry(RegistryDatabase &database, RegistryKeyId key, EntryQueries queri
         return stamped;
     const bool continues = position.valid && position.stamp == stamp && index == position.index + 1;
     position.valid = false;
-    // The previous name stays bound while the query runs, so it moves out of the position.
-    const std::string previous = std::move(position.name);
     if (continues) {
         query.emplace(database, queries.after);
-        query->Bind(1, key).Bind(2, std::string_view(previous));
+        query->Bind(1, key).Bind(2, std::string_view(position.name));
     } else {
         query.emplace(database, queries.at);
         query->Bind(1, key).Bind(2, static_cast<std::int64_t>(index));
@@ -210,7 +208,11 @@ LONG WINAPI RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM
         RegistryKeyId found = start;
         bool created = false;
         // Most calls open a key that exists; only a missing one needs the write lock.
-        LONG status = FindPath(database, start, parts, found);
+        LONG status = ERROR_SUCCESS;
+        {
+            const RegistryReadTransaction reading(database);
+            status = FindPath(database, start, parts, found);
+        }
         if (status == ERROR_FILE_NOT_FOUND) {
             RegistryWriteTransaction transaction(database);
             status = transaction.Begin();
@@ -241,6 +243,7 @@ LONG WINAPI RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD, REGSAM, PHKEY result)
         if (const LONG split = SplitPath(subKey, parts); split != ERROR_SUCCESS)
             return split;
         RegistryKeyId found = 0;
+        const RegistryReadTransaction reading(database);
         if (const LONG status = FindPath(database, opened->id, parts, found); status != ERROR_SUCCESS)
             return status;
         *result = HandleFor(database, key, found);
@@ -257,6 +260,7 @@ LONG WINAPI RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD reserved, LPDWO
         const RegistryOpenKey *opened = database.Handles().Find(key);
         if (!opened)
             return ERROR_INVALID_HANDLE;
+        const RegistryReadTransaction reading(database);
         RegistryQuery query(database, RegistrySql::ReadValue);
         const int result = query.Bind(1, opened->id).Bind(2, std::string_view(valueName ? valueName : "")).Step();
         if (result == SQLITE_DONE)
@@ -309,6 +313,7 @@ LONG WINAPI RegEnumValueA(HKEY key, DWORD index, LPSTR valueName, LPDWORD valueN
         RegistryOpenKey *opened = database.Handles().Find(key);
         if (!opened)
             return ERROR_INVALID_HANDLE;
+        const RegistryReadTransaction reading(database);
         std::optional<RegistryQuery> entry;
         if (const LONG sought = SeekEntry(database, opened->id, kValueEntries, opened->values, index, entry);
             sought != ERROR_SUCCESS)
@@ -334,6 +339,7 @@ LONG WINAPI RegEnumKeyExA(HKEY key, DWORD index, LPSTR name, LPDWORD nameSize, L
         RegistryOpenKey *opened = database.Handles().Find(key);
         if (!opened)
             return ERROR_INVALID_HANDLE;
+        const RegistryReadTransaction reading(database);
         std::optional<RegistryQuery> entry;
         if (const LONG sought = SeekEntry(database, opened->id, kSubkeyEntries, opened->subkeys, index, entry);
             sought != ERROR_SUCCESS)

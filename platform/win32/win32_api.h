@@ -14,5 +14,7 @@
 #include <commdlg.h>
 #include <objbase.h>
 #include <io.h>
+// Self-registration's result codes (SELFREG_E_CLASS).
+#include <olectl.h>
 
 #include <korvane/korvane.h>

@@ -71,8 +71,9 @@ inline std::vector<std::string> ListNames(HKEY key, bool subkeys)
     std::vector<char> buffer(32768);
     for (DWORD index = 0;; ++index) {
         DWORD size = static_cast<DWORD>(buffer.size());
-        const LONG result = subkeys ? RegEnumKeyExA(key, index, buffer.data(), &size, nullptr, nullptr, nullptr, nullptr)
-                                    : RegEnumValueA(key, index, buffer.data(), &size, nullptr, nullptr, nullptr, nullptr);
+        char *name = buffer.data();
+        const LONG result = subkeys ? RegEnumKeyExA(key, index, name, &size, nullptr, nullptr, nullptr, nullptr)
+                                    : RegEnumValueA(key, index, name, &size, nullptr, nullptr, nullptr, nullptr);
         if (result != ERROR_SUCCESS) {
             EXPECT_EQ(result, ERROR_NO_MORE_ITEMS);
             return names;

@@ -50,7 +50,8 @@ std::string RegistrySandbox::AddUndeletableSubkey(HKEY parent)
     sqlite3_busy_timeout(database, 30000);
     const std::string trigger = "CREATE TRIGGER keep_undeletable BEFORE DELETE ON registry_key WHEN old.name = '" +
                                 name + "' BEGIN SELECT RAISE(ABORT, 'kept for the test'); END";
-    EXPECT_EQ(sqlite3_exec(database, trigger.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(database);
+    EXPECT_EQ(sqlite3_exec(database, trigger.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(database);
     sqlite3_close(database);
     return name;
 }

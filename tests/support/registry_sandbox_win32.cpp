@@ -1,6 +1,7 @@
 #include "tests/support/registry_sandbox.h"
 
 #include <atomic>
+#include <iterator>
 
 namespace {
 
@@ -10,7 +11,7 @@ struct StandIn {
     HKEY root;
     const char *name;
 };
-constexpr StandIn kStandIns[] = {
+const StandIn kStandIns[] = {
     {HKEY_CLASSES_ROOT, "HKEY_CLASSES_ROOT"},
     {HKEY_CURRENT_USER, "HKEY_CURRENT_USER"},
     {HKEY_LOCAL_MACHINE, "HKEY_LOCAL_MACHINE"},
@@ -27,17 +28,22 @@ std::string UniqueKeyPath()
 
 RegistrySandbox::RegistrySandbox() : m_keyPath(UniqueKeyPath())
 {
-    for (const StandIn &standIn : kStandIns) {
-        const std::string path = m_keyPath + "\\" + standIn.name;
-        HKEY key = nullptr;
-        LONG result = RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                                      nullptr);
-        if (result == ERROR_SUCCESS) {
-            result = RegOverridePredefKey(standIn.root, key);
+    // All stand-ins are made before any root is replaced: once HKEY_CURRENT_USER is, a path
+    // under it leads into its stand-in.
+    HKEY keys[std::size(kStandIns)] = {};
+    for (size_t i = 0; i < std::size(kStandIns) && m_problem.empty(); ++i) {
+        const std::string path = m_keyPath + "\\" + kStandIns[i].name;
+        if (RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &keys[i],
+                            nullptr) != ERROR_SUCCESS)
+            m_problem = "cannot make " + path;
+    }
+    for (size_t i = 0; i < std::size(kStandIns) && m_problem.empty(); ++i) {
+        if (RegOverridePredefKey(kStandIns[i].root, keys[i]) != ERROR_SUCCESS)
+            m_problem = "cannot stand in for " + std::string(kStandIns[i].name);
+    }
+    for (const HKEY key : keys) {
+        if (key)
             RegCloseKey(key);
-        }
-        if (result != ERROR_SUCCESS)
-            m_problem = "cannot stand in for " + std::string(standIn.name) + ": " + std::to_string(result);
     }
 }
 

@@ -25,19 +25,23 @@ public:
     TempTree &operator=(const TempTree &) = delete;
 
     // The narrow path of `relative` under the tree.
-    std::string Path(const std::string &relative = "") const { return (m_root / relative).string(); }
+    // Written with '/', the relative path is given the platform's own separators.
+    std::string Path(const std::string &relative = "") const
+    {
+        return (m_root / std::filesystem::path(relative).make_preferred()).string();
+    }
 
     // A directory under the tree, as a location: its path with the trailing separator.
     std::string Directory(const std::string &relative) const
     {
-        std::filesystem::create_directories(m_root / relative);
+        std::filesystem::create_directories(Path(relative));
         return Path(relative) + static_cast<char>(std::filesystem::path::preferred_separator);
     }
 
     // Creates a file (and its directories) under the tree; gives its narrow path.
     std::string File(const std::string &relative) const
     {
-        const auto path = m_root / relative;
+        const std::filesystem::path path = Path(relative);
         std::filesystem::create_directories(path.parent_path());
         std::ofstream(path) << "media";
         return path.string();
