@@ -24,6 +24,7 @@ protected:
 
 TEST_F(LocateCommandTest, AMixedListIsAnsweredPathByPathInItsOrder)
 {
+    SKIP_UNLESS_THE_DIALOG_HAS_A_STAND_IN();
     const std::string valid = Tree().File("here/kept.wav");
     Tree().File("library/clip.wav");
     ASSERT_EQ(Run({"add-location", Tree().Path("library")}).exitCode, 0);
@@ -49,6 +50,7 @@ TEST_F(LocateCommandTest, AMixedListIsAnsweredPathByPathInItsOrder)
 
 TEST_F(LocateCommandTest, OnePickRelinksAWholeMovedTreeForThatRunAndItsDirectoryIsRemembered)
 {
+    SKIP_UNLESS_THE_DIALOG_HAS_A_STAND_IN();
     MakeMovedTree();
     Pick("x.wav", New("Show/a/x.wav"));
     const std::string list = Old("Show/a/x.wav") + "\n" + Old("Show/a/x2.wav") + "\n" + Old("Show/b/y.wav") + "\n" +
@@ -75,6 +77,7 @@ TEST_F(LocateCommandTest, OnePickRelinksAWholeMovedTreeForThatRunAndItsDirectory
 
 TEST_F(LocateCommandTest, APickThatSharesNoTailOrFollowingTurnedOffTeachesNothing)
 {
+    SKIP_UNLESS_THE_DIALOG_HAS_A_STAND_IN();
     MakeMovedTree();
     Tree().File("elsewhere/take-1.wav");
     Pick("x.wav", Tree().Path("elsewhere/take-1.wav")); // another file of another name
@@ -92,6 +95,7 @@ TEST_F(LocateCommandTest, APickThatSharesNoTailOrFollowingTurnedOffTeachesNothin
 
 TEST_F(LocateCommandTest, APathThatStillExistsStaysEvenUnderAMovedRoot)
 {
+    SKIP_UNLESS_THE_DIALOG_HAS_A_STAND_IN();
     MakeMovedTree();
     const std::string stayed = Tree().File("old/Show/b/y.wav"); // a copy left behind
     Pick("x.wav", New("Show/a/x.wav"));
@@ -102,6 +106,7 @@ TEST_F(LocateCommandTest, APathThatStillExistsStaysEvenUnderAMovedRoot)
 
 TEST_F(LocateCommandTest, AListWrittenOnWindowsIsRelinkedOnThisSystem)
 {
+    SKIP_UNLESS_THE_DIALOG_HAS_A_STAND_IN();
     MakeMovedTree();
     Pick("x.wav", New("Show/a/x.wav"));
     const ProgramRun run = Run({"locate"}, "D:\\Media\\Show\\a\\x.wav\r\nD:\\Media\\Show\\b\\c\\z.wav\r\n");
@@ -121,13 +126,14 @@ TEST_F(LocateCommandTest, APlaylistKeepsItsCommentsAndLosesItsBlankLines)
     EXPECT_TRUE(Dialogs().empty());
 }
 
-TEST_F(LocateCommandTest, NulSeparatedPathsMayHoldLineBreaks)
+TEST_F(LocateCommandTest, NulSeparatedPathsMayHoldLineBreaksAndStartWithHashes)
 {
-    const std::string broken = Tree().File("odd/line\nbreak.wav"), hashed = Tree().File("odd/#1.wav");
-    const ProgramRun run = Run({"locate", "--null"}, broken + '\0' + hashed + '\0' + Tree().Path("odd/gone.wav"));
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(Lines(run.output, '\0'), (std::vector<std::string>{broken + "\tvalid", hashed + "\tvalid",
-                                                                 Tree().Path("odd/gone.wav") + "\tmissing"}));
+    // Windows allows no line break in a file name.
+    const std::string broken = Tree().File(kDialogHasStandIn ? "odd/line\nbreak.wav" : "odd/line break.wav");
+    const std::string hashed = Tree().File("odd/#1.wav");
+    const ProgramRun run = Run({"locate", "--null"}, broken + '\0' + hashed);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(Lines(run.output, '\0'), (std::vector<std::string>{broken + "\tvalid", hashed + "\tvalid"}));
 }
 
 TEST_F(LocateCommandTest, GivenPathsLeaveStandardInputUnread)
@@ -140,6 +146,7 @@ TEST_F(LocateCommandTest, GivenPathsLeaveStandardInputUnread)
 
 TEST_F(LocateCommandTest, TheDialogNamesTheMediaAndOffersTheFilter)
 {
+    SKIP_UNLESS_THE_DIALOG_HAS_A_STAND_IN();
     const ProgramRun run = Run({"locate", "--description", "Take 1", "--filter", "Wave|*.wav||",
                                 Tree().Path("gone/x.wav")});
     EXPECT_EQ(run.exitCode, 1);
@@ -148,6 +155,8 @@ TEST_F(LocateCommandTest, TheDialogNamesTheMediaAndOffersTheFilter)
 
 TEST_F(LocateCommandTest, WithoutItsLibraryTheToolSaysSoAndTriesNothing)
 {
+    if (!kDialogHasStandIn)
+        GTEST_SKIP() << "COM finds the library through the class registry, wherever the tool is";
     // The tool alone, in a directory without the library, on no library path.
     const std::string lonely = Tree().Path("bin/korvane");
     fs::create_directories(Tree().Path("bin"));

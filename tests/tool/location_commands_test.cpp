@@ -20,8 +20,8 @@ protected:
             arguments.insert(arguments.begin() + 1, {"--category", category});
         const ProgramRun run = Run(arguments);
         EXPECT_EQ(run.exitCode, 0) << run.errorOutput;
-        EXPECT_EQ(run.output, Tree().Path(relative) + "/\n");
-        return Tree().Path(relative) + "/";
+        EXPECT_EQ(run.output, Tree().Path(relative) + kSeparator + "\n");
+        return Tree().Path(relative) + kSeparator;
     }
 };
 

@@ -1,6 +1,5 @@
 // `korvane register` and `unregister` run the library's own self-registration.
 #include "tests/tool/support/tool_test.h"
-#include "tests/support/registry_keys.h"
 
 namespace {
 
@@ -19,6 +18,7 @@ bool ClassRegistered()
 
 TEST_F(RegistrationCommandTest, RegisterEntersTheClassAndUnregisterTakesItOut)
 {
+    ASSERT_EQ(Run({"unregister"}).exitCode, 0);
     ASSERT_FALSE(ClassRegistered());
     const ProgramRun registered = Run({"register"});
     EXPECT_EQ(registered.exitCode, 0) << registered.errorOutput;

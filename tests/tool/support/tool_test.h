@@ -1,10 +1,11 @@
 // Running the built korvane tool on real files in a temporary tree, with a registry of
 // the test's own, as a person runs it.
 //
-// Linux: the registry sandbox points XDG_CONFIG_HOME, which the tool inherits, at a new
-// registry. The locate dialog is the component's real one; the program it starts is a
+// Linux: the locate dialog is the component's real one; the program it starts is a
 // stand-in found first on PATH, which answers from the picks that the test gave and
-// cancels every other dialog.
+// cancels every other dialog. Windows: the common dialog has no stand-in, so tests that
+// would open it are skipped there (its window is driven in the dialog's end-to-end test);
+// the component is registered before each test, as COM needs it to be.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,16 +17,33 @@
 
 #include "tests/tool/support/child_program.h"
 #include "tests/support/temp_tree.h"
-#include "tests/support/registry_sandbox.h"
+#include "tests/tool/support/child_registry.h"
 
-class ToolTest : public RegistrySandboxTest {
+#ifdef _WIN32
+inline constexpr bool kDialogHasStandIn = false;
+inline constexpr char kSeparator = '\\';
+#else
+inline constexpr bool kDialogHasStandIn = true;
+inline constexpr char kSeparator = '/';
+#endif
+
+// For a test that opens the locate dialog.
+#define SKIP_UNLESS_THE_DIALOG_HAS_A_STAND_IN()                                                                      \
+    if (!kDialogHasStandIn)                                                                                          \
+    GTEST_SKIP() << "the common dialog has no stand-in here"
+
+class ToolTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        RegistrySandboxTest::SetUp();
+        ASSERT_EQ(m_registry.Problem(), "");
         std::filesystem::create_directories(m_tree.Path("run"));
         std::ofstream{PicksFile()};
         std::ofstream{DialogsFile()};
+        if (!kDialogHasStandIn) {
+            const ProgramRun registered = Run({"register"});
+            ASSERT_EQ(registered.exitCode, 0) << registered.errorOutput;
+        }
     }
 
     // Runs `korvane ARGUMENTS...` with `input` on its standard input.
@@ -37,15 +55,18 @@ protected:
     ProgramRun RunProgramAt(const std::string &program, const std::vector<std::string> &arguments,
                             const std::string &input)
     {
-        const char *path = std::getenv("PATH");
-        const std::vector<EnvironmentChange> environment = {
-            {"PATH", std::string(KORVANE_DIALOG_STAND_IN_DIRECTORY) + ":" + (path ? path : "/usr/bin:/bin")},
-            // The stand-in draws nothing; the component asks only that a display be named.
-            {"DISPLAY", ":korvane-test"},
-            {"WAYLAND_DISPLAY", std::nullopt},
-            {"KORVANE_TEST_PICKS", PicksFile()},
-            {"KORVANE_TEST_DIALOGS", DialogsFile()},
-        };
+        std::vector<EnvironmentChange> environment;
+        if (kDialogHasStandIn) {
+            const char *path = std::getenv("PATH");
+            environment = {
+                {"PATH", std::string(KORVANE_DIALOG_STAND_IN_DIRECTORY) + ":" + (path ? path : "/usr/bin:/bin")},
+                // The stand-in draws nothing; the component asks only that a display be named.
+                {"DISPLAY", ":korvane-test"},
+                {"WAYLAND_DISPLAY", std::nullopt},
+                {"KORVANE_TEST_PICKS", PicksFile()},
+                {"KORVANE_TEST_DIALOGS", DialogsFile()},
+            };
+        }
         ProgramRun run = RunProgram(program, arguments, input, environment, m_tree.Path("run"));
         EXPECT_TRUE(run.started) << program;
         return run;
@@ -73,6 +94,7 @@ private:
     std::string PicksFile() const { return m_tree.Path("picks"); }
     std::string DialogsFile() const { return m_tree.Path("dialogs"); }
 
+    ChildRegistry m_registry;
     TempTree m_tree;
 };
 
