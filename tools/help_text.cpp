@@ -40,9 +40,9 @@ now, a tab, and how it was resolved:
   moved    found where an earlier pick of this run says its tree has moved
   missing  not resolved; the line holds the path as given
 
-When you pick /new/A/b/x.wav for /old/A/b/x.wav, later paths under /old are first
-looked for under /new (/old/A/c/y.wav at /new/A/c/y.wav), so one pick serves a
-whole moved tree. Nothing on disk is moved, renamed or written.
+When you pick /new/A/b/x.wav for /old/A/b/x.wav (or it is found there), later paths
+under /old are first looked for under /new (/old/A/c/y.wav at /new/A/c/y.wav), so
+one pick serves a whole moved tree. Nothing on disk is moved, renamed or written.
 
 options:
   --category C       the media's category, whose remembered directories are

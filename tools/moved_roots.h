@@ -1,5 +1,5 @@
-// Where moved media trees went, learned from the user's picks during one run of
-// `locate`.
+// Where moved media trees went, learned during one run of `locate` from the answers to
+// earlier paths: the files that the user picked or that were found elsewhere.
 //
 // When the user picks /new/A/b/x.wav for /old/A/b/x.wav, the two paths share the
 // trailing part A/b/x.wav, so the tree that was at /old is now at /new: a later
@@ -22,8 +22,8 @@ class MovedRoots {
 public:
     explicit MovedRoots(FileNaming naming) : m_naming(naming) {}
 
-    // Learns the moved root that `picked`, the path the user picked for `requested`,
-    // shows. Learns nothing, and answers false, when the two share no trailing
+    // Learns the moved root that `picked`, where the file of `requested` turned out to
+    // be, shows. Learns nothing, and answers false, when the two share no trailing
     // component (the user picked a file of another name) or when either root would be
     // empty.
     bool Learn(std::string_view requested, std::string_view picked);

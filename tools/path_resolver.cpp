@@ -51,7 +51,9 @@ ResolvedPath PathResolver::Resolve(const std::string &path, std::string &problem
         return {path, resolution};
     std::string resolved;
     ConvertWideToNarrow(WideView(result.data()), resolved);
-    if (resolution == Resolution::Picked && m_bFollowMoves)
+    // A file found under a remembered directory shows where its tree went as well as a
+    // pick does.
+    if ((resolution == Resolution::Picked || resolution == Resolution::Found) && m_bFollowMoves)
         m_movedRoots.Learn(path, resolved);
     return {resolved, resolution};
 }

@@ -1,6 +1,6 @@
 // Resolving one media path after another: first where the run has learned that its
-// tree moved, then through the component's Locate, learning from each path the user
-// picks.
+// tree moved, then through the component's Locate, learning from each path that the
+// user picks or that the component finds.
 #pragma once
 
 #include <optional>

@@ -66,13 +66,31 @@ TEST_F(LocateCommandTest, OnePickRelinksAWholeMovedTreeForThatRunAndItsDirectory
                                  }));
     EXPECT_EQ(Dialogs().size(), 1u);
 
-    // The next run has learned no roots, but the component remembers the picked directory
-    // for the category: its files are found there, the others are asked for again.
-    const ProgramRun next = Run({"locate", "--category", "Audio", Old("Show/a/x2.wav"), Old("Show/b/y.wav")});
+    // The next run starts without the learned roots: a file of another directory is asked
+    // for again. The component remembers the picked directory for the category, so its
+    // files are found there, which teaches the root anew.
+    const ProgramRun next = Run(
+        {"locate", "--category", "Audio", Old("Show/b/y.wav"), Old("Show/a/x2.wav"), Old("Show/b/c/z.wav")});
     EXPECT_EQ(next.exitCode, 1);
-    EXPECT_EQ(Lines(next.output), (std::vector<std::string>{New("Show/a/x2.wav") + "\tfound",
-                                                            Old("Show/b/y.wav") + "\tmissing"}));
+    EXPECT_EQ(Lines(next.output), (std::vector<std::string>{Old("Show/b/y.wav") + "\tmissing",
+                                                            New("Show/a/x2.wav") + "\tfound",
+                                                            New("Show/b/c/z.wav") + "\tmoved"}));
     EXPECT_EQ(Dialogs().size(), 2u);
+}
+
+TEST_F(LocateCommandTest, ADirectoryGivenBeforehandRelinksTheTreeWithoutAnyDialog)
+{
+    MakeMovedTree();
+    ASSERT_EQ(Run({"add-location", New("Show/b")}).exitCode, 0);
+    const ProgramRun run =
+        Run({"locate"}, Old("Show/b/y.wav") + "\n" + Old("Show/a/x.wav") + "\n" + Old("Show/b/c/z.wav") + "\n" +
+                            Old("intro.wav") + "\n");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(Lines(run.output), (std::vector<std::string>{New("Show/b/y.wav") + "\tfound",
+                                                           New("Show/a/x.wav") + "\tmoved",
+                                                           New("Show/b/c/z.wav") + "\tmoved",
+                                                           New("intro.wav") + "\tmoved"}));
+    EXPECT_TRUE(Dialogs().empty());
 }
 
 TEST_F(LocateCommandTest, APickThatSharesNoTailOrFollowingTurnedOffTeachesNothing)
