@@ -1,12 +1,143 @@
-# korvane_add_gtest(NAME SOURCES src... [LIBRARIES lib...])
-# Builds one GoogleTest program and registers its cases with CTest.
-find_package(GTest REQUIRED)
+# Registering tests, the same way in the Linux build and in the Windows builds. The Windows
+# builds run every test program under Wine, the toolchain's CMAKE_CROSSCOMPILING_EMULATOR.
+#
+# korvane_add_gtest(<name> SOURCES <src>... [LIBRARIES <lib>...] [PROPERTIES <prop> <value>...])
+#   Builds one GoogleTest program and registers each of its cases as a CTest test. The cases
+#   are listed when ctest starts (the program runs with --gtest_list_tests, under Wine in the
+#   Windows builds), so a rebuilt program brings its new cases without a new configure.
+#   PROPERTIES go on every case, as gtest_discover_tests sets them: one value per property,
+#   e.g. PROPERTIES RESOURCE_LOCK current_user_registry. In the Windows builds every case also
+#   gets the Wine environment and requires the prefix fixture, as below.
+#
+# korvane_wine_test_properties(<test>...)
+#   For tests added with add_test in the calling directory that start a Windows program (a
+#   regsvr32 run, a host, a script that starts one): appends the Wine environment to each
+#   test's ENVIRONMENT (its entries come last, so they win) and adds the prefix fixture to its
+#   FIXTURES_REQUIRED, keeping what the test already has (a RESOURCE_LOCK, more variables).
+#   Does nothing in the Linux build, so callers need no if(). The program itself is started
+#   through the loader:
+#     add_test(NAME register COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} regsvr32 /s $<TARGET_FILE:korvane>)
+#     korvane_wine_test_properties(register)
+#   (add_test with an executable target as its COMMAND puts the loader in front by itself.)
+#
+# Variables (all but KORVANE_WINE only in the Windows builds):
+#   KORVANE_WINE                   TRUE when test programs run under Wine, FALSE on Linux
+#   CMAKE_CROSSCOMPILING_EMULATOR  the Wine loader matching the target (32- or 64-bit)
+#   KORVANE_WINESERVER             the wineserver beside that loader
+#   KORVANE_WINE_PREFIX            the prefix every test shares, <build>/wineprefix; made anew
+#                                  by the fixture at the start of each ctest run
+#   KORVANE_WINE_ENVIRONMENT       the environment of every Wine test, VAR=value entries:
+#                                  WINEPREFIX, WINEARCH, WINEDEBUG=-all and WINEDLLOVERRIDES
+#                                  (no .NET or HTML engine install prompts, no desktop menu
+#                                  entries written into $HOME)
+#   KORVANE_WINE_FIXTURE           the CTest fixture that owns the prefix: its setup test
+#                                  builds the prefix, its cleanup test stops the wineserver
 include(GoogleTest)
 
+if(CMAKE_CROSSCOMPILING AND WIN32)
+  set(KORVANE_WINE TRUE)
+else()
+  set(KORVANE_WINE FALSE)
+endif()
+
+# --- GoogleTest -----------------------------------------------------------------------------
+if(KORVANE_WINE)
+  # No GoogleTest package exists for the target, so it is built from the distribution's
+  # sources with the cross compiler. SYSTEM keeps its headers out of our warnings.
+  set(KORVANE_GTEST_SOURCE_DIR /usr/src/googletest CACHE PATH "GoogleTest sources for the cross builds")
+  if(NOT EXISTS "${KORVANE_GTEST_SOURCE_DIR}/CMakeLists.txt")
+    message(FATAL_ERROR "No GoogleTest sources in ${KORVANE_GTEST_SOURCE_DIR}; install the googletest package")
+  endif()
+  function(korvane_build_gtest)
+    set(BUILD_GMOCK OFF)
+    set(INSTALL_GTEST OFF)
+    add_subdirectory("${KORVANE_GTEST_SOURCE_DIR}" "${CMAKE_BINARY_DIR}/googletest" EXCLUDE_FROM_ALL SYSTEM)
+  endfunction()
+  korvane_build_gtest()
+  # The names the package would give; googletest's own build defines them since 1.11.
+  foreach(library gtest gtest_main)
+    if(NOT TARGET GTest::${library})
+      add_library(GTest::${library} ALIAS ${library})
+    endif()
+  endforeach()
+else()
+  find_package(GTest REQUIRED)
+endif()
+
+# --- Wine -------------------------------------------------------------------------------------
+if(KORVANE_WINE)
+  list(GET CMAKE_CROSSCOMPILING_EMULATOR 0 _korvane_wine_loader)
+  if(NOT _korvane_wine_loader OR NOT EXISTS "${_korvane_wine_loader}")
+    message(FATAL_ERROR "The Windows builds run their tests under Wine: set CMAKE_CROSSCOMPILING_EMULATOR "
+                        "to the Wine loader of the target (the presets do), got '${CMAKE_CROSSCOMPILING_EMULATOR}'")
+  endif()
+  get_filename_component(_korvane_wine_bindir "${_korvane_wine_loader}" DIRECTORY)
+  find_program(KORVANE_WINESERVER wineserver HINTS "${_korvane_wine_bindir}" REQUIRED)
+
+  if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+    set(_korvane_wine_arch win32)
+  else()
+    set(_korvane_wine_arch win64)
+  endif()
+  set(KORVANE_WINE_PREFIX "${CMAKE_BINARY_DIR}/wineprefix")
+  set(_korvane_wine_settings WINEARCH=${_korvane_wine_arch} WINEDEBUG=-all
+                             "WINEDLLOVERRIDES=mscoree,mshtml,winemenubuilder.exe=")
+  set(KORVANE_WINE_ENVIRONMENT WINEPREFIX=${KORVANE_WINE_PREFIX} ${_korvane_wine_settings})
+  set(KORVANE_WINE_FIXTURE korvane_wine_prefix)
+
+  foreach(action setup cleanup)
+    add_test(NAME korvane_wine_prefix_${action}
+             COMMAND ${CMAKE_COMMAND} -D ACTION=${action} -D "WINE_LOADER=${_korvane_wine_loader}"
+                     -D "WINESERVER=${KORVANE_WINESERVER}" "-DWINE_ENVIRONMENT=${KORVANE_WINE_ENVIRONMENT}"
+                     -P ${CMAKE_CURRENT_LIST_DIR}/KorvaneWinePrefix.cmake)
+  endforeach()
+  set_tests_properties(korvane_wine_prefix_setup PROPERTIES FIXTURES_SETUP ${KORVANE_WINE_FIXTURE})
+  set_tests_properties(korvane_wine_prefix_cleanup PROPERTIES FIXTURES_CLEANUP ${KORVANE_WINE_FIXTURE})
+
+  # The same settings, with a prefix of their own, serve the listing of each program's cases
+  # when ctest starts: that runs before any test, so before the fixture has made the tests' prefix.
+  set(_korvane_wine_listing_environment WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix-listing ${_korvane_wine_settings})
+  set(_korvane_wine_environment_script ${CMAKE_CURRENT_LIST_DIR}/KorvaneWineEnvironment.cmake)
+endif()
+
+function(korvane_wine_test_properties)
+  if(NOT KORVANE_WINE)
+    return()
+  endif()
+  set_property(TEST ${ARGN} APPEND PROPERTY ENVIRONMENT ${KORVANE_WINE_ENVIRONMENT})
+  set_property(TEST ${ARGN} APPEND PROPERTY FIXTURES_REQUIRED ${KORVANE_WINE_FIXTURE})
+endfunction()
+
 function(korvane_add_gtest name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES;PROPERTIES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gtest GTest::gtest_main)
   korvane_warnings(${name})
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
+  # The timeout is only a ceiling: the first listing under Wine after a clean build also
+  # makes the listing's prefix, and a CI machine may be slow.
+  set(discovery DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 300 TEST_LIST ${name}_TESTS PROPERTIES ${ARG_PROPERTIES})
+  if(NOT KORVANE_WINE)
+    gtest_discover_tests(${name} ${discovery})
+    return()
+  endif()
+
+  if("ENVIRONMENT" IN_LIST ARG_PROPERTIES OR "FIXTURES_REQUIRED" IN_LIST ARG_PROPERTIES)
+    message(FATAL_ERROR "korvane_add_gtest(${name}): the Windows builds set ENVIRONMENT and FIXTURES_REQUIRED themselves")
+  endif()
+  # ctest includes these files in the order they are appended: the first points Wine at the
+  # listing's prefix, gtest's lists the cases, the last restores ctest's environment and gives
+  # the cases the run's prefix. A list goes in one bracket argument, so that its paths, '='
+  # and ',' come through as they are.
+  set(before "${CMAKE_CURRENT_BINARY_DIR}/${name}_wine_before_listing.cmake")
+  set(after "${CMAKE_CURRENT_BINARY_DIR}/${name}_wine_after_listing.cmake")
+  file(WRITE "${before}" "include([==[${_korvane_wine_environment_script}]==])\n"
+                         "korvane_wine_environment_enter([==[${_korvane_wine_listing_environment}]==])\n")
+  file(WRITE "${after}" "korvane_wine_environment_leave()\n"
+                        "if(${name}_TESTS)\n"
+                        "  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT [==[${KORVANE_WINE_ENVIRONMENT}]==]\n"
+                        "                       FIXTURES_REQUIRED [==[${KORVANE_WINE_FIXTURE}]==])\n"
+                        "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${before}")
+  gtest_discover_tests(${name} ${discovery})
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${after}")
 endfunction()

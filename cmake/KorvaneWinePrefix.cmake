@@ -1,0 +1,96 @@
+# The Wine prefix and session that a test run of a Windows build shares, as the two tests of
+# its CTest fixture run them (KorvaneTesting.cmake registers both):
+#
+#   cmake -D ACTION=setup|cleanup -D WINE_LOADER=<loader> -D WINESERVER=<wineserver>
+#         -D WINE_ENVIRONMENT=<VAR=value;...> -P KorvaneWinePrefix.cmake
+#
+# setup   stops whatever a previous run left in the prefix, removes the prefix, builds a new
+#         one, and starts the session that the run's tests join.
+# cleanup ends the session: the wineserver and every process still running in the prefix.
+#
+# Why a session: the first Wine process of a prefix starts the wineserver and Wine's own
+# background processes (services, device drivers, and the desktop once a window is made),
+# and they inherit that process's output. ctest counts a test as running until everything
+# holding its output has closed it, so the test that happened to start them would run until
+# the last Wine process of the run ended, and time out. Here they are started with their
+# output in <prefix>/session.log, and a desktop process is kept open for the whole run (the
+# desktop would otherwise close a second after each last window, and the next test to make a
+# window would start it again). Joining a running session also takes a test program's start
+# from about half a second to a few hundredths.
+#
+# WINEPREFIX is one of the WINE_ENVIRONMENT entries; every Wine process started here gets all of them.
+cmake_minimum_required(VERSION 3.25)
+
+include(${CMAKE_CURRENT_LIST_DIR}/KorvaneWineEnvironment.cmake)
+korvane_wine_environment_enter("${WINE_ENVIRONMENT}")
+set(prefix "$ENV{WINEPREFIX}")
+if(NOT IS_ABSOLUTE "${prefix}")
+  message(FATAL_ERROR "WINE_ENVIRONMENT must name an absolute WINEPREFIX, got '${prefix}'")
+endif()
+set(session_log "${prefix}/session.log")
+
+function(check what result)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "${what} failed (${result}) for the prefix ${prefix}")
+  endif()
+endfunction()
+
+# Ends every process of the prefix and waits until its wineserver is gone. No server running
+# is the usual case, not an error. A wineserver is found through its prefix's directory, so
+# the prefix is never removed before its server has stopped: the server would run on unseen.
+function(stop_session)
+  if(NOT EXISTS "${prefix}")
+    return()
+  endif()
+  execute_process(COMMAND "${WINESERVER}" -k RESULT_VARIABLE ignored OUTPUT_QUIET ERROR_QUIET)
+  execute_process(COMMAND "${WINESERVER}" -w TIMEOUT 60 RESULT_VARIABLE result)
+  check("waiting for the wineserver to stop" "${result}")
+endfunction()
+
+function(make_prefix)
+  file(REMOVE_RECURSE "${prefix}")
+  execute_process(COMMAND "${WINE_LOADER}" wineboot --init TIMEOUT 600 RESULT_VARIABLE result)
+  check("wineboot --init" "${result}")
+  # wineboot returns while the processes it started still write the prefix; the registry
+  # reaches its files when the wineserver ends.
+  execute_process(COMMAND "${WINESERVER}" -w TIMEOUT 600 RESULT_VARIABLE result)
+  check("waiting for the prefix to be written" "${result}")
+  if(NOT EXISTS "${prefix}/system.reg")
+    message(FATAL_ERROR "wineboot --init left no registry in ${prefix}")
+  endif()
+endfunction()
+
+function(start_session)
+  # `wine explorer /desktop` is the desktop process and, around it, the process that keeps
+  # it open; the shell puts it in the background, detached from this test's output.
+  execute_process(COMMAND sh -c "\"$0\" explorer /desktop </dev/null >>\"$1\" 2>&1 & echo $!"
+                          "${WINE_LOADER}" "${session_log}"
+                  OUTPUT_VARIABLE keeper OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE result)
+  check("starting the desktop" "${result}")
+  # Asking for the desktop window returns once the desktop exists; the extra arguments that
+  # rundll32 passes are ignored by the call.
+  execute_process(COMMAND sh -c "\"$0\" rundll32 user32.dll,GetDesktopWindow </dev/null >>\"$1\" 2>&1"
+                          "${WINE_LOADER}" "${session_log}"
+                  TIMEOUT 120 RESULT_VARIABLE result)
+  check("waiting for the desktop" "${result}")
+  # The keeper must still run: if it exited, the desktop closes with the next test.
+  set(state "")
+  if(EXISTS "/proc/${keeper}/stat")
+    file(READ "/proc/${keeper}/stat" stat)
+    string(REGEX REPLACE "^.*\\) ([A-Z]).*$" "\\1" state "${stat}")
+  endif()
+  if(NOT state MATCHES "^[RSD]$")
+    file(READ "${session_log}" log)
+    message(FATAL_ERROR "The desktop of ${prefix} did not stay open (process ${keeper}, state '${state}'):\n${log}")
+  endif()
+endfunction()
+
+if(ACTION STREQUAL "setup")
+  stop_session()
+  make_prefix()
+  start_session()
+elseif(ACTION STREQUAL "cleanup")
+  stop_session()
+else()
+  message(FATAL_ERROR "ACTION must be setup or cleanup, got '${ACTION}'")
+endif()
