@@ -61,7 +61,8 @@ constexpr std::string_view kAddLocationHelp = R"help(usage: korvane add-location
 
 Remembers DIR as the newest directory of the category (default: the default
 category), where `locate` and every other host of the component look for media.
-DIR is stored with a separator at its end, as a directory the dialog gave would be.
+DIR is made absolute and stored with a separator at its end, as a directory that the
+dialog gave would be; the stored text is printed.
 
 options:
   --category C  the category to remember DIR for

@@ -154,6 +154,19 @@ TEST_F(LocateCommandTest, NulSeparatedPathsMayHoldLineBreaksAndStartWithHashes)
     EXPECT_EQ(Lines(run.output, '\0'), (std::vector<std::string>{broken + "\tvalid", hashed + "\tvalid"}));
 }
 
+TEST_F(LocateCommandTest, APathThatIsNoTextIsLeftMissingWithAMessage)
+{
+    if (!kDialogHasStandIn)
+        GTEST_SKIP() << "a Windows code page reads these bytes as text, and the dialog has no stand-in here";
+    // Its wide form would hold a replacement character, naming another file.
+    const std::string broken = Tree().File("odd/caf\xE9.wav"); // Latin-1, not UTF-8
+    const ProgramRun run = Run({"locate", broken});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.output, broken + "\tmissing\n");
+    EXPECT_EQ(run.errorOutput, "korvane locate: not a path in the system's text encoding: " + broken + "\n");
+    EXPECT_TRUE(Dialogs().empty());
+}
+
 TEST_F(LocateCommandTest, GivenPathsLeaveStandardInputUnread)
 {
     const std::string kept = Tree().File("kept.wav");
