@@ -27,12 +27,14 @@ int RunAddLocation(const ToolRequest &request)
 {
     const std::string location = AsLocation(request.operands.front());
     WideString wideLocation, wideCategory;
-    if (!ConvertNarrowToWide(location, wideLocation) || !ConvertNarrowToWide(request.category.value_or(""), wideCategory)) {
+    if (!ConvertNarrowToWide(location, wideLocation) ||
+        !ConvertNarrowToWide(request.category.value_or(""), wideCategory)) {
         std::fprintf(stderr, "korvane add-location: not text in the system's text encoding\n");
         return kExitNotAllDone;
     }
     if (!PathExists(location))
-        std::fprintf(stderr, "korvane add-location: %s does not exist now; remembered all the same\n", location.c_str());
+        std::fprintf(stderr, "korvane add-location: %s does not exist now; remembered all the same\n",
+                     location.c_str());
 
     ComponentHost host;
     std::string problem;

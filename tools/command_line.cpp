@@ -15,10 +15,13 @@ struct OptionSpec {
 };
 
 constexpr std::array kOptions = {
-    OptionSpec{"--category", Option::Category, true},   OptionSpec{"--description", Option::Description, true},
-    OptionSpec{"--filter", Option::Filter, true},       OptionSpec{"--null", Option::Null, false},
+    OptionSpec{"--category", Option::Category, true},
+    OptionSpec{"--description", Option::Description, true},
+    OptionSpec{"--filter", Option::Filter, true},
+    OptionSpec{"--null", Option::Null, false},
     OptionSpec{"--no-follow-moves", Option::NoFollowMoves, false},
-    OptionSpec{"--dry-run", Option::DryRun, false},     OptionSpec{"--help", Option::Help, false},
+    OptionSpec{"--dry-run", Option::DryRun, false},
+    OptionSpec{"--help", Option::Help, false},
 };
 
 enum class Operands { None, One, Any };
@@ -50,7 +53,8 @@ const std::array<CommandSpec, 6> &Commands()
 
 const OptionSpec *FindOption(std::string_view name)
 {
-    const auto found = std::find_if(kOptions.begin(), kOptions.end(), [&](const OptionSpec &spec) { return spec.name == name; });
+    const auto found =
+        std::find_if(kOptions.begin(), kOptions.end(), [&](const OptionSpec &spec) { return spec.name == name; });
     return found == kOptions.end() ? nullptr : &*found;
 }
 

@@ -1,6 +1,6 @@
 #include "remembered_locations.h"
 
-#include <algorithm>
+#include <vector>
 
 #include "store/location_layout.h"
 #include "store/registry_access.h"
@@ -12,8 +12,7 @@ std::vector<RememberedCategory> ReadRememberedLocations(const std::optional<std:
     // The registry layer creates a key that it is asked to read, so a category is read
     // only once it is known to be stored.
     if (category)
-        names.erase(std::remove_if(names.begin(), names.end(), [&](const std::string &name) { return name != *category; }),
-                    names.end());
+        std::erase_if(names, [&](const std::string &name) { return name != *category; });
     std::vector<RememberedCategory> categories;
     for (const std::string &name : names) {
         RememberedCategory remembered{name, {}};
