@@ -16,6 +16,7 @@
 namespace {
 
 constexpr char kLocationsKey[] = "Software\\Brevant\\Shared Tools\\Korvane\\Locations";
+constexpr size_t kLongestKeyPath = 259;
 
 // The key of a category: the Locations key followed by a backslash and the category. The
 // default category, the empty text, ends in the backslash, which names the Locations key
@@ -112,6 +113,11 @@ void SaveCategory(const std::string &category, const LocationList &list)
 }
 
 } // namespace
+
+bool IsStorableCategory(std::string_view category)
+{
+    return IsStorableKeyPath(category) && sizeof kLocationsKey + category.size() <= kLongestKeyPath;
+}
 
 void LoadLocations()
 {
