@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr char kLocationsKey[] = "Software\\Brevant\\Shared Tools\\Korvane\\Locations";
-
 // Appends the categories below `prefix` (a category, "" for the Locations key's direct
 // sub-keys): categories whose text holds a backslash live in nested keys.
 void AppendCategoriesBelow(const std::string &prefix, std::vector<std::string> &categories)
@@ -26,7 +24,10 @@ void AppendCategoriesBelow(const std::string &prefix, std::vector<std::string> &
 
 // The Locations key followed by a backslash and the category: the default category's
 // path ends in the backslash, which names the Locations key itself.
-std::string CategoryKeyPath(const std::string &category) { return std::string(kLocationsKey) + "\\" + category; }
+std::string CategoryKeyPath(const std::string &category)
+{
+    return std::string(kLocationsKey) + "\\" + category;
+}
 
 std::optional<unsigned long long> IndexOfValueName(const std::string &name)
 {

@@ -11,7 +11,11 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+// The Locations key, below the current root.
+inline constexpr std::string_view kLocationsKey = "Software\\Brevant\\Shared Tools\\Korvane\\Locations";
 
 // The key of a category, below the current root. The default category's key is the
 // Locations key itself.

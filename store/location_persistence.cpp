@@ -15,6 +15,9 @@
 
 namespace {
 
+// The longest key path that the registry takes, in characters.
+constexpr size_t kLongestKeyPath = 259;
+
 // Puts one category into the store from its key; a key without values gives a category
 // with an empty list, unless it is the Locations key itself, which every user has once the
 // component has run. False when no list could be allocated, which ends the load.
@@ -63,6 +66,12 @@ void SaveCategory(const std::string &category, const LocationList &list)
 }
 
 } // namespace
+
+bool IsStorableCategory(std::string_view category)
+{
+    // The category's key path: the Locations key, a backslash, the category.
+    return IsStorableKeyPath(category) && kLocationsKey.size() + 1 + category.size() <= kLongestKeyPath;
+}
 
 void LoadLocations()
 {
