@@ -67,3 +67,12 @@ std::string RegistrySandbox::AddUndeletableSubkey(HKEY parent)
     RegCloseKey(key);
     return "?";
 }
+
+void RegistrySandbox::AddKeyRefusingNewSubkeys(HKEY root, const std::string &path)
+{
+    HKEY key = nullptr;
+    EXPECT_EQ(RegCreateKeyExA(root, path.c_str(), 0, nullptr, REG_OPTION_VOLATILE, KEY_ALL_ACCESS, nullptr, &key,
+                              nullptr),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+}
