@@ -54,7 +54,9 @@ RegistrySandbox::~RegistrySandbox()
     // The wide call: a sandbox may hold names that the narrow calls cannot address.
     const std::wstring path(m_keyPath.begin(), m_keyPath.end());
     RegDeleteTreeW(HKEY_CURRENT_USER, path.c_str());
-    RegDeleteKeyA(HKEY_CURRENT_USER, kSandboxesKey);
+    // The key above all sandboxes stays, empty: another test program may be making its
+    // sandbox below it at this moment, a key at a time, and would fail if it went between
+    // two of those steps. The prefix of the run goes with it.
 }
 
 std::string RegistrySandbox::AddUndeletableSubkey(HKEY parent)
