@@ -56,7 +56,7 @@ RegistrySandbox::~RegistrySandbox()
     RegDeleteTreeW(HKEY_CURRENT_USER, path.c_str());
     // The key above all sandboxes stays, empty: another test program may be making its
     // sandbox below it at this moment, a key at a time, and would fail if it went between
-    // two of those steps. The prefix of the run goes with it.
+    // two of those steps. It goes with the run's Wine prefix.
 }
 
 std::string RegistrySandbox::AddUndeletableSubkey(HKEY parent)
