@@ -24,8 +24,7 @@ static GetClassObjectFunction GetClassObjectEntry(void)
     return library ? (GetClassObjectFunction)(void (*)(void))GetProcAddress(library, "DllGetClassObject") : NULL;
 }
 #else
-/* On Linux the host links the library and calls its entry point directly. */
-HRESULT DllGetClassObject(REFCLSID classId, REFIID iid, LPVOID *object);
+/* On Linux the host links the library and calls its entry point, declared by the header. */
 typedef HRESULT (*GetClassObjectFunction)(REFCLSID, REFIID, LPVOID *);
 static GetClassObjectFunction GetClassObjectEntry(void) { return DllGetClassObject; }
 #endif
