@@ -25,6 +25,13 @@ if(KORVANE_SANITIZE)
   if(KORVANE_SANITIZE MATCHES "undefined")
     add_compile_options(-fno-sanitize-recover=undefined)
   endif()
+  # The sanitizers intercept dlopen, so the dynamic linker sees their runtime as the caller
+  # and looks up a library by name in the runtime's run path instead of the program's. A
+  # program's old-style run path (DT_RPATH) serves every caller in the process: the
+  # installed tool finds the installed library by name all the same.
+  if(NOT WIN32)
+    add_link_options(LINKER:--disable-new-dtags)
+  endif()
 endif()
 if(KORVANE_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link)
