@@ -88,7 +88,8 @@ void CheckZenity(const FileDialogRequest &request)
         const size_t bar = filter.find('|');
         Require(bar != std::string_view::npos && bar >= prefix.size() + 1 && filter.substr(bar - 1, 3) == " | ",
                 "the name and the patterns are divided by the first '|'");
-        CheckProgramChoice(request.filters[i], filter.substr(bar + 2), filter.substr(prefix.size(), bar - 1 - prefix.size()));
+        CheckProgramChoice(request.filters[i], filter.substr(bar + 2),
+                           filter.substr(prefix.size(), bar - 1 - prefix.size()));
     }
 }
 

@@ -306,7 +306,8 @@ private:
     {
         const HKEY handle = PickHandle();
         const auto key = m_model.Opened(handle);
-        const std::vector<RegistryModel::Entry> entries = key ? m_model.Values(*key) : std::vector<RegistryModel::Entry>{};
+        const std::vector<RegistryModel::Entry> entries =
+            key ? m_model.Values(*key) : std::vector<RegistryModel::Entry>{};
         const DWORD index = EnumIndex(entries.size());
         const RegistryModel::Entry *entry = index < entries.size() ? &entries[index] : nullptr;
         const ExactBuffer name(m_input.Below(2) ? kLongestValueName + 1 : Capacity(entry ? entry->name.size() : 0));
@@ -345,7 +346,8 @@ private:
     {
         const HKEY handle = PickHandle();
         const auto key = m_model.Opened(handle);
-        const std::vector<RegistryModel::Entry> entries = key ? m_model.Subkeys(*key) : std::vector<RegistryModel::Entry>{};
+        const std::vector<RegistryModel::Entry> entries =
+            key ? m_model.Subkeys(*key) : std::vector<RegistryModel::Entry>{};
         const DWORD index = EnumIndex(entries.size());
         const RegistryModel::Entry *entry = index < entries.size() ? &entries[index] : nullptr;
         const ExactBuffer name(m_input.Below(2) ? 256 : Capacity(entry ? entry->name.size() : 0));
@@ -441,9 +443,10 @@ private:
         std::vector<char> name(kLongestValueName + 1);
         for (DWORD index = 0;; ++index) {
             DWORD size = static_cast<DWORD>(name.size());
-            const LONG actual = subkeys
-                                    ? RegEnumKeyExA(handle, index, name.data(), &size, nullptr, nullptr, nullptr, nullptr)
-                                    : RegEnumValueA(handle, index, name.data(), &size, nullptr, nullptr, nullptr, nullptr);
+            char *buffer = name.data();
+            const LONG actual =
+                subkeys ? RegEnumKeyExA(handle, index, buffer, &size, nullptr, nullptr, nullptr, nullptr)
+                        : RegEnumValueA(handle, index, buffer, &size, nullptr, nullptr, nullptr, nullptr);
             if (index == entries.size()) {
                 Expect(actual, NothingFound(key, ERROR_NO_MORE_ITEMS), subkeys ? "RegEnumKeyExA" : "RegEnumValueA");
                 return;

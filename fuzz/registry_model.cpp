@@ -124,7 +124,10 @@ void RegistryModel::SetValue(Key key, const std::string &name, DWORD type, std::
     value.data = std::move(data);
 }
 
-bool RegistryModel::DeleteValue(Key key, const std::string &name) { return m_keys[key].values.erase(Folded(name)) == 1; }
+bool RegistryModel::DeleteValue(Key key, const std::string &name)
+{
+    return m_keys[key].values.erase(Folded(name)) == 1;
+}
 
 std::vector<RegistryModel::Entry> RegistryModel::Values(Key key) const
 {

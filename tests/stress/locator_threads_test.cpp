@@ -64,7 +64,10 @@ protected:
     {
         return "picked-" + std::to_string(thread) + "-" + std::to_string(i) + ".avi";
     }
-    static std::string PickedDirectoryOf(const std::string &name) { return "picked/" + name.substr(0, name.rfind('.')); }
+    static std::string PickedDirectoryOf(const std::string &name)
+    {
+        return "picked/" + name.substr(0, name.rfind('.'));
+    }
 
     // What the i-th round of a thread adds, made before the threads start (making files is
     // not under test): the location it adds itself, then the directory of the file that the

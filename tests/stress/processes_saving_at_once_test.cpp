@@ -69,7 +69,8 @@ TEST_F(ProcessesSavingAtOnceTest, ANewProcessFindsEveryLocationOfEveryProcess)
         EXPECT_TRUE(ExitedWith(*status, 0));
     }
 
-    TestChild finder = TestChild::Spawn(Host({"find", root, std::to_string(kProcesses), std::to_string(kLocationsEach)}));
+    TestChild finder =
+        TestChild::Spawn(Host({"find", root, std::to_string(kProcesses), std::to_string(kLocationsEach)}));
     const std::optional<int> found = finder.Wait(60s);
     ASSERT_TRUE(found);
     EXPECT_TRUE(ExitedWith(*found, 0)) << "locations were lost (see the host's output)";

@@ -42,7 +42,8 @@ TestChild::~TestChild()
         close(m_processFd);
 }
 
-TestChild TestChild::Spawn(const std::vector<std::string> &arguments, const std::vector<std::pair<int, int>> &descriptors)
+TestChild TestChild::Spawn(const std::vector<std::string> &arguments,
+                           const std::vector<std::pair<int, int>> &descriptors)
 {
     std::vector<char *> argv;
     for (const std::string &argument : arguments)
