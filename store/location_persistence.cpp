@@ -41,13 +41,25 @@ std::vector<std::string> ValueNamesInListOrder(const std::string &keyPath)
 {
     std::vector<std::string> names;
     EnumRegistryValueNames(keyPath.c_str(), names);
-    std::stable_sort(names.begin(), names.end(), [](const std::string &a, const std::string &b) {
-        const auto ia = IndexOfValueName(a), ib = IndexOfValueName(b);
-        if (ia && ib)
-            return *ia < *ib;
-        return ia.has_value() && !ib.has_value();
+    // Each name's index, read once rather than at every comparison.
+    struct Named {
+        std::optional<unsigned long long> index;
+        size_t position;
+    };
+    std::vector<Named> order;
+    order.reserve(names.size());
+    for (size_t i = 0; i < names.size(); ++i)
+        order.push_back({IndexOfValueName(names[i]), i});
+    std::stable_sort(order.begin(), order.end(), [](const Named &a, const Named &b) {
+        if (a.index && b.index)
+            return *a.index < *b.index;
+        return a.index.has_value() && !b.index.has_value();
     });
-    return names;
+    std::vector<std::string> sorted;
+    sorted.reserve(names.size());
+    for (const Named &named : order)
+        sorted.push_back(std::move(names[named.position]));
+    return sorted;
 }
 
 // Puts one category into the store from its key; a key without values gives a category
@@ -60,10 +72,10 @@ bool LoadCategory(const std::string &category)
         return false;
     const std::string keyPath = CategoryKeyPath(category);
     try {
+        std::string location;
         for (const std::string &name : ValueNamesInListOrder(keyPath)) {
-            std::string location;
             ReadRegistryString(keyPath.c_str(), name.c_str(), "", location);
-            list->Append(std::move(location));
+            list->Append(location);
         }
         if (!category.empty() || !list->empty())
             g_locationStore.PutList(category, std::move(list));
@@ -104,8 +116,9 @@ void SaveCategory(const std::string &category, const LocationList &list)
         ReadRegistryString(keyPath.c_str(), name.c_str(), "", location);
         stored.insert(std::move(location));
     }
+    std::string location;
     for (size_t i = 0; i < list.size(); ++i) {
-        const std::string &location = list[i];
+        location.assign(list[i]);
         if (stored.insert(location).second)
             WriteRegistryString(keyPath.c_str(), std::to_string(nextIndex++).c_str(), location);
     }

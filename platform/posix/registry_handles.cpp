@@ -26,7 +26,12 @@ RegistryHandles::RegistryHandles()
 HKEY RegistryHandles::Add(RegistryKeyId id)
 {
     const std::uintptr_t handle = m_nextHandle;
-    m_open.emplace(handle, RegistryOpenKey{id, {}, {}});
+    if (m_spare) {
+        m_spare.key() = handle;
+        m_spare.mapped() = RegistryOpenKey{id, {}, {}};
+        m_open.insert(std::move(m_spare));
+    } else
+        m_open.emplace(handle, RegistryOpenKey{id, {}, {}});
     // Steps of 4, as Windows numbers its handles; far below the predefined roots' values.
     m_nextHandle += 4;
     return reinterpret_cast<HKEY>(handle);
@@ -44,7 +49,11 @@ bool RegistryHandles::Remove(HKEY handle)
 {
     if (RootSlot(handle) >= 0)
         return true;
-    return m_open.erase(reinterpret_cast<std::uintptr_t>(handle)) == 1;
+    OpenKeys::node_type closed = m_open.extract(reinterpret_cast<std::uintptr_t>(handle));
+    if (!closed)
+        return false;
+    m_spare = std::move(closed);
+    return true;
 }
 
 void RegistryHandles::Clear()

@@ -23,6 +23,7 @@ template <typename Call> LONG WithDatabase(Call call)
         RegistrySession session;
         if (const LONG opened = session.Open(); opened != ERROR_SUCCESS)
             return opened;
+        session.Database().RefreshCache();
         return call(session.Database());
     } catch (const std::bad_alloc &) {
         return ERROR_NOT_ENOUGH_MEMORY;
@@ -50,6 +51,8 @@ LONG SplitPath(LPCSTR subKey, std::vector<std::string_view> &parts)
 // ERROR_SUCCESS while the key exists, ERROR_KEY_DELETED once it is gone.
 LONG CheckKeyExists(RegistryDatabase &database, RegistryKeyId key)
 {
+    if (const RegistryCache *cache = database.Cache(); cache && cache->KnowsKey(key))
+        return ERROR_SUCCESS;
     RegistryQuery query(database, RegistrySql::KeyExists);
     const int result = query.Bind(1, key).Step();
     return result == SQLITE_DONE ? ERROR_KEY_DELETED : Win32ErrorFromSqlite(result);
@@ -64,19 +67,52 @@ LONG NothingFoundUnder(RegistryDatabase &database, RegistryKeyId key, LONG missi
 
 LONG FindSubkey(RegistryDatabase &database, RegistryKeyId parent, std::string_view name, RegistryKeyId &child)
 {
+    RegistryCache *cache = database.Cache();
+    if (cache) {
+        if (const auto known = cache->FindSubkey(parent, name)) {
+            child = *known;
+            return ERROR_SUCCESS;
+        }
+    }
     RegistryQuery query(database, RegistrySql::FindSubkey);
     const int result = query.Bind(1, parent).Bind(2, name).Step();
-    if (result == SQLITE_ROW)
+    if (result == SQLITE_ROW) {
         child = query.Integer(0);
+        if (cache)
+            cache->AddSubkey(parent, name, child);
+    }
     return result == SQLITE_DONE ? ERROR_FILE_NOT_FOUND : Win32ErrorFromSqlite(result);
 }
 
 LONG InsertSubkey(RegistryDatabase &database, RegistryKeyId parent, std::string_view name, RegistryKeyId &child)
 {
     const LONG status = RegistryQuery(database, RegistrySql::InsertSubkey).Bind(1, parent).Bind(2, name).Run();
-    if (status == ERROR_SUCCESS)
+    if (status == ERROR_SUCCESS) {
         child = sqlite3_last_insert_rowid(database.Connection());
+        if (RegistryCache *cache = database.Cache()) {
+            cache->ForgetSubkeyNames(parent);
+            cache->AddSubkey(parent, name, child);
+        }
+    }
     return status;
+}
+
+// The key that `parts` lead to from `start`, when the cache knows every step of the way.
+bool FindPathInCache(RegistryDatabase &database, RegistryKeyId start, const std::vector<std::string_view> &parts,
+                     RegistryKeyId &found)
+{
+    const RegistryCache *cache = database.Cache();
+    if (!cache || !cache->KnowsKey(start))
+        return false;
+    RegistryKeyId key = start;
+    for (const std::string_view part : parts) {
+        const auto child = cache->FindSubkey(key, part);
+        if (!child)
+            return false;
+        key = *child;
+    }
+    found = key;
+    return true;
 }
 
 // The key that `parts` lead to from `start`: ERROR_FILE_NOT_FOUND when one of them does
@@ -116,6 +152,22 @@ LONG CreatePath(RegistryDatabase &database, RegistryKeyId start, const std::vect
             return status;
     }
     return ERROR_SUCCESS;
+}
+
+// The key that the cache knows `subKey` to lead to from `start`, exactly as written.
+std::optional<RegistryKeyId> KnownPath(RegistryDatabase &database, RegistryKeyId start, LPCSTR subKey)
+{
+    const RegistryCache *cache = database.Cache();
+    if (!cache || !subKey || !*subKey)
+        return std::nullopt;
+    return cache->FindPath(start, subKey);
+}
+
+// Keeps a path that led to a key, so that the next opening of it needs no lookup at all.
+void RememberPath(RegistryDatabase &database, RegistryKeyId start, LPCSTR subKey, RegistryKeyId found)
+{
+    if (RegistryCache *cache = database.Cache(); cache && subKey && *subKey)
+        cache->AddPath(start, subKey, found);
 }
 
 // The handle that opening `found` gives: a root opened as itself is its predefined handle.
@@ -189,6 +241,76 @@ LONG SeekEntry(RegistryDatabase &database, RegistryKeyId key, EntryQueries queri
     return ERROR_SUCCESS;
 }
 
+std::span<const BYTE> AsBytes(const std::string &data)
+{
+    return {reinterpret_cast<const BYTE *>(data.data()), data.size()};
+}
+
+// All values of `key`, from the cache, which reads them in one query when it has not got
+// them. Null when there is no cache to trust or they cannot be kept: the caller then asks
+// SQLite for what it needs, as it would without a cache.
+const RegistryCache::KeyValues *CachedValues(RegistryDatabase &database, RegistryKeyId key)
+{
+    RegistryCache *cache = database.Cache();
+    if (!cache)
+        return nullptr;
+    if (const RegistryCache::KeyValues *values = cache->FindValues(key))
+        return values;
+    try {
+        RegistryCache::KeyValues values;
+        {
+            const RegistryReadTransaction reading(database);
+            RegistryQuery query(database, RegistrySql::ValuesOf);
+            query.Bind(1, key);
+            int result = SQLITE_OK;
+            while ((result = query.Step()) == SQLITE_ROW) {
+                const std::span<const BYTE> bytes = query.Bytes(2);
+                values.entries.push_back({std::string(query.Text(0)), static_cast<DWORD>(query.Integer(1)),
+                                          std::string(reinterpret_cast<const char *>(bytes.data()), bytes.size())});
+            }
+            // A key without values may be one that is gone.
+            if (result != SQLITE_DONE || (values.entries.empty() && CheckKeyExists(database, key) != ERROR_SUCCESS))
+                return nullptr;
+        }
+        return cache->AddValues(key, std::move(values));
+    } catch (const std::bad_alloc &) {
+        return nullptr;
+    }
+}
+
+// The names of the sub-keys of `key`, as CachedValues gives its values.
+const std::vector<std::string> *CachedSubkeyNames(RegistryDatabase &database, RegistryKeyId key)
+{
+    RegistryCache *cache = database.Cache();
+    if (!cache)
+        return nullptr;
+    if (const std::vector<std::string> *names = cache->FindSubkeyNames(key))
+        return names;
+    try {
+        std::vector<std::string> names;
+        std::vector<RegistryKeyId> ids;
+        {
+            const RegistryReadTransaction reading(database);
+            RegistryQuery query(database, RegistrySql::SubkeysOf);
+            query.Bind(1, key);
+            int result = SQLITE_OK;
+            while ((result = query.Step()) == SQLITE_ROW) {
+                ids.push_back(query.Integer(0));
+                names.emplace_back(query.Text(1));
+            }
+            if (result != SQLITE_DONE || (names.empty() && CheckKeyExists(database, key) != ERROR_SUCCESS))
+                return nullptr;
+        }
+        // The list last: adding may make room by emptying the cache, and the list is what
+        // the caller goes on with.
+        for (size_t i = 0; i < names.size(); ++i)
+            cache->AddSubkey(key, names[i], ids[i]);
+        return cache->AddSubkeyNames(key, std::move(names));
+    } catch (const std::bad_alloc &) {
+        return nullptr;
+    }
+}
+
 } // namespace
 
 LONG WINAPI RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM, LPSECURITY_ATTRIBUTES,
@@ -202,6 +324,12 @@ LONG WINAPI RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM
         if (!opened)
             return ERROR_INVALID_HANDLE;
         const RegistryKeyId start = opened->id;
+        if (const auto known = KnownPath(database, start, subKey)) {
+            *result = HandleFor(database, key, *known);
+            if (disposition)
+                *disposition = REG_OPENED_EXISTING_KEY;
+            return ERROR_SUCCESS;
+        }
         std::vector<std::string_view> parts;
         if (const LONG split = SplitPath(subKey, parts); split != ERROR_SUCCESS)
             return split;
@@ -209,7 +337,7 @@ LONG WINAPI RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM
         bool created = false;
         // Most calls open a key that exists; only a missing one needs the write lock.
         LONG status = ERROR_SUCCESS;
-        {
+        if (!FindPathInCache(database, start, parts, found)) {
             const RegistryReadTransaction reading(database);
             status = FindPath(database, start, parts, found);
         }
@@ -223,6 +351,7 @@ LONG WINAPI RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM
         }
         if (status != ERROR_SUCCESS)
             return status;
+        RememberPath(database, start, subKey, found);
         *result = HandleFor(database, key, found);
         if (disposition)
             *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
@@ -239,13 +368,21 @@ LONG WINAPI RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD, REGSAM, PHKEY result)
         const RegistryOpenKey *opened = database.Handles().Find(key);
         if (!opened)
             return ERROR_INVALID_HANDLE;
+        const RegistryKeyId start = opened->id;
+        if (const auto known = KnownPath(database, start, subKey)) {
+            *result = HandleFor(database, key, *known);
+            return ERROR_SUCCESS;
+        }
         std::vector<std::string_view> parts;
         if (const LONG split = SplitPath(subKey, parts); split != ERROR_SUCCESS)
             return split;
         RegistryKeyId found = 0;
-        const RegistryReadTransaction reading(database);
-        if (const LONG status = FindPath(database, opened->id, parts, found); status != ERROR_SUCCESS)
-            return status;
+        if (!FindPathInCache(database, start, parts, found)) {
+            const RegistryReadTransaction reading(database);
+            if (const LONG status = FindPath(database, start, parts, found); status != ERROR_SUCCESS)
+                return status;
+        }
+        RememberPath(database, start, subKey, found);
         *result = HandleFor(database, key, found);
         return ERROR_SUCCESS;
     });
@@ -260,9 +397,21 @@ LONG WINAPI RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD reserved, LPDWO
         const RegistryOpenKey *opened = database.Handles().Find(key);
         if (!opened)
             return ERROR_INVALID_HANDLE;
+        const std::string_view name = valueName ? valueName : "";
+        if (const RegistryCache::KeyValues *values = CachedValues(database, opened->id)) {
+            const RegistryCache::Value *value = values->Find(name);
+            if (!value)
+                return ERROR_FILE_NOT_FOUND;
+            if (type)
+                *type = value->type;
+            if (const LONG fits = CheckDataFits(AsBytes(value->data), data, dataSize); fits != ERROR_SUCCESS)
+                return fits;
+            DeliverData(AsBytes(value->data), data, dataSize);
+            return ERROR_SUCCESS;
+        }
         const RegistryReadTransaction reading(database);
         RegistryQuery query(database, RegistrySql::ReadValue);
-        const int result = query.Bind(1, opened->id).Bind(2, std::string_view(valueName ? valueName : "")).Step();
+        const int result = query.Bind(1, opened->id).Bind(2, name).Step();
         if (result == SQLITE_DONE)
             return NothingFoundUnder(database, opened->id, ERROR_FILE_NOT_FOUND);
         if (result != SQLITE_ROW)
@@ -290,7 +439,7 @@ LONG WINAPI RegSetValueExA(HKEY key, LPCSTR valueName, DWORD, DWORD type, const 
             return ERROR_INVALID_HANDLE;
         const RegistryKeyId id = opened->id;
         RegistryWriteTransaction transaction(database);
-        LONG status = transaction.Begin();
+        LONG status = transaction.Begin(/*singleStatement=*/true);
         if (status == ERROR_SUCCESS)
             status = CheckKeyExists(database, id);
         if (status == ERROR_SUCCESS)
@@ -300,6 +449,8 @@ LONG WINAPI RegSetValueExA(HKEY key, LPCSTR valueName, DWORD, DWORD type, const 
                          .Bind(3, static_cast<std::int64_t>(type))
                          .BindBytes(4, data, dataSize)
                          .Run();
+        if (RegistryCache *cache = database.Cache())
+            cache->ForgetValues(id);
         return status == ERROR_SUCCESS ? transaction.Commit() : status;
     });
 }
@@ -313,6 +464,19 @@ LONG WINAPI RegEnumValueA(HKEY key, DWORD index, LPSTR valueName, LPDWORD valueN
         RegistryOpenKey *opened = database.Handles().Find(key);
         if (!opened)
             return ERROR_INVALID_HANDLE;
+        if (const RegistryCache::KeyValues *values = CachedValues(database, opened->id)) {
+            if (index >= values->entries.size())
+                return ERROR_NO_MORE_ITEMS;
+            const RegistryCache::Value &value = values->entries[index];
+            if (type)
+                *type = value.type;
+            if (const LONG fits = CheckDataFits(AsBytes(value.data), data, dataSize); fits != ERROR_SUCCESS)
+                return fits;
+            if (const LONG named = DeliverName(value.name, valueName, valueNameSize); named != ERROR_SUCCESS)
+                return named;
+            DeliverData(AsBytes(value.data), data, dataSize);
+            return ERROR_SUCCESS;
+        }
         const RegistryReadTransaction reading(database);
         std::optional<RegistryQuery> entry;
         if (const LONG sought = SeekEntry(database, opened->id, kValueEntries, opened->values, index, entry);
@@ -339,12 +503,20 @@ LONG WINAPI RegEnumKeyExA(HKEY key, DWORD index, LPSTR name, LPDWORD nameSize, L
         RegistryOpenKey *opened = database.Handles().Find(key);
         if (!opened)
             return ERROR_INVALID_HANDLE;
-        const RegistryReadTransaction reading(database);
-        std::optional<RegistryQuery> entry;
-        if (const LONG sought = SeekEntry(database, opened->id, kSubkeyEntries, opened->subkeys, index, entry);
-            sought != ERROR_SUCCESS)
-            return sought;
-        if (const LONG named = DeliverName(entry->Text(0), name, nameSize); named != ERROR_SUCCESS)
+        LONG named = ERROR_SUCCESS;
+        if (const std::vector<std::string> *names = CachedSubkeyNames(database, opened->id)) {
+            if (index >= names->size())
+                return ERROR_NO_MORE_ITEMS;
+            named = DeliverName((*names)[index], name, nameSize);
+        } else {
+            const RegistryReadTransaction reading(database);
+            std::optional<RegistryQuery> entry;
+            if (const LONG sought = SeekEntry(database, opened->id, kSubkeyEntries, opened->subkeys, index, entry);
+                sought != ERROR_SUCCESS)
+                return sought;
+            named = DeliverName(entry->Text(0), name, nameSize);
+        }
+        if (named != ERROR_SUCCESS)
             return named;
         // Keys have no class here, and no time of last write is kept.
         if (keyClass && *keyClassSize > 0)
@@ -383,7 +555,9 @@ LONG WINAPI RegDeleteKeyA(HKEY key, LPCSTR subKey)
             return ERROR_ACCESS_DENIED;
         if (result != SQLITE_DONE)
             return Win32ErrorFromSqlite(result);
-        // The key's values go with it (ON DELETE CASCADE).
+        // The key's values go with it (ON DELETE CASCADE). Its id may be anywhere in the
+        // cache, under its parent, as a known key, with its values.
+        database.ForgetCache();
         const LONG deleted = RegistryQuery(database, RegistrySql::DeleteKey).Bind(1, doomed).Run();
         return deleted == ERROR_SUCCESS ? transaction.Commit() : deleted;
     });
@@ -401,6 +575,8 @@ LONG WINAPI RegDeleteValueA(HKEY key, LPCSTR valueName)
         LONG status = transaction.Begin();
         if (status == ERROR_SUCCESS)
             status = RegistryQuery(database, RegistrySql::DeleteValue).Bind(1, id).Bind(2, name).Run();
+        if (RegistryCache *cache = database.Cache())
+            cache->ForgetValues(id);
         if (status == ERROR_SUCCESS && sqlite3_changes(database.Connection()) == 0)
             status = NothingFoundUnder(database, id, ERROR_FILE_NOT_FOUND);
         return status == ERROR_SUCCESS ? transaction.Commit() : status;
