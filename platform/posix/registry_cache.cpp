@@ -27,13 +27,6 @@ int CompareNoCase(std::string_view a, std::string_view b)
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
-size_t ValuesBytes(const RegistryCache::KeyValues &values)
-{
-    size_t bytes = kEntryOverhead;
-    for (const RegistryCache::Value &value : values.entries)
-        bytes += kEntryOverhead + value.name.size() + value.data.size();
-    return bytes;
-}
 
 size_t NamesBytes(const std::vector<std::string> &names)
 {
@@ -45,12 +38,42 @@ size_t NamesBytes(const std::vector<std::string> &names)
 
 } // namespace
 
-const RegistryCache::Value *RegistryCache::KeyValues::Find(std::string_view name) const
+void RegistryCache::KeyValues::Add(std::string_view name, DWORD type, std::span<const BYTE> data)
 {
-    const auto found = std::lower_bound(entries.begin(), entries.end(), name, [](const Value &value, std::string_view n) {
-        return CompareNoCase(value.name, n) < 0;
-    });
-    return found != entries.end() && CompareNoCase(found->name, name) == 0 ? &*found : nullptr;
+    const size_t nameOffset = m_text.size();
+    m_text.append(name);
+    const size_t dataOffset = m_text.size();
+    m_text.append(reinterpret_cast<const char *>(data.data()), data.size());
+    m_entries.push_back({nameOffset, dataOffset, m_text.size(), type});
+}
+
+std::string_view RegistryCache::KeyValues::Name(size_t index) const
+{
+    const Entry &entry = m_entries[index];
+    return std::string_view(m_text).substr(entry.nameOffset, entry.dataOffset - entry.nameOffset);
+}
+
+std::span<const BYTE> RegistryCache::KeyValues::Data(size_t index) const
+{
+    const Entry &entry = m_entries[index];
+    return {reinterpret_cast<const BYTE *>(m_text.data()) + entry.dataOffset, entry.end - entry.dataOffset};
+}
+
+size_t RegistryCache::KeyValues::Find(std::string_view name) const
+{
+    if (m_lastFound < size() && CompareNoCase(Name(m_lastFound), name) == 0)
+        return m_lastFound;
+    size_t low = 0, high = size();
+    while (low < high) {
+        const size_t middle = low + (high - low) / 2;
+        if (CompareNoCase(Name(middle), name) < 0)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    if (low < size() && CompareNoCase(Name(low), name) == 0)
+        return m_lastFound = low;
+    return size();
 }
 
 const std::string &RegistryCache::SubkeyEntry(RegistryKeyId parent, std::string_view name) const
@@ -106,16 +129,22 @@ bool RegistryCache::KnowsKey(RegistryKeyId key) const { return IsRootKeyId(key) 
 
 const RegistryCache::KeyValues *RegistryCache::FindValues(RegistryKeyId key) const
 {
+    if (m_lastValues && m_lastValuesKey == key)
+        return m_lastValues;
     const auto found = m_values.find(key);
-    return found == m_values.end() ? nullptr : &found->second;
+    if (found == m_values.end())
+        return nullptr;
+    m_lastValuesKey = key;
+    return m_lastValues = &found->second;
 }
 
 const RegistryCache::KeyValues *RegistryCache::AddValues(RegistryKeyId key, KeyValues values)
 {
-    if (!Reserve(ValuesBytes(values)))
+    if (!Reserve(kEntryOverhead + values.Bytes()))
         return nullptr;
     m_knownKeys.insert(key);
-    return &m_values.insert_or_assign(key, std::move(values)).first->second;
+    m_lastValuesKey = key;
+    return m_lastValues = &m_values.insert_or_assign(key, std::move(values)).first->second;
 }
 
 const std::vector<std::string> *RegistryCache::FindSubkeyNames(RegistryKeyId key) const
@@ -132,7 +161,11 @@ const std::vector<std::string> *RegistryCache::AddSubkeyNames(RegistryKeyId key,
     return &m_subkeyNames.insert_or_assign(key, std::move(names)).first->second;
 }
 
-void RegistryCache::ForgetValues(RegistryKeyId key) { m_values.erase(key); }
+void RegistryCache::ForgetValues(RegistryKeyId key)
+{
+    m_values.erase(key);
+    m_lastValues = nullptr;
+}
 
 void RegistryCache::ForgetSubkeyNames(RegistryKeyId key) { m_subkeyNames.erase(key); }
 
@@ -143,6 +176,7 @@ void RegistryCache::Clear()
     m_knownKeys.clear();
     m_values.clear();
     m_subkeyNames.clear();
+    m_lastValues = nullptr;
     m_bytes = 0;
 }
 

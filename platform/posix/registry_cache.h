@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -22,16 +23,31 @@
 
 class RegistryCache {
 public:
-    struct Value {
-        std::string name;
-        DWORD type = REG_NONE;
-        std::string data;
-    };
-    // All values of a key, in the order in which they enumerate (by name, ASCII case folded).
-    struct KeyValues {
-        std::vector<Value> entries;
-        // The value whose name equals `name` without regard to ASCII case, or null.
-        const Value *Find(std::string_view name) const;
+    // All values of a key, in the order in which they enumerate (by name, ASCII case
+    // folded): their names and data one after another in one text, found by offsets.
+    class KeyValues {
+    public:
+        void Add(std::string_view name, DWORD type, std::span<const BYTE> data);
+        size_t size() const { return m_entries.size(); }
+        size_t Bytes() const { return m_text.size() + m_entries.size() * sizeof(Entry); }
+        std::string_view Name(size_t index) const;
+        DWORD Type(size_t index) const { return m_entries[index].type; }
+        std::span<const BYTE> Data(size_t index) const;
+        // The index of the value whose name equals `name` without regard to ASCII case, or
+        // size(). Readers ask for a value's size and then for its data, so the value found
+        // last is tried first.
+        size_t Find(std::string_view name) const;
+
+    private:
+        struct Entry {
+            size_t nameOffset;
+            size_t dataOffset;
+            size_t end;
+            DWORD type;
+        };
+        std::string m_text;
+        std::vector<Entry> m_entries;
+        mutable size_t m_lastFound = 0;
     };
 
     // The sub-key `name` of `parent`, when the cache knows it.
@@ -71,6 +87,10 @@ private:
     std::unordered_map<std::string, RegistryKeyId, TextHash, std::equal_to<>> m_paths;
     std::unordered_set<RegistryKeyId> m_knownKeys;
     std::unordered_map<RegistryKeyId, KeyValues> m_values;
+    // The key whose values were asked for last, and where they are: a reader asks for the
+    // same key's values many times in a row. Null when it is to be looked up again.
+    mutable RegistryKeyId m_lastValuesKey = 0;
+    mutable const KeyValues *m_lastValues = nullptr;
     std::unordered_map<RegistryKeyId, std::vector<std::string>> m_subkeyNames;
     size_t m_bytes = 0;
     // Reused for each lookup, so that finding a sub-key allocates nothing.

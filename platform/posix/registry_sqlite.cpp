@@ -241,11 +241,6 @@ LONG SeekEntry(RegistryDatabase &database, RegistryKeyId key, EntryQueries queri
     return ERROR_SUCCESS;
 }
 
-std::span<const BYTE> AsBytes(const std::string &data)
-{
-    return {reinterpret_cast<const BYTE *>(data.data()), data.size()};
-}
-
 // All values of `key`, from the cache, which reads them in one query when it has not got
 // them. Null when there is no cache to trust or they cannot be kept: the caller then asks
 // SQLite for what it needs, as it would without a cache.
@@ -263,13 +258,10 @@ const RegistryCache::KeyValues *CachedValues(RegistryDatabase &database, Registr
             RegistryQuery query(database, RegistrySql::ValuesOf);
             query.Bind(1, key);
             int result = SQLITE_OK;
-            while ((result = query.Step()) == SQLITE_ROW) {
-                const std::span<const BYTE> bytes = query.Bytes(2);
-                values.entries.push_back({std::string(query.Text(0)), static_cast<DWORD>(query.Integer(1)),
-                                          std::string(reinterpret_cast<const char *>(bytes.data()), bytes.size())});
-            }
+            while ((result = query.Step()) == SQLITE_ROW)
+                values.Add(query.Text(0), static_cast<DWORD>(query.Integer(1)), query.Bytes(2));
             // A key without values may be one that is gone.
-            if (result != SQLITE_DONE || (values.entries.empty() && CheckKeyExists(database, key) != ERROR_SUCCESS))
+            if (result != SQLITE_DONE || (values.size() == 0 && CheckKeyExists(database, key) != ERROR_SUCCESS))
                 return nullptr;
         }
         return cache->AddValues(key, std::move(values));
@@ -399,14 +391,14 @@ LONG WINAPI RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD reserved, LPDWO
             return ERROR_INVALID_HANDLE;
         const std::string_view name = valueName ? valueName : "";
         if (const RegistryCache::KeyValues *values = CachedValues(database, opened->id)) {
-            const RegistryCache::Value *value = values->Find(name);
-            if (!value)
+            const size_t found = values->Find(name);
+            if (found == values->size())
                 return ERROR_FILE_NOT_FOUND;
             if (type)
-                *type = value->type;
-            if (const LONG fits = CheckDataFits(AsBytes(value->data), data, dataSize); fits != ERROR_SUCCESS)
+                *type = values->Type(found);
+            if (const LONG fits = CheckDataFits(values->Data(found), data, dataSize); fits != ERROR_SUCCESS)
                 return fits;
-            DeliverData(AsBytes(value->data), data, dataSize);
+            DeliverData(values->Data(found), data, dataSize);
             return ERROR_SUCCESS;
         }
         const RegistryReadTransaction reading(database);
@@ -465,16 +457,15 @@ LONG WINAPI RegEnumValueA(HKEY key, DWORD index, LPSTR valueName, LPDWORD valueN
         if (!opened)
             return ERROR_INVALID_HANDLE;
         if (const RegistryCache::KeyValues *values = CachedValues(database, opened->id)) {
-            if (index >= values->entries.size())
+            if (index >= values->size())
                 return ERROR_NO_MORE_ITEMS;
-            const RegistryCache::Value &value = values->entries[index];
             if (type)
-                *type = value.type;
-            if (const LONG fits = CheckDataFits(AsBytes(value.data), data, dataSize); fits != ERROR_SUCCESS)
+                *type = values->Type(index);
+            if (const LONG fits = CheckDataFits(values->Data(index), data, dataSize); fits != ERROR_SUCCESS)
                 return fits;
-            if (const LONG named = DeliverName(value.name, valueName, valueNameSize); named != ERROR_SUCCESS)
+            if (const LONG named = DeliverName(values->Name(index), valueName, valueNameSize); named != ERROR_SUCCESS)
                 return named;
-            DeliverData(AsBytes(value.data), data, dataSize);
+            DeliverData(values->Data(index), data, dataSize);
             return ERROR_SUCCESS;
         }
         const RegistryReadTransaction reading(database);
