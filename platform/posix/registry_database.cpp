@@ -56,6 +56,12 @@ constexpr const char *kStatementText[] = {
     /* SubkeyAfter */ "SELECT name FROM registry_key WHERE parent = ?1 AND name > ?2 ORDER BY name LIMIT 1",
     /* ValuesOf */ "SELECT name, type, data FROM registry_value WHERE key = ?1 ORDER BY name",
     /* SubkeysOf */ "SELECT id, name FROM registry_key WHERE parent = ?1 ORDER BY name",
+    /* ChildValuesOf */
+    "SELECT v.key, v.name, v.type, v.data FROM registry_key k JOIN registry_value v ON v.key = k.id"
+    " WHERE k.parent = ?1 ORDER BY k.name, v.name",
+    /* ChildSubkeysOf */
+    "SELECT c.parent, c.id, c.name FROM registry_key k JOIN registry_key c ON c.parent = k.id"
+    " WHERE k.parent = ?1 ORDER BY k.name, c.name",
     /* DataVersion */ "PRAGMA data_version",
     /* BeginRead */ "BEGIN",
     /* Begin */ "BEGIN IMMEDIATE",

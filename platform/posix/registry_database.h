@@ -45,6 +45,8 @@ enum class RegistrySql {
     SubkeyAfter,
     ValuesOf,
     SubkeysOf,
+    ChildValuesOf,
+    ChildSubkeysOf,
     DataVersion,
     BeginRead,
     Begin,

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform.h"
@@ -270,7 +272,55 @@ const RegistryCache::KeyValues *CachedValues(RegistryDatabase &database, Registr
     }
 }
 
-// The names of the sub-keys of `key`, as CachedValues gives its values.
+// A read-ahead covers at most this many sub-keys, and stops once it has read this much.
+constexpr size_t kReadAheadKeys = 4096;
+constexpr size_t kReadAheadBytes = size_t{1} << 20;
+
+// What a read-ahead found of each sub-key: its values and its own sub-keys, complete.
+struct ReadAhead {
+    std::unordered_map<RegistryKeyId, RegistryCache::KeyValues> values;
+    std::unordered_map<RegistryKeyId, std::vector<std::pair<RegistryKeyId, std::string>>> subkeys;
+};
+
+// Reads the values and the sub-keys of every sub-key of `parent` (`children`), in the
+// transaction that listed them. Whoever lists a key's sub-keys mostly goes on to open each
+// of them and read it, and one query for all of them costs far less than one for each.
+// False when they could not be read whole or are too large to read ahead.
+bool ReadAheadChildren(RegistryDatabase &database, RegistryKeyId parent, const std::vector<RegistryKeyId> &children,
+                       ReadAhead &found)
+{
+    if (children.size() > kReadAheadKeys)
+        return false;
+    for (const RegistryKeyId child : children) {
+        found.values[child];
+        found.subkeys[child];
+    }
+    size_t bytes = 0;
+    RegistryQuery values(database, RegistrySql::ChildValuesOf);
+    values.Bind(1, parent);
+    int result = SQLITE_OK;
+    while ((result = values.Step()) == SQLITE_ROW) {
+        const std::string_view name = values.Text(1);
+        const std::span<const BYTE> data = values.Bytes(3);
+        if ((bytes += name.size() + data.size()) > kReadAheadBytes)
+            return false;
+        found.values[values.Integer(0)].Add(name, static_cast<DWORD>(values.Integer(2)), data);
+    }
+    if (result != SQLITE_DONE)
+        return false;
+    RegistryQuery subkeys(database, RegistrySql::ChildSubkeysOf);
+    subkeys.Bind(1, parent);
+    while ((result = subkeys.Step()) == SQLITE_ROW) {
+        const std::string_view name = subkeys.Text(2);
+        if ((bytes += name.size()) > kReadAheadBytes)
+            return false;
+        found.subkeys[subkeys.Integer(0)].emplace_back(subkeys.Integer(1), name);
+    }
+    return result == SQLITE_DONE;
+}
+
+// The names of the sub-keys of `key`, as CachedValues gives its values; the sub-keys' own
+// values and sub-keys are read ahead with them.
 const std::vector<std::string> *CachedSubkeyNames(RegistryDatabase &database, RegistryKeyId key)
 {
     RegistryCache *cache = database.Cache();
@@ -281,6 +331,8 @@ const std::vector<std::string> *CachedSubkeyNames(RegistryDatabase &database, Re
     try {
         std::vector<std::string> names;
         std::vector<RegistryKeyId> ids;
+        ReadAhead ahead;
+        bool readAhead = false;
         {
             const RegistryReadTransaction reading(database);
             RegistryQuery query(database, RegistrySql::SubkeysOf);
@@ -292,6 +344,20 @@ const std::vector<std::string> *CachedSubkeyNames(RegistryDatabase &database, Re
             }
             if (result != SQLITE_DONE || (names.empty() && CheckKeyExists(database, key) != ERROR_SUCCESS))
                 return nullptr;
+            readAhead = !ids.empty() && ReadAheadChildren(database, key, ids, ahead);
+        }
+        if (readAhead) {
+            for (auto &[child, values] : ahead.values)
+                cache->AddValues(child, std::move(values));
+            for (auto &[child, subkeys] : ahead.subkeys) {
+                std::vector<std::string> childNames;
+                childNames.reserve(subkeys.size());
+                for (auto &[grandchild, name] : subkeys) {
+                    cache->AddSubkey(child, name, grandchild);
+                    childNames.push_back(std::move(name));
+                }
+                cache->AddSubkeyNames(child, std::move(childNames));
+            }
         }
         // The list last: adding may make room by emptying the cache, and the list is what
         // the caller goes on with.
