@@ -101,11 +101,14 @@ int RunBenchmarksAndJudge(int argc, char **argv, const std::vector<BenchTarget> 
 
     for (const BenchTarget &target : targets) {
         const double figure = target.figure(times);
+        const char *kind = target.limit ? "target" : "figure";
         if (figure < 0)
-            std::printf("target %s: not measured\n", target.name.c_str());
+            std::printf("%s %s: not measured\n", kind, target.name.c_str());
+        else if (!target.limit)
+            std::printf("figure %s: %.2f %s\n", target.name.c_str(), figure, target.unit.c_str());
         else
             std::printf("target %s: %.2f %s (limit %.2f): %s\n", target.name.c_str(), figure, target.unit.c_str(),
-                        target.limit, figure <= target.limit ? "holds" : "MISSED");
+                        *target.limit, figure <= *target.limit ? "holds" : "MISSED");
     }
     std::fflush(stdout);
     return 0;

@@ -4,12 +4,17 @@
 //
 //   target <name>: <figure> <what it is> (limit <limit>): holds | MISSED | not measured
 //
+// A figure that the build has no baseline for is reported alone, as
+//
+//   figure <name>: <figure> <what it is>
+//
 // bench/run reads these lines. The program's exit status tells only whether the benchmarks
 // ran: a missed target is a figure to act on, not a failure of the run.
 #pragma once
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,7 +44,8 @@ struct BenchTarget {
     std::string name;
     // What the figure is, after the number: "x the existence tests", "bytes per location".
     std::string unit;
-    double limit;
+    // Nothing: a figure reported without a target.
+    std::optional<double> limit;
     // The figure from the run's times; negative when a time it needs was not measured.
     std::function<double(const BenchTimes &)> figure;
 };
