@@ -13,6 +13,15 @@ constexpr size_t kEntryOverhead = 64;
 
 unsigned char FoldCase(unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : c; }
 
+// FNV-1a over the folded bytes: names that compare equal hash alike.
+std::uint32_t FoldedHash(std::string_view name)
+{
+    std::uint32_t hash = 2166136261u;
+    for (const char c : name)
+        hash = (hash ^ FoldCase(static_cast<unsigned char>(c))) * 16777619u;
+    return hash;
+}
+
 // SQLite's NOCASE order, which the registry's names enumerate in: bytes compared with ASCII
 // letters folded, then the shorter name first.
 int CompareNoCase(std::string_view a, std::string_view b)
@@ -59,20 +68,33 @@ std::span<const BYTE> RegistryCache::KeyValues::Data(size_t index) const
     return {reinterpret_cast<const BYTE *>(m_text.data()) + entry.dataOffset, entry.end - entry.dataOffset};
 }
 
+void RegistryCache::KeyValues::IndexNames() const
+{
+    size_t slots = 8;
+    while (slots < size() * 2)
+        slots *= 2;
+    m_nameIndex.assign(slots, 0);
+    const size_t mask = slots - 1;
+    for (size_t i = 0; i < size(); ++i) {
+        size_t slot = FoldedHash(Name(i)) & mask;
+        while (m_nameIndex[slot] != 0)
+            slot = (slot + 1) & mask;
+        m_nameIndex[slot] = static_cast<std::uint32_t>(i + 1);
+    }
+}
+
 size_t RegistryCache::KeyValues::Find(std::string_view name) const
 {
     if (m_lastFound < size() && CompareNoCase(Name(m_lastFound), name) == 0)
         return m_lastFound;
-    size_t low = 0, high = size();
-    while (low < high) {
-        const size_t middle = low + (high - low) / 2;
-        if (CompareNoCase(Name(middle), name) < 0)
-            low = middle + 1;
-        else
-            high = middle;
+    if (m_nameIndex.empty())
+        IndexNames();
+    const size_t mask = m_nameIndex.size() - 1;
+    for (size_t slot = FoldedHash(name) & mask; m_nameIndex[slot] != 0; slot = (slot + 1) & mask) {
+        const size_t entry = m_nameIndex[slot] - 1;
+        if (CompareNoCase(Name(entry), name) == 0)
+            return m_lastFound = entry;
     }
-    if (low < size() && CompareNoCase(Name(low), name) == 0)
-        return m_lastFound = low;
     return size();
 }
 

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -45,9 +46,15 @@ public:
             size_t end;
             DWORD type;
         };
+        // Builds the index of names on the first Find: a key that is only enumerated needs none.
+        void IndexNames() const;
+
         std::string m_text;
         std::vector<Entry> m_entries;
         mutable size_t m_lastFound = 0;
+        // Open addressing over entry numbers plus one (0: empty), placed by a hash of the
+        // folded name; a power of two in size, at most half full.
+        mutable std::vector<std::uint32_t> m_nameIndex;
     };
 
     // The sub-key `name` of `parent`, when the cache knows it.
