@@ -2,7 +2,7 @@
 
 #include "locator/korvane_object.h"
 #include "store/location_store.h"
-#include "store/registry_access.h"
+#include "store/location_persistence.h"
 #include "store/shared_state_lock.h"
 
 HRESULT cKorvane::AddLocation(LPCWSTR directory, LPCWSTR category)
@@ -21,7 +21,7 @@ HRESULT cKorvane::AddLocation(LPCWSTR directory, LPCWSTR category)
         return S_FALSE;
     // A category is saved as a registry key path; one the registry would fold into another
     // key, or refuse, would come back as something else or not at all.
-    if (!IsStorableKeyPath(narrowCategory))
+    if (!IsStorableCategory(narrowCategory))
         return S_FALSE;
 
     SharedStateLock shared;

@@ -4,6 +4,7 @@
 // location store, the application object and the module state.
 #include "server/korvane_module.h"
 
+#include "classlib/ole_object_factory.h"
 #include "locator/korvane_object.h"
 #include "module_path.h"
 #include "server/korvane_app.h"
@@ -50,13 +51,13 @@ public:
     {
         g_moduleState.m_hCurrentInstanceHandle = GetCurrentModuleHandle();
         g_moduleState.m_hCurrentResourceHandle = g_moduleState.m_hCurrentInstanceHandle;
-        g_korvaneApp.InitInstance();
+        AfxGetApp()->InitInstance();
         g_moduleStateBracket.Leave();
     }
     ~ModuleStartup()
     {
         g_moduleStateBracket.Reenter(&g_moduleState);
-        g_korvaneApp.ExitInstance();
+        AfxGetApp()->ExitInstance();
     }
 };
 
@@ -65,5 +66,3 @@ ModuleStartup g_moduleStartup;
 } // namespace
 
 AFX_MODULE_STATE *KorvaneModuleState() { return &g_moduleState; }
-
-COleObjectFactory &KorvaneFactory() { return g_korvaneFactory; }

@@ -1,7 +1,6 @@
 #include "store/location_persistence.h"
 
 #include <algorithm>
-#include <charconv>
 #include <memory>
 #include <new>
 #include <optional>
@@ -10,57 +9,14 @@
 #include <vector>
 
 #include "registry_update_lock.h"
+#include "store/location_layout.h"
 #include "store/location_store.h"
 #include "store/registry_access.h"
 
 namespace {
 
-constexpr char kLocationsKey[] = "Software\\Brevant\\Shared Tools\\Korvane\\Locations";
-
-// The key of a category: the Locations key followed by a backslash and the category. The
-// default category, the empty text, ends in the backslash, which names the Locations key
-// itself: its locations are values of that key.
-std::string CategoryKeyPath(const std::string &category) { return std::string(kLocationsKey) + "\\" + category; }
-
-// A value name that is a location's index: decimal digits without a sign or leading zero.
-std::optional<unsigned long long> IndexOfValueName(const std::string &name)
-{
-    if (name.empty() || name.size() > 18 || (name.size() > 1 && name[0] == '0'))
-        return std::nullopt;
-    unsigned long long index = 0;
-    const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), index);
-    if (error != std::errc() || end != name.data() + name.size())
-        return std::nullopt;
-    return index;
-}
-
-// A category key's value names in the order of the list they were saved from: indices by
-// number, then any other names in the registry's order. Registries enumerate in an order
-// of their own ("10" before "2" when sorted by name), which must not reorder a list.
-std::vector<std::string> ValueNamesInListOrder(const std::string &keyPath)
-{
-    std::vector<std::string> names;
-    EnumRegistryValueNames(keyPath.c_str(), names);
-    // Each name's index, read once rather than at every comparison.
-    struct Named {
-        std::optional<unsigned long long> index;
-        size_t position;
-    };
-    std::vector<Named> order;
-    order.reserve(names.size());
-    for (size_t i = 0; i < names.size(); ++i)
-        order.push_back({IndexOfValueName(names[i]), i});
-    std::stable_sort(order.begin(), order.end(), [](const Named &a, const Named &b) {
-        if (a.index && b.index)
-            return *a.index < *b.index;
-        return a.index.has_value() && !b.index.has_value();
-    });
-    std::vector<std::string> sorted;
-    sorted.reserve(names.size());
-    for (const Named &named : order)
-        sorted.push_back(std::move(names[named.position]));
-    return sorted;
-}
+// The longest key path that the registry takes, in characters.
+constexpr size_t kLongestKeyPath = 259;
 
 // Puts one category into the store from its key; a key without values gives a category
 // with an empty list, unless it is the Locations key itself, which every user has once the
@@ -81,20 +37,6 @@ bool LoadCategory(const std::string &category)
             g_locationStore.PutList(category, std::move(list));
     } catch (const std::bad_alloc &) {
         return false;
-    }
-    return true;
-}
-
-// Loads every category below `prefix` (a category path, "" for the Locations key's
-// direct sub-keys): categories whose text holds a backslash live in nested keys.
-bool LoadCategoriesBelow(const std::string &prefix)
-{
-    std::vector<std::string> names;
-    EnumRegistrySubkeyNames(CategoryKeyPath(prefix).c_str(), names);
-    for (const std::string &name : names) {
-        const std::string category = prefix.empty() ? name : prefix + "\\" + name;
-        if (!LoadCategory(category) || !LoadCategoriesBelow(category))
-            return false;
     }
     return true;
 }
@@ -126,11 +68,22 @@ void SaveCategory(const std::string &category, const LocationList &list)
 
 } // namespace
 
+bool IsStorableCategory(std::string_view category)
+{
+    // The category's key path: the Locations key, a backslash, the category.
+    return IsStorableKeyPath(category) && kLocationsKey.size() + 1 + category.size() <= kLongestKeyPath;
+}
+
 void LoadLocations()
 {
     SetRegistryRoot(HKEY_CURRENT_USER);
-    if (LoadCategory(""))
-        LoadCategoriesBelow("");
+    try {
+        for (const std::string &category : StoredCategories())
+            if (!LoadCategory(category))
+                return;
+    } catch (const std::bad_alloc &) {
+        // The categories loaded so far stay; the store is only short of the others.
+    }
 }
 
 void SaveLocations()

@@ -305,4 +305,19 @@ TEST_F(LocateDialogTest, AHostReleasingItsLastReferenceDuringTheDialogDoesNotFre
     EXPECT_EQ(LiveObjectCount(), 0); // gone once the call ended
 }
 
+TEST_F(LocateDialogTest, APathWithoutAnExactNarrowFormStillAsksTheUser)
+{
+    const std::string moved = tree.Directory("moved");
+    tree.File("moved/clip.avi");
+    Add(moved);
+    const std::string picked = tree.File("elsewhere/clip.avi");
+    UserPicks(picked);
+    WideString path = Wide("D:\\gone");
+    path += static_cast<WCHAR>(0xDC00);
+    path += Wide("\\clip.avi");
+    EXPECT_EQ(locator->Locate(path.c_str(), 0, Wide("Video").c_str(), nullptr, nullptr, result), LOCATE_S_USER_LOCATED);
+    EXPECT_EQ(Result(), picked);
+    EXPECT_EQ(requests.size(), 1u);
+}
+
 } // namespace

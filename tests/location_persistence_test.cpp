@@ -114,14 +114,18 @@ TEST_F(LocationPersistenceTest, DefaultAndNestedCategoriesComeBack)
 TEST_F(LocationPersistenceTest, CategoriesTheRegistryCannotHoldAreRefused)
 {
     ILocateMedia *locator = CreateLocator();
-    ReleaseOnExit release{locator};
-    const std::string tooLong(256, 'c');
-    for (const std::string &category : {std::string("\\Video"), std::string("Video\\"),
-                                        std::string("Video\\\\Raw"), tooLong}) {
+    // The key path below HKEY_CURRENT_USER holds at most 259 characters; the Locations key
+    // and its separator take 48 of them.
+    const std::string longestPath = std::string(100, 'a') + "\\" + std::string(110, 'b');
+    for (const std::string &category :
+         {std::string("\\Video"), std::string("Video\\"), std::string("Video\\\\Raw"), longestPath + "b"}) {
         EXPECT_EQ(locator->AddLocation(Wide("D:\\x\\").c_str(), Wide(category).c_str()), S_FALSE) << category;
         EXPECT_FALSE(StoreHasCategory(category)) << category;
     }
-    EXPECT_EQ(locator->AddLocation(Wide("D:\\x\\").c_str(), Wide(std::string(255, 'c')).c_str()), S_OK);
+    EXPECT_EQ(locator->AddLocation(Wide("D:\\x\\").c_str(), Wide(longestPath).c_str()), S_OK);
+    locator->Release();
+    locator = nullptr;
+    EXPECT_EQ(Reloaded(longestPath), (std::vector<std::string>{"D:\\x\\"}));
 }
 
 TEST_F(LocationPersistenceTest, ASaveKeepsWhatAnotherProcessSavedMeanwhile)

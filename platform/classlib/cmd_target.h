@@ -21,7 +21,6 @@ struct CRuntimeClass {
     // A new object of the class, or null when it cannot be created (no creation
     // function, or no memory).
     CObject *CreateObject() const;
-    bool IsDerivedFrom(const CRuntimeClass *base) const;
 };
 
 class CObject {

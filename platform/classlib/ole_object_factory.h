@@ -27,7 +27,6 @@ public:
     bool IsRegistered() const { return m_bRegistered; }
     // Whether a client holds a reference to the factory itself.
     bool IsHeldByClient() const { return ReferenceCount() > 1; }
-    IClassFactory *ClassFactory() { return &m_xClassFactory; }
 
     COleObjectFactory *m_pNextFactory = nullptr;
 

@@ -8,8 +8,8 @@
 # for it (a Windows path under Wine's drive Z: for the common dialog). PROGRAM must show a
 # dialog titled "Locate Intro [intro.avi]". The driver finds that window by its title,
 # focuses it, types the file's path into the dialog and confirms; it exits with PROGRAM's
-# exit code, with 1 when the window never came or the program did not end, and with 77
-# when Xvfb, xdotool or zenity is missing (the test is then skipped). Every wait is bounded.
+# exit code, and with 1 when the window never came, the program did not end, or Xvfb,
+# xdotool or zenity is missing. Every wait is bounded.
 set -u
 
 kind=$1
@@ -18,13 +18,13 @@ title_pattern='^Locate Intro \[intro\.avi\]$'
 
 for tool in Xvfb xdotool; do
     if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "skipped: $tool is not installed"
-        exit 77
+        echo "$tool is not installed"
+        exit 1
     fi
 done
 if [ "$kind" = zenity ] && ! command -v zenity >/dev/null 2>&1; then
-    echo "skipped: zenity is not installed"
-    exit 77
+    echo "zenity is not installed"
+    exit 1
 fi
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/korvane-e2e-XXXXXX") || exit 1

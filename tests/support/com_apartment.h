@@ -1,0 +1,15 @@
+// Makes the calling thread a member of a COM apartment for one scope, as a host's thread
+// is when it calls the component: single-threaded, or the multithreaded apartment. Linux
+// has no apartments; there the scope does nothing.
+#pragma once
+
+class ScopedComApartment {
+public:
+    explicit ScopedComApartment(bool multithreaded);
+    ~ScopedComApartment();
+    ScopedComApartment(const ScopedComApartment &) = delete;
+    ScopedComApartment &operator=(const ScopedComApartment &) = delete;
+
+private:
+    bool m_bEntered = false;
+};

@@ -1,0 +1,5 @@
+#include "support/com_apartment.h"
+
+ScopedComApartment::ScopedComApartment(bool) {}
+
+ScopedComApartment::~ScopedComApartment() = default;

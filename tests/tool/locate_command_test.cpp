@@ -1,0 +1,201 @@
+// `korvane locate` over real files: how each path is resolved, what one pick teaches the
+// rest of the run, and the forms its input comes in.
+#include <filesystem>
+
+#include "tests/tool/support/tool_test.h"
+
+namespace {
+
+using namespace std::string_literals;
+namespace fs = std::filesystem;
+
+class LocateCommandTest : public ToolTest {
+protected:
+    // A media tree under old/, with sub-directories, then moved whole to new/.
+    void MakeMovedTree()
+    {
+        for (const char *file : {"Show/a/x.wav", "Show/a/x2.wav", "Show/b/y.wav", "Show/b/c/z.wav", "intro.wav"})
+            Tree().File("old/"s + file);
+        fs::rename(Tree().Path("old"), Tree().Path("new"));
+    }
+    std::string Old(const std::string &relative) { return Tree().Path("old/" + relative); }
+    std::string New(const std::string &relative) { return Tree().Path("new/" + relative); }
+};
+
+TEST_F(LocateCommandTest, AMixedListIsAnsweredPathByPathInItsOrder)
+{
+    SKIP_UNLESS_THE_DIALOG_HAS_A_STAND_IN();
+    const std::string valid = Tree().File("here/kept.wav");
+    Tree().File("library/clip.wav");
+    ASSERT_EQ(Run({"add-location", Tree().Path("library")}).exitCode, 0);
+    MakeMovedTree();
+    Pick("x.wav", New("Show/a/x.wav"));
+
+    const ProgramRun run = Run({"locate", valid, Tree().Path("gone/clip.wav"), Old("Show/a/x.wav"),
+                                Old("Show/b/y.wav"), Tree().Path("gone/nowhere.wav")});
+    EXPECT_EQ(run.exitCode, 1); // one path stays missing
+    EXPECT_EQ(Lines(run.output), (std::vector<std::string>{
+                                     valid + "\tvalid",
+                                     Tree().Path("library/clip.wav") + "\tfound",
+                                     New("Show/a/x.wav") + "\tpicked",
+                                     New("Show/b/y.wav") + "\tmoved",
+                                     Tree().Path("gone/nowhere.wav") + "\tmissing",
+                                 }));
+    EXPECT_EQ(run.errorOutput, "");
+    EXPECT_EQ(Dialogs(), (std::vector<std::string>{"Locate media [x.wav]", "Locate media [nowhere.wav]"}));
+
+    const ProgramRun resolved = Run({"locate", valid, Old("Show/a/x.wav")});
+    EXPECT_EQ(resolved.exitCode, 0);
+}
+
+TEST_F(LocateCommandTest, OnePickRelinksAWholeMovedTreeForThatRunAndItsDirectoryIsRemembered)
+{
+    SKIP_UNLESS_THE_DIALOG_HAS_A_STAND_IN();
+    MakeMovedTree();
+    Pick("x.wav", New("Show/a/x.wav"));
+    const std::string list = Old("Show/a/x.wav") + "\n" + Old("Show/a/x2.wav") + "\n" + Old("Show/b/y.wav") + "\n" +
+                             Old("Show/b/c/z.wav") + "\n" + Old("intro.wav") + "\n";
+    const ProgramRun run = Run({"locate", "--category", "Audio"}, list);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(Lines(run.output), (std::vector<std::string>{
+                                     New("Show/a/x.wav") + "\tpicked",
+                                     New("Show/a/x2.wav") + "\tmoved",
+                                     New("Show/b/y.wav") + "\tmoved",
+                                     New("Show/b/c/z.wav") + "\tmoved",
+                                     New("intro.wav") + "\tmoved",
+                                 }));
+    EXPECT_EQ(Dialogs().size(), 1u);
+
+    // The next run starts without the learned roots: a file of another directory is asked
+    // for again. The component remembers the picked directory for the category, so its
+    // files are found there, which teaches the root anew.
+    const ProgramRun next = Run(
+        {"locate", "--category", "Audio", Old("Show/b/y.wav"), Old("Show/a/x2.wav"), Old("Show/b/c/z.wav")});
+    EXPECT_EQ(next.exitCode, 1);
+    EXPECT_EQ(Lines(next.output), (std::vector<std::string>{Old("Show/b/y.wav") + "\tmissing",
+                                                            New("Show/a/x2.wav") + "\tfound",
+                                                            New("Show/b/c/z.wav") + "\tmoved"}));
+    EXPECT_EQ(Dialogs().size(), 2u);
+}
+
+TEST_F(LocateCommandTest, ADirectoryGivenBeforehandRelinksTheTreeWithoutAnyDialog)
+{
+    MakeMovedTree();
+    ASSERT_EQ(Run({"add-location", New("Show/b")}).exitCode, 0);
+    const ProgramRun run =
+        Run({"locate"}, Old("Show/b/y.wav") + "\n" + Old("Show/a/x.wav") + "\n" + Old("Show/b/c/z.wav") + "\n" +
+                            Old("intro.wav") + "\n");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(Lines(run.output), (std::vector<std::string>{New("Show/b/y.wav") + "\tfound",
+                                                           New("Show/a/x.wav") + "\tmoved",
+                                                           New("Show/b/c/z.wav") + "\tmoved",
+                                                           New("intro.wav") + "\tmoved"}));
+    EXPECT_TRUE(Dialogs().empty());
+}
+
+TEST_F(LocateCommandTest, APickThatSharesNoTailOrFollowingTurnedOffTeachesNothing)
+{
+    SKIP_UNLESS_THE_DIALOG_HAS_A_STAND_IN();
+    MakeMovedTree();
+    Tree().File("elsewhere/take-1.wav");
+    Pick("x.wav", Tree().Path("elsewhere/take-1.wav")); // another file of another name
+    const ProgramRun other = Run({"locate", Old("Show/a/x.wav"), Old("Show/b/y.wav")});
+    EXPECT_EQ(Lines(other.output), (std::vector<std::string>{Tree().Path("elsewhere/take-1.wav") + "\tpicked",
+                                                             Old("Show/b/y.wav") + "\tmissing"}));
+    EXPECT_EQ(Dialogs().size(), 2u);
+
+    Pick("x2.wav", New("Show/a/x2.wav"));
+    const ProgramRun unfollowed = Run({"locate", "--no-follow-moves", Old("Show/a/x2.wav"), Old("Show/b/c/z.wav")});
+    EXPECT_EQ(Lines(unfollowed.output), (std::vector<std::string>{New("Show/a/x2.wav") + "\tpicked",
+                                                                  Old("Show/b/c/z.wav") + "\tmissing"}));
+    EXPECT_EQ(Dialogs().size(), 4u);
+}
+
+TEST_F(LocateCommandTest, APathThatStillExistsStaysEvenUnderAMovedRoot)
+{
+    SKIP_UNLESS_THE_DIALOG_HAS_A_STAND_IN();
+    MakeMovedTree();
+    const std::string stayed = Tree().File("old/Show/b/y.wav"); // a copy left behind
+    Pick("x.wav", New("Show/a/x.wav"));
+    const ProgramRun run = Run({"locate", Old("Show/a/x.wav"), stayed});
+    EXPECT_EQ(Lines(run.output),
+              (std::vector<std::string>{New("Show/a/x.wav") + "\tpicked", stayed + "\tvalid"}));
+}
+
+TEST_F(LocateCommandTest, AListWrittenOnWindowsIsRelinkedOnThisSystem)
+{
+    SKIP_UNLESS_THE_DIALOG_HAS_A_STAND_IN();
+    MakeMovedTree();
+    Pick("x.wav", New("Show/a/x.wav"));
+    const ProgramRun run = Run({"locate"}, "D:\\Media\\Show\\a\\x.wav\r\nD:\\Media\\Show\\b\\c\\z.wav\r\n");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(Lines(run.output),
+              (std::vector<std::string>{New("Show/a/x.wav") + "\tpicked", New("Show/b/c/z.wav") + "\tmoved"}));
+}
+
+TEST_F(LocateCommandTest, APlaylistKeepsItsCommentsAndLosesItsBlankLines)
+{
+    const std::string first = Tree().File("music/one.mp3"), second = Tree().File("music/two.mp3");
+    const std::string playlist =
+        "\xEF\xBB\xBF#EXTM3U\r\n#EXTINF:182,One\r\n" + first + "\r\n\r\n   \r\n#EXTINF:95,Two\r\n" + second;
+    const ProgramRun run = Run({"locate"}, playlist);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.output, "#EXTM3U\n#EXTINF:182,One\n" + first + "\tvalid\n#EXTINF:95,Two\n" + second + "\tvalid\n");
+    EXPECT_TRUE(Dialogs().empty());
+}
+
+TEST_F(LocateCommandTest, NulSeparatedPathsMayHoldLineBreaksAndStartWithHashes)
+{
+    // Windows allows no line break in a file name.
+    const std::string broken = Tree().File(kDialogHasStandIn ? "odd/line\nbreak.wav" : "odd/line break.wav");
+    const std::string hashed = Tree().File("odd/#1.wav");
+    const ProgramRun run = Run({"locate", "--null"}, broken + '\0' + hashed);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(Lines(run.output, '\0'), (std::vector<std::string>{broken + "\tvalid", hashed + "\tvalid"}));
+}
+
+TEST_F(LocateCommandTest, APathThatIsNoTextIsLeftMissingWithAMessage)
+{
+    if (!kDialogHasStandIn)
+        GTEST_SKIP() << "a Windows code page reads these bytes as text, and the dialog has no stand-in here";
+    // Its wide form would hold a replacement character, naming another file.
+    const std::string broken = Tree().File("odd/caf\xE9.wav"); // Latin-1, not UTF-8
+    const ProgramRun run = Run({"locate", broken});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.output, broken + "\tmissing\n");
+    EXPECT_EQ(run.errorOutput, "korvane locate: not a path in the system's text encoding: " + broken + "\n");
+    EXPECT_TRUE(Dialogs().empty());
+}
+
+TEST_F(LocateCommandTest, GivenPathsLeaveStandardInputUnread)
+{
+    const std::string kept = Tree().File("kept.wav");
+    const ProgramRun run = Run({"locate", kept}, Tree().Path("never/asked.wav") + "\n");
+    EXPECT_EQ(run.output, kept + "\tvalid\n");
+    EXPECT_EQ(run.exitCode, 0);
+}
+
+TEST_F(LocateCommandTest, TheDialogNamesTheMediaAndOffersTheFilter)
+{
+    SKIP_UNLESS_THE_DIALOG_HAS_A_STAND_IN();
+    const ProgramRun run = Run({"locate", "--description", "Take 1", "--filter", "Wave|*.wav||",
+                                Tree().Path("gone/x.wav")});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(Dialogs(), std::vector<std::string>{"Locate Take 1 [x.wav]"});
+}
+
+TEST_F(LocateCommandTest, WithoutItsLibraryTheToolSaysSoAndTriesNothing)
+{
+    if (!kDialogHasStandIn)
+        GTEST_SKIP() << "COM finds the library through the class registry, wherever the tool is";
+    // The tool alone, in a directory without the library, on no library path.
+    const std::string lonely = Tree().Path("bin/korvane");
+    fs::create_directories(Tree().Path("bin"));
+    fs::copy_file(KORVANE_TOOL_PATH, lonely);
+    const ProgramRun run = RunProgramAt(lonely, {"locate", Tree().File("kept.wav")}, "");
+    EXPECT_EQ(run.exitCode, 3);
+    EXPECT_EQ(run.output, "");
+    EXPECT_NE(run.errorOutput.find("libkorvane.so"), std::string::npos) << run.errorOutput;
+}
+
+} // namespace

@@ -1,0 +1,92 @@
+// Learning where a tree moved from one pick, and where later paths of it are now.
+#include <gtest/gtest.h>
+
+#include "moved_roots.h"
+
+namespace {
+
+constexpr FileNaming kLinux{'/', false};
+constexpr FileNaming kWindows{'\\', true};
+
+TEST(MovedRootsTest, APickMapsTheWholeOldTree)
+{
+    MovedRoots roots(kLinux);
+    EXPECT_TRUE(roots.Candidates("/old/A/c/y.wav").empty()); // nothing learned yet
+    ASSERT_TRUE(roots.Learn("/old/A/b/x.wav", "/new/A/b/x.wav"));
+    EXPECT_EQ(roots.Candidates("/old/A/c/y.wav"), std::vector<std::string>{"/new/A/c/y.wav"});
+    EXPECT_EQ(roots.Candidates("/old/z.wav"), std::vector<std::string>{"/new/z.wav"});
+    // Outside the old root, or the root itself, nothing maps; nor does a mere prefix of
+    // a component.
+    EXPECT_TRUE(roots.Candidates("/other/A/b/x.wav").empty());
+    EXPECT_TRUE(roots.Candidates("/old").empty());
+    EXPECT_TRUE(roots.Candidates("/older/A/b/x.wav").empty());
+    EXPECT_TRUE(roots.Candidates("old/A/b/x.wav").empty()); // relative, not under /old
+}
+
+TEST(MovedRootsTest, OnlyTheCommonTailMoves)
+{
+    struct Case {
+        const char *requested, *picked, *later, *expected;
+    };
+    const Case cases[] = {
+        // The directory alone moved and was renamed.
+        {"/media/session/x.wav", "/archive/2019/x.wav", "/media/session/y.wav", "/archive/2019/y.wav"},
+        // Moved deeper, with the tree's own name kept.
+        {"/old/A/b/x.wav", "/mnt/disk/new/A/b/x.wav", "/old/B/y.wav", "/mnt/disk/new/B/y.wav"},
+        // Moved up to the top: the new root is "/".
+        {"/old/A/x.wav", "/A/x.wav", "/old/B/y.wav", "/B/y.wav"},
+        // Repeated separators split nothing.
+        {"/old//A/x.wav", "/new/A//x.wav", "/old/A//c/y.wav", "/new/A//c/y.wav"},
+    };
+    for (const Case &c : cases) {
+        MovedRoots roots(kLinux);
+        ASSERT_TRUE(roots.Learn(c.requested, c.picked)) << c.picked;
+        EXPECT_EQ(roots.Candidates(c.later), std::vector<std::string>{c.expected}) << c.picked;
+    }
+}
+
+TEST(MovedRootsTest, NothingIsLearnedWithoutACommonTailOrAnOldRoot)
+{
+    MovedRoots roots(kLinux);
+    EXPECT_FALSE(roots.Learn("/old/A/x.wav", "/new/A/other.wav")); // another file picked
+    EXPECT_FALSE(roots.Learn("/old/A/x.wav", "/new/A/X.wav"));     // names differ in case here
+    EXPECT_FALSE(roots.Learn("A/x.wav", "/new/A/x.wav"));          // the old root would be every relative path
+    EXPECT_FALSE(roots.Learn("/A/x.wav", "/new/A/x.wav"));         // ... or every absolute one
+    EXPECT_TRUE(roots.Candidates("/old/A/y.wav").empty());
+    EXPECT_TRUE(roots.Candidates("/B/y.wav").empty());
+}
+
+TEST(MovedRootsTest, AWindowsListRelinkedOnLinuxKeepsTheNamesBackslashes)
+{
+    MovedRoots roots(kLinux);
+    ASSERT_TRUE(roots.Learn("D:\\Media\\Show\\a\\x.wav", "/home/ed/Media/Show/a/x.wav"));
+    // The rest of the path as it is first (a Linux name may hold a '\'), then with the
+    // system's separators.
+    EXPECT_EQ(roots.Candidates("D:\\Media\\Show\\b\\y.wav"),
+              (std::vector<std::string>{"/home/ed/Media\\Show\\b\\y.wav", "/home/ed/Media/Show/b/y.wav"}));
+    EXPECT_EQ(roots.Candidates("D:/Media/z.wav"), std::vector<std::string>{"/home/ed/Media/z.wav"});
+    EXPECT_TRUE(roots.Candidates("d:\\Media\\z.wav").empty()); // a Linux host tells case apart
+}
+
+TEST(MovedRootsTest, OnWindowsCaseAndSeparatorsMakeNoDifference)
+{
+    MovedRoots roots(kWindows);
+    ASSERT_TRUE(roots.Learn("E:\\Old\\Clips\\INTRO.AVI", "D:\\new\\clips\\intro.avi"));
+    EXPECT_EQ(roots.Candidates("e:/old/clips/outro.avi"),
+              (std::vector<std::string>{"D:\\new\\clips/outro.avi", "D:\\new\\clips\\outro.avi"}));
+    // A server's share is not a drive's directory.
+    EXPECT_TRUE(roots.Candidates("\\\\E:\\Old\\Clips\\a.avi").empty());
+}
+
+TEST(MovedRootsTest, TheMostSpecificRootComesFirstThenTheLatest)
+{
+    MovedRoots roots(kLinux);
+    ASSERT_TRUE(roots.Learn("/old/A/x.wav", "/new/A/x.wav"));        // /old -> /new
+    ASSERT_TRUE(roots.Learn("/old/B/y.wav", "/other/B/y.wav"));      // /old -> /other, later
+    ASSERT_TRUE(roots.Learn("/old/C/d/z.wav", "/elsewhere/z.wav"));  // /old/C/d -> /elsewhere
+    EXPECT_EQ(roots.Candidates("/old/C/d/w.wav"),
+              (std::vector<std::string>{"/elsewhere/w.wav", "/other/C/d/w.wav", "/new/C/d/w.wav"}));
+    EXPECT_EQ(roots.Candidates("/old/E/v.wav"), (std::vector<std::string>{"/other/E/v.wav", "/new/E/v.wav"}));
+}
+
+} // namespace

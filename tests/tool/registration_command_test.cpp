@@ -1,0 +1,34 @@
+// `korvane register` and `unregister` run the library's own self-registration.
+#include "tests/tool/support/tool_test.h"
+
+namespace {
+
+using RegistrationCommandTest = ToolTest;
+
+constexpr char kClassKey[] = "CLSID\\{D7E24B73-47BE-11D0-8D59-00A024715F2D}";
+
+bool ClassRegistered()
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_CLASSES_ROOT, kClassKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return false;
+    RegCloseKey(key);
+    return true;
+}
+
+TEST_F(RegistrationCommandTest, RegisterEntersTheClassAndUnregisterTakesItOut)
+{
+    ASSERT_EQ(Run({"unregister"}).exitCode, 0);
+    ASSERT_FALSE(ClassRegistered());
+    const ProgramRun registered = Run({"register"});
+    EXPECT_EQ(registered.exitCode, 0) << registered.errorOutput;
+    EXPECT_EQ(registered.output, "registered\n");
+    EXPECT_TRUE(ClassRegistered());
+
+    const ProgramRun unregistered = Run({"unregister"});
+    EXPECT_EQ(unregistered.exitCode, 0) << unregistered.errorOutput;
+    EXPECT_EQ(unregistered.output, "unregistered\n");
+    EXPECT_FALSE(ClassRegistered());
+}
+
+} // namespace

@@ -1,0 +1,27 @@
+// The per-user registry that the tool, run as a child process, and the test both see:
+// with no remembered locations when the test starts, and left so when it ends.
+//
+// Linux: a registry sandbox, whose XDG_CONFIG_HOME the child inherits. Windows: the
+// emulator's prefix is the test run's own, and its current user's locations are cleared
+// (the test program's cases hold a lock on them, so that they take turns).
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "tests/support/registry_sandbox.h"
+
+class ChildRegistry {
+public:
+    ChildRegistry();
+    ~ChildRegistry();
+    ChildRegistry(const ChildRegistry &) = delete;
+    ChildRegistry &operator=(const ChildRegistry &) = delete;
+
+    // Empty when the registry is ready; otherwise what went wrong.
+    const std::string &Problem() const { return m_problem; }
+
+private:
+    std::string m_problem;
+    std::optional<RegistrySandbox> m_sandbox;
+};

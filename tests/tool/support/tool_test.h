@@ -1,0 +1,111 @@
+// Running the built korvane tool on real files in a temporary tree, with a registry of
+// the test's own, as a person runs it.
+//
+// Linux: the locate dialog is the component's real one; the program it starts is a
+// stand-in found first on PATH, which answers from the picks that the test gave and
+// cancels every other dialog. Windows: the common dialog has no stand-in, so tests that
+// would open it are skipped there (its window is driven in the dialog's end-to-end test);
+// the component is registered before each test, as COM needs it to be.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/tool/support/child_program.h"
+#include "tests/support/temp_tree.h"
+#include "tests/tool/support/child_registry.h"
+
+#ifdef _WIN32
+inline constexpr bool kDialogHasStandIn = false;
+inline constexpr char kSeparator = '\\';
+#else
+inline constexpr bool kDialogHasStandIn = true;
+inline constexpr char kSeparator = '/';
+#endif
+
+// For a test that opens the locate dialog.
+#define SKIP_UNLESS_THE_DIALOG_HAS_A_STAND_IN()                                                                      \
+    if (!kDialogHasStandIn)                                                                                          \
+    GTEST_SKIP() << "the common dialog has no stand-in here"
+
+class ToolTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(m_registry.Problem(), "");
+        std::filesystem::create_directories(m_tree.Path("run"));
+        std::ofstream{PicksFile()};
+        std::ofstream{DialogsFile()};
+        if (!kDialogHasStandIn) {
+            const ProgramRun registered = Run({"register"});
+            ASSERT_EQ(registered.exitCode, 0) << registered.errorOutput;
+        }
+    }
+
+    // Runs `korvane ARGUMENTS...` with `input` on its standard input.
+    ProgramRun Run(const std::vector<std::string> &arguments, const std::string &input = "")
+    {
+        return RunProgramAt(KORVANE_TOOL_PATH, arguments, input);
+    }
+
+    ProgramRun RunProgramAt(const std::string &program, const std::vector<std::string> &arguments,
+                            const std::string &input)
+    {
+        std::vector<EnvironmentChange> environment;
+        if (kDialogHasStandIn) {
+            const char *path = std::getenv("PATH");
+            environment = {
+                {"PATH", std::string(KORVANE_DIALOG_STAND_IN_DIRECTORY) + ":" + (path ? path : "/usr/bin:/bin")},
+                // The stand-in draws nothing; the component asks only that a display be named.
+                {"DISPLAY", ":korvane-test"},
+                {"WAYLAND_DISPLAY", std::nullopt},
+                {"KORVANE_TEST_PICKS", PicksFile()},
+                {"KORVANE_TEST_DIALOGS", DialogsFile()},
+            };
+        }
+        ProgramRun run = RunProgram(program, arguments, input, environment, m_tree.Path("run"));
+        EXPECT_TRUE(run.started) << program;
+        return run;
+    }
+
+    // The user answers the dialog for the file `name` with `path`.
+    void Pick(const std::string &name, const std::string &path)
+    {
+        std::ofstream(PicksFile(), std::ios::app) << name << '\t' << path << '\n';
+    }
+
+    // The titles of the dialogs that were shown, in order.
+    std::vector<std::string> Dialogs() const
+    {
+        std::ifstream file(DialogsFile());
+        std::vector<std::string> titles;
+        for (std::string line; std::getline(file, line);)
+            titles.push_back(line);
+        return titles;
+    }
+
+    const TempTree &Tree() const { return m_tree; }
+
+private:
+    std::string PicksFile() const { return m_tree.Path("picks"); }
+    std::string DialogsFile() const { return m_tree.Path("dialogs"); }
+
+    ChildRegistry m_registry;
+    TempTree m_tree;
+};
+
+// The lines of a program's output.
+inline std::vector<std::string> Lines(const std::string &output, char terminator = '\n')
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t end; (end = output.find(terminator, start)) != std::string::npos; start = end + 1)
+        lines.push_back(output.substr(start, end - start));
+    if (start < output.size())
+        lines.push_back(output.substr(start) + "<no line end>");
+    return lines;
+}

@@ -1,0 +1,57 @@
+// `korvane add-location`: remembering a directory through the component, as a host does.
+#include <cstdio>
+#include <string>
+
+#include "commands.h"
+#include "component_host.h"
+#include "exit_status.h"
+#include "host_system.h"
+#include "text_conversion.h"
+
+namespace {
+
+// A location is a prefix to which a file name is appended: a directory serves searches
+// when it ends with its separator, as the directories that the dialog gives do.
+std::string AsLocation(const std::string &directory)
+{
+    std::string location = AbsolutePath(directory);
+    const char last = location.empty() ? '\0' : location.back();
+    if (last != kFileNaming.separator && last != '/')
+        location += kFileNaming.separator;
+    return location;
+}
+
+} // namespace
+
+int RunAddLocation(const ToolRequest &request)
+{
+    const std::string location = AsLocation(request.operands.front());
+    WideString wideLocation, wideCategory;
+    if (!ConvertNarrowToWide(location, wideLocation) ||
+        !ConvertNarrowToWide(request.category.value_or(""), wideCategory)) {
+        std::fprintf(stderr, "korvane add-location: not text in the system's text encoding\n");
+        return kExitNotAllDone;
+    }
+    if (!PathExists(location))
+        std::fprintf(stderr, "korvane add-location: %s does not exist now; remembered all the same\n",
+                     location.c_str());
+
+    ComponentHost host;
+    std::string problem;
+    ReleaseOnExit<ILocateMedia> locator{host.CreateLocator(problem)};
+    if (!locator.object) {
+        std::fprintf(stderr, "%s\n", problem.c_str());
+        return kExitComponentUnavailable;
+    }
+    const HRESULT result =
+        locator.object->AddLocation(wideLocation.c_str(), request.category ? wideCategory.c_str() : nullptr);
+    if (result != S_OK) {
+        std::fprintf(stderr, "korvane add-location: the component did not remember %s (%s)\n", location.c_str(),
+                     ResultCodeText(result).c_str());
+        return kExitNotAllDone;
+    }
+    // The component writes what it was given to the registry when its last object goes,
+    // at the end of this scope.
+    std::printf("%s\n", location.c_str());
+    return kExitDone;
+}

@@ -1,0 +1,32 @@
+// How far a long `locate` run has come, shown on standard error while a person watches
+// it there, and never in the results.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+class Progress {
+public:
+    // Shows nothing unless standard error is a terminal.
+    explicit Progress(size_t total);
+    // Takes the progress line away.
+    ~Progress();
+    Progress(const Progress &) = delete;
+    Progress &operator=(const Progress &) = delete;
+
+    // One more path was done; `resolved` tells how it went.
+    void Advance(bool resolved);
+
+    // Writes a message line to standard error, above the progress line.
+    void Message(std::string_view text);
+
+private:
+    void Show();
+    void Erase();
+
+    bool m_bShown;
+    size_t m_total;
+    size_t m_done = 0;
+    size_t m_unresolved = 0;
+    size_t m_lineWidth = 0;
+};

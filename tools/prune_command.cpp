@@ -1,0 +1,44 @@
+// `korvane prune`: forgetting the remembered locations that no longer exist.
+#include <cstdio>
+#include <string>
+
+#include "commands.h"
+#include "exit_status.h"
+#include "host_system.h"
+#include "registry_update_lock.h"
+#include "remembered_locations.h"
+
+int RunPrune(const ToolRequest &request)
+{
+    // The lock that a save of the locations takes: a save that comes meanwhile waits, and
+    // neither loses its additions to the pruning nor finds the lists half pruned.
+    RegistryUpdateLock exclusive;
+    if (!exclusive.IsHeld()) {
+        std::fprintf(stderr, "korvane prune: another program kept the remembered locations busy; nothing removed\n");
+        return kExitNotAllDone;
+    }
+    size_t removed = 0, failed = 0;
+    for (const RememberedCategory &category : ReadRememberedLocations(request.category)) {
+        for (const RememberedLocation &entry : category.locations) {
+            if (PathExists(entry.location))
+                continue;
+            const std::string what = entry.location + "\t" + CategoryLabel(category.name);
+            if (request.dryRun) {
+                std::printf("would remove\t%s\n", what.c_str());
+                ++removed;
+            } else if (ForgetLocation(category.name, entry.valueName)) {
+                std::printf("removed\t%s\n", what.c_str());
+                ++removed;
+            } else {
+                std::fprintf(stderr, "korvane prune: could not remove %s\n", what.c_str());
+                ++failed;
+            }
+        }
+    }
+    if (removed == 0 && failed == 0)
+        std::fprintf(stderr, "korvane prune: every remembered location exists; nothing to remove\n");
+    else if (!request.dryRun && removed > 0)
+        std::fprintf(stderr, "korvane prune: a program that is running with these locations loaded writes them "
+                             "back when it next saves its locations\n");
+    return failed == 0 ? kExitDone : kExitNotAllDone;
+}
