@@ -25,7 +25,8 @@ double TimeUnitSeconds(benchmark::TimeUnit unit)
 // Shows the runs as the console reporter does and keeps their times for the targets.
 class RecordingReporter : public benchmark::ConsoleReporter {
 public:
-    explicit RecordingReporter(BenchTimes &times) : m_times(times) {}
+    // Without colours: the target lines follow the table, and bench/run reads them.
+    explicit RecordingReporter(BenchTimes &times) : ConsoleReporter(OO_Tabular), m_times(times) {}
 
     void ReportRuns(const std::vector<Run> &reports) override
     {

@@ -97,27 +97,27 @@ constexpr size_t kWalIndexHeaderBytes = 48;
 // The size SQLite maps the wal-index in; region 0 holds the header.
 constexpr int kWalIndexRegionBytes = 32768;
 
-// The database file of the connection, through which its wal-index is reached; null when
-// its file has no shared memory to offer.
-sqlite3_file *SharedMemoryFile(sqlite3 *connection)
+// The start of the connection's wal-index, through its database file; null when the file
+// has no shared memory to offer. REQUIRES: the connection is in WAL mode and has read from
+// the database, so that SQLite has mapped the wal-index (asking does not map it anew).
+// SQLite keeps the mapping, and its own pointer to it, until the connection closes.
+const volatile unsigned char *MapWalIndex(sqlite3 *connection)
 {
     sqlite3_file *file = nullptr;
     if (sqlite3_file_control(connection, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
         !file->pMethods || file->pMethods->iVersion < 2 || !file->pMethods->xShmMap)
         return nullptr;
-    return file;
+    volatile void *region = nullptr;
+    if (file->pMethods->xShmMap(file, 0, kWalIndexRegionBytes, 0, &region) != SQLITE_OK)
+        return nullptr;
+    return static_cast<const volatile unsigned char *>(region);
 }
 
-// Reads the wal-index header; false when it cannot be read whole now. REQUIRES: `file` is
-// the database file of a connection in WAL mode that has read from the database (so the
-// wal-index is mapped; asking for it does not map it anew).
-bool ReadWalIndexHeader(sqlite3_file *file, std::array<unsigned char, kWalIndexHeaderBytes> &header)
+// Reads the wal-index header; false when it cannot be read whole now.
+bool ReadWalIndexHeader(const volatile unsigned char *walIndex, std::array<unsigned char, kWalIndexHeaderBytes> &header)
 {
-    volatile void *region = nullptr;
-    if (file->pMethods->xShmMap(file, 0, kWalIndexRegionBytes, 0, &region) != SQLITE_OK || !region)
-        return false;
     // Copied as SQLite copies it: other processes write it meanwhile, without a lock.
-    const auto *bytes = static_cast<const unsigned char *>(const_cast<const void *>(region));
+    const auto *bytes = const_cast<const unsigned char *>(walIndex);
     std::array<unsigned char, kWalIndexHeaderBytes> second{};
     std::memcpy(header.data(), bytes, kWalIndexHeaderBytes);
     std::atomic_thread_fence(std::memory_order_acquire);
@@ -247,7 +247,7 @@ LONG RegistryDatabase::OpenIfClosed()
     }
     m_connection = connection;
     // Configure has read the database, so a database in WAL mode has its wal-index mapped.
-    m_sharedMemoryFile = InWriteAheadLogMode(connection) ? SharedMemoryFile(connection) : nullptr;
+    m_walIndex = InWriteAheadLogMode(connection) ? MapWalIndex(connection) : nullptr;
     return ERROR_SUCCESS;
 }
 
@@ -262,7 +262,7 @@ void RegistryDatabase::Close()
     m_handles.Clear();
     m_updateDepth = 0;
     m_cache.Clear();
-    m_sharedMemoryFile = nullptr;
+    m_walIndex = nullptr;
     m_bCacheCurrent = m_bStampKnown = false;
 }
 
@@ -289,7 +289,7 @@ LONG RegistryDatabase::Stamp(RegistryDataStamp &stamp)
 void RegistryDatabase::RefreshCache()
 {
     std::array<unsigned char, kWalIndexHeaderBytes> header{};
-    if (!m_sharedMemoryFile || !ReadWalIndexHeader(m_sharedMemoryFile, header)) {
+    if (!m_walIndex || !ReadWalIndexHeader(m_walIndex, header)) {
         m_cache.Clear();
         m_bCacheCurrent = m_bStampKnown = false;
         return;

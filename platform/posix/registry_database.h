@@ -106,9 +106,9 @@ private:
 
     RegistryCache m_cache;
     bool m_bCacheCurrent = false;
-    // The database file, when the database is in WAL mode; the wal-index header and data
-    // version seen when the cache was last known current.
-    sqlite3_file *m_sharedMemoryFile = nullptr;
+    // The wal-index, when the database is in WAL mode; its header and the data version
+    // seen when the cache was last known current.
+    const volatile unsigned char *m_walIndex = nullptr;
     bool m_bStampKnown = false;
     std::array<unsigned char, 48> m_walIndexHeader{};
     std::int64_t m_dataVersion = 0;
