@@ -79,6 +79,13 @@ TEST_F(RegistrationTest, RegisteringTwiceLeavesWhatRegisteringOnceDoes)
     EXPECT_EQ(TreeOf(HKEY_CLASSES_ROOT, kClassKey), classOnce);
 }
 
+TEST_F(RegistrationTest, RegisteringReportsAClassKeyThatCannotBeWritten)
+{
+    Sandbox().AddKeyRefusingNewSubkeys(HKEY_CLASSES_ROOT, kClassKey);
+    EXPECT_EQ(Register(), SELFREG_E_CLASS);
+    EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, (std::string(kClassKey) + "\\InprocServer32").c_str()));
+}
+
 TEST_F(RegistrationTest, UnregisteringRemovesBothTreesWhateverTheyHold)
 {
     ASSERT_EQ(Register(), S_OK);

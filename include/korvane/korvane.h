@@ -38,6 +38,23 @@ static const IID IID_ILocateMedia = {0xD7E24B74, 0x47BE, 0x11D0, {0x8D, 0x59, 0x
 #define KORVANE_RESULT_CAPACITY 4096
 #endif
 
+#ifndef _WIN32
+/*
+ * The library's entry points, for Linux hosts that link libkorvane.so or look them up with
+ * dlsym. On Windows the system headers declare them, and hosts reach the library through COM.
+ */
+#ifdef __cplusplus
+extern "C" {
+#endif
+HRESULT DllGetClassObject(REFCLSID classId, REFIID iid, LPVOID *object);
+HRESULT DllCanUnloadNow(void);
+HRESULT DllRegisterServer(void);
+HRESULT DllUnregisterServer(void);
+#ifdef __cplusplus
+}
+#endif
+#endif /* !_WIN32 */
+
 #ifdef __cplusplus
 
 struct ILocateMedia : public IUnknown {

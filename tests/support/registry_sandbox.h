@@ -29,6 +29,12 @@ public:
     // they cannot address. Linux: a key that the database refuses to delete.
     std::string AddUndeletableSubkey(HKEY parent);
 
+    // Creates the key `path` below `root` (a path whose last name occurs nowhere else in
+    // the sandbox), below which no new sub-key can be created. Windows: a volatile key,
+    // whose children must be volatile too, so a lasting one is refused. Linux: a key below
+    // which the database refuses new keys.
+    void AddKeyRefusingNewSubkeys(HKEY root, const std::string &path);
+
 private:
     std::string m_problem;
     // Linux: the temporary directory and the XDG_CONFIG_HOME it replaces.

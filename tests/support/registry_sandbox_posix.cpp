@@ -35,6 +35,23 @@ RegistrySandbox::~RegistrySandbox()
     std::filesystem::remove_all(m_directory, ignored);
 }
 
+namespace {
+
+// Runs `statement` on the database of the sandbox in `directory` through a connection of the
+// test's own: the registry's connection meets the change as any change of the database's schema.
+void ChangeSchema(const std::string &directory, const std::string &statement)
+{
+    sqlite3 *database = nullptr;
+    const std::string path = directory + "/korvane/registry.sqlite3";
+    EXPECT_EQ(sqlite3_open_v2(path.c_str(), &database, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    sqlite3_busy_timeout(database, 30000);
+    EXPECT_EQ(sqlite3_exec(database, statement.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(database);
+    sqlite3_close(database);
+}
+
+} // namespace
+
 std::string RegistrySandbox::AddUndeletableSubkey(HKEY parent)
 {
     const std::string name = "Undeletable";
@@ -42,16 +59,19 @@ std::string RegistrySandbox::AddUndeletableSubkey(HKEY parent)
     EXPECT_EQ(RegCreateKeyExA(parent, name.c_str(), 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, &key, nullptr),
               ERROR_SUCCESS);
     RegCloseKey(key);
-    // A trigger put in through a connection of the test's own: the registry's connection
-    // meets it as any change of the database's schema.
-    sqlite3 *database = nullptr;
-    const std::string path = m_directory + "/korvane/registry.sqlite3";
-    EXPECT_EQ(sqlite3_open_v2(path.c_str(), &database, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-    sqlite3_busy_timeout(database, 30000);
-    const std::string trigger = "CREATE TRIGGER keep_undeletable BEFORE DELETE ON registry_key WHEN old.name = '" +
-                                name + "' BEGIN SELECT RAISE(ABORT, 'kept for the test'); END";
-    EXPECT_EQ(sqlite3_exec(database, trigger.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
-        << sqlite3_errmsg(database);
-    sqlite3_close(database);
+    ChangeSchema(m_directory, "CREATE TRIGGER keep_undeletable BEFORE DELETE ON registry_key WHEN old.name = '" + name +
+                                  "' BEGIN SELECT RAISE(ABORT, 'kept for the test'); END");
     return name;
+}
+
+void RegistrySandbox::AddKeyRefusingNewSubkeys(HKEY root, const std::string &path)
+{
+    HKEY key = nullptr;
+    EXPECT_EQ(RegCreateKeyExA(root, path.c_str(), 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+    const std::string name = path.substr(path.rfind('\\') + 1);
+    ChangeSchema(m_directory, "CREATE TRIGGER refuse_new_subkeys BEFORE INSERT ON registry_key WHEN new.parent = "
+                              "(SELECT id FROM registry_key WHERE name = '" + name +
+                                  "') BEGIN SELECT RAISE(ABORT, 'refused for the test'); END");
 }

@@ -54,7 +54,9 @@ RegistrySandbox::~RegistrySandbox()
     // The wide call: a sandbox may hold names that the narrow calls cannot address.
     const std::wstring path(m_keyPath.begin(), m_keyPath.end());
     RegDeleteTreeW(HKEY_CURRENT_USER, path.c_str());
-    RegDeleteKeyA(HKEY_CURRENT_USER, kSandboxesKey);
+    // The key above all sandboxes stays, empty: another test program may be making its
+    // sandbox below it at this moment, a key at a time, and would fail if it went between
+    // two of those steps. It goes with the run's Wine prefix.
 }
 
 std::string RegistrySandbox::AddUndeletableSubkey(HKEY parent)
@@ -66,4 +68,13 @@ std::string RegistrySandbox::AddUndeletableSubkey(HKEY parent)
               ERROR_SUCCESS);
     RegCloseKey(key);
     return "?";
+}
+
+void RegistrySandbox::AddKeyRefusingNewSubkeys(HKEY root, const std::string &path)
+{
+    HKEY key = nullptr;
+    EXPECT_EQ(RegCreateKeyExA(root, path.c_str(), 0, nullptr, REG_OPTION_VOLATILE, KEY_ALL_ACCESS, nullptr, &key,
+                              nullptr),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
 }

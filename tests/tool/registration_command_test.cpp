@@ -29,6 +29,10 @@ TEST_F(RegistrationCommandTest, RegisterEntersTheClassAndUnregisterTakesItOut)
     EXPECT_EQ(unregistered.exitCode, 0) << unregistered.errorOutput;
     EXPECT_EQ(unregistered.output, "unregistered\n");
     EXPECT_FALSE(ClassRegistered());
+
+    // Other tests of the run find the component through the class registry: leave it
+    // registered, as it was found.
+    EXPECT_EQ(Run({"register"}).exitCode, 0);
 }
 
 } // namespace
