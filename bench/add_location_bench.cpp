@@ -58,7 +58,11 @@ void DistinctAddLocationCalls(benchmark::State &state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(DistinctAddLocationCalls)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(DistinctAddLocationCalls)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(ReportLeastTime);
 
 void UnorderedSetInsertsOfTheSameTexts(benchmark::State &state)
 {
@@ -73,7 +77,11 @@ void UnorderedSetInsertsOfTheSameTexts(benchmark::State &state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(UnorderedSetInsertsOfTheSameTexts)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(UnorderedSetInsertsOfTheSameTexts)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(ReportLeastTime);
 
 // How much more 100,000 cost than 10,000, for `name`.
 double Growth(const BenchTimes &times, const std::string &name)

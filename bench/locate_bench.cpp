@@ -73,7 +73,7 @@ void LocateUnderTheOldestOfHundredLocations(benchmark::State &state)
         benchmark::DoNotOptimize(answer);
     }
 }
-BENCHMARK(LocateUnderTheOldestOfHundredLocations);
+BENCHMARK(LocateUnderTheOldestOfHundredLocations)->Apply(ReportLeastTime);
 
 void ExistenceTestsOfTheSameCandidates(benchmark::State &state)
 {
@@ -86,7 +86,7 @@ void ExistenceTestsOfTheSameCandidates(benchmark::State &state)
         }
     }
 }
-BENCHMARK(ExistenceTestsOfTheSameCandidates);
+BENCHMARK(ExistenceTestsOfTheSameCandidates)->Apply(ReportLeastTime);
 
 } // namespace
 

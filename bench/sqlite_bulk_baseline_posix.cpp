@@ -19,6 +19,7 @@
 #include "store/shared_state_lock.h"
 #include "support/fresh_registry.h"
 #include "support/persistence_targets.h"
+#include "support/target_report.h"
 #include "support/registry_sandbox.h"
 #include "support/ten_thousand_locations.h"
 
@@ -152,7 +153,7 @@ void SqliteBulkWriteOfTheSameRows(benchmark::State &state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(SqliteBulkWriteOfTheSameRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(SqliteBulkWriteOfTheSameRows)->Unit(benchmark::kMillisecond)->Apply(ReportLeastTime);
 
 void SqliteBulkReadOfTheSameRows(benchmark::State &state)
 {
@@ -181,7 +182,7 @@ void SqliteBulkReadOfTheSameRows(benchmark::State &state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(SqliteBulkReadOfTheSameRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(SqliteBulkReadOfTheSameRows)->Unit(benchmark::kMillisecond)->Apply(ReportLeastTime);
 
 } // namespace
 

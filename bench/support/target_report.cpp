@@ -40,9 +40,9 @@ public:
             if (run.run_type == Run::RT_Iteration)
                 m_times.Record(run.run_name.str(), run.real_accumulated_time / static_cast<double>(run.iterations),
                                counters);
-            else if (run.aggregate_name == "median")
+            else if (run.aggregate_name == "min")
                 // Reported alone when only aggregates are asked for; the time is per iteration already.
-                m_times.RecordMedian(run.run_name.str(), run.GetAdjustedRealTime() * TimeUnitSeconds(run.time_unit));
+                m_times.RecordLeast(run.run_name.str(), run.GetAdjustedRealTime() * TimeUnitSeconds(run.time_unit));
         }
     }
 
@@ -59,7 +59,7 @@ double BenchTimes::Seconds(const std::string &name) const
         return -1;
     const Runs &runs = found->second;
     if (runs.seconds.empty())
-        return runs.median;
+        return runs.least;
     return *std::min_element(runs.seconds.begin(), runs.seconds.end());
 }
 
@@ -80,7 +80,14 @@ void BenchTimes::Record(const std::string &name, double seconds, const std::map<
         runs.counters = counters;
 }
 
-void BenchTimes::RecordMedian(const std::string &name, double seconds) { m_runs[name].median = seconds; }
+void BenchTimes::RecordLeast(const std::string &name, double seconds) { m_runs[name].least = seconds; }
+
+void ReportLeastTime(benchmark::internal::Benchmark *benchmark)
+{
+    benchmark->ComputeStatistics("min", [](const std::vector<double> &values) {
+        return values.empty() ? 0.0 : *std::min_element(values.begin(), values.end());
+    });
+}
 
 double TimeRatio(const BenchTimes &times, const std::string &subject, const std::string &baseline)
 {

@@ -12,6 +12,8 @@
 // ran: a missed target is a figure to act on, not a failure of the run.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <functional>
 #include <map>
 #include <optional>
@@ -21,20 +23,20 @@
 class BenchTimes {
 public:
     // Seconds of real time per iteration of the benchmark `name`: the least over its
-    // repetitions, which is the run least disturbed by the rest of the machine (the median
-    // when only aggregates were reported). Negative when it did not run (filtered out, or
-    // it failed).
+    // repetitions, which is the run least disturbed by the rest of the machine (taken from
+    // the "min" statistic when only aggregates were reported). Negative when it did not run
+    // (filtered out, or it failed).
     double Seconds(const std::string &name) const;
     // The user counter `counter` of the benchmark's first run; negative when it did not run.
     double Counter(const std::string &name, const std::string &counter) const;
 
     void Record(const std::string &name, double seconds, const std::map<std::string, double> &counters);
-    void RecordMedian(const std::string &name, double seconds);
+    void RecordLeast(const std::string &name, double seconds);
 
 private:
     struct Runs {
         std::vector<double> seconds;
-        double median = -1;
+        double least = -1;
         std::map<std::string, double> counters;
     };
     std::map<std::string, Runs> m_runs;
@@ -49,6 +51,10 @@ struct BenchTarget {
     // The figure from the run's times; negative when a time it needs was not measured.
     std::function<double(const BenchTimes &)> figure;
 };
+
+// Adds the "min" statistic to a benchmark's aggregates, from which Seconds takes its time
+// when only aggregates are reported: BENCHMARK(...)->Apply(ReportLeastTime).
+void ReportLeastTime(benchmark::internal::Benchmark *benchmark);
 
 // The ratio of two benchmarks' times, or negative when either did not run.
 double TimeRatio(const BenchTimes &times, const std::string &subject, const std::string &baseline);

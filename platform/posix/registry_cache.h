@@ -4,9 +4,10 @@
 // A load reads every key it opens several times over (its path, its values' names, each
 // value's size and then its data); the cache gives the second and later reads from memory.
 // It knows a key's sub-keys by name, whole paths as callers wrote them, and each key whose
-// values or sub-keys were listed, in full and in the order in which they enumerate. It is only as good as the moment it was
-// filled: RegistryDatabase keeps it in step with this connection's own writes and empties
-// it when anything else may have changed the database (registry_database.h).
+// values or sub-keys were listed, in full and in the order in which they enumerate. It is
+// only as good as the moment it was filled: RegistryDatabase keeps it in step with this
+// connection's own writes and empties it when anything else may have changed the database
+// (registry_database.h).
 #pragma once
 
 #include <cstddef>
