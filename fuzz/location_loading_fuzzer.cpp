@@ -99,7 +99,7 @@ Store Snapshot()
     g_locationStore.ForEachCategory([&](const std::string &category, const LocationList &list) {
         std::vector<std::string> &locations = store[category];
         for (size_t i = 0; i < list.size(); ++i)
-            locations.push_back(list[i]);
+            locations.emplace_back(list[i]);
     });
     return store;
 }

@@ -44,13 +44,25 @@ std::vector<std::string> ValueNamesInListOrder(const std::string &keyPath)
 {
     std::vector<std::string> names;
     EnumRegistryValueNames(keyPath.c_str(), names);
-    std::stable_sort(names.begin(), names.end(), [](const std::string &a, const std::string &b) {
-        const auto ia = IndexOfValueName(a), ib = IndexOfValueName(b);
-        if (ia && ib)
-            return *ia < *ib;
-        return ia.has_value() && !ib.has_value();
+    // Each name's index, read once rather than at every comparison.
+    struct Named {
+        std::optional<unsigned long long> index;
+        size_t position;
+    };
+    std::vector<Named> order;
+    order.reserve(names.size());
+    for (size_t i = 0; i < names.size(); ++i)
+        order.push_back({IndexOfValueName(names[i]), i});
+    std::stable_sort(order.begin(), order.end(), [](const Named &a, const Named &b) {
+        if (a.index && b.index)
+            return *a.index < *b.index;
+        return a.index.has_value() && !b.index.has_value();
     });
-    return names;
+    std::vector<std::string> sorted;
+    sorted.reserve(names.size());
+    for (const Named &named : order)
+        sorted.push_back(std::move(names[named.position]));
+    return sorted;
 }
 
 std::vector<std::string> StoredCategories()

@@ -28,10 +28,10 @@ bool LoadCategory(const std::string &category)
         return false;
     const std::string keyPath = CategoryKeyPath(category);
     try {
+        std::string location;
         for (const std::string &name : ValueNamesInListOrder(keyPath)) {
-            std::string location;
             ReadRegistryString(keyPath.c_str(), name.c_str(), "", location);
-            list->Append(std::move(location));
+            list->Append(location);
         }
         if (!category.empty() || !list->empty())
             g_locationStore.PutList(category, std::move(list));
@@ -58,8 +58,9 @@ void SaveCategory(const std::string &category, const LocationList &list)
         ReadRegistryString(keyPath.c_str(), name.c_str(), "", location);
         stored.insert(std::move(location));
     }
+    std::string location;
     for (size_t i = 0; i < list.size(); ++i) {
-        const std::string &location = list[i];
+        location.assign(list[i]);
         if (stored.insert(location).second)
             WriteRegistryString(keyPath.c_str(), std::to_string(nextIndex++).c_str(), location);
     }

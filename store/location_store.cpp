@@ -36,7 +36,7 @@ LocationStore::AppendResult LocationStore::AppendLocation(LocationList &list, st
     if (list.Contains(location))
         return AppendResult::AlreadyPresent;
     try {
-        list.Append(std::string(location));
+        list.Append(location);
     } catch (const std::bad_alloc &) {
         return AppendResult::OutOfMemory;
     }
@@ -52,7 +52,7 @@ std::optional<std::string> LocationStore::SearchLocations(std::string_view fileN
         return std::nullopt;
     std::string candidate;
     for (size_t i = list->size(); i-- > 0;) {
-        const std::string &location = (*list)[i];
+        const std::string_view location = (*list)[i];
         if (location.empty())
             continue;
         candidate.assign(location).append(fileName);

@@ -98,13 +98,13 @@ HKEY OpenRegistryKey(const char *subKey)
 
 void ReadRegistryString(const char *subKey, const char *valueName, const char *defaultText, std::string &text)
 {
+    // Read into `text` itself, whose room a caller reading many values reuses.
     const HKEY key = OpenRegistryKey(subKey);
-    std::string data;
-    const bool read = key && QueryWholeValue(key, valueName, data);
+    const bool read = key && QueryWholeValue(key, valueName, text);
     if (key)
         RegCloseKey(key);
     if (read)
-        text.assign(data.c_str());
+        text.resize(std::char_traits<char>::length(text.c_str()));
     else
         text.assign(defaultText ? defaultText : "");
 }

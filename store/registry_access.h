@@ -27,7 +27,7 @@ HKEY OpenRegistryKey(const char *subKey);
 // Puts into `text` the value `valueName` (null or "": the key's default value) of
 // `subKey`: its data up to the first zero byte, whatever its type and however long; or
 // `defaultText` (null: "") when the key or the value cannot be read. The key is created
-// when it does not exist.
+// when it does not exist. REQUIRES: `defaultText` is not the text of `text` itself.
 void ReadRegistryString(const char *subKey, const char *valueName, const char *defaultText, std::string &text);
 
 // Writes `text` with its terminating zero as the string value (REG_SZ) `valueName` of

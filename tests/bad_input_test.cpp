@@ -244,7 +244,7 @@ protected:
         Store store;
         g_locationStore.ForEachCategory([&](const std::string &category, const LocationList &list) {
             for (size_t i = 0; i < list.size(); ++i)
-                store[category].push_back(list[i]);
+                store[category].emplace_back(list[i]);
         });
         return store;
     }

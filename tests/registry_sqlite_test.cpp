@@ -321,6 +321,86 @@ TEST_F(RegistryDatabaseTest, ProcessesAppendingUnderTheUpdateLockLoseNothing)
     EXPECT_EQ(std::unique(texts.begin(), texts.end()), texts.end());
 }
 
+// Calls remember what they read; what another connection commits afterwards must still be
+// what the next call answers. Each case reads a key (its value, its value names, its
+// sub-key names, its sub-key) so that all of it is remembered, lets another connection of
+// this process change it, and reads it again.
+TEST_F(RegistryDatabaseTest, ACallAfterAnotherConnectionCommittedSeesTheChange)
+{
+    struct Case {
+        const char *change;
+        const char *sql;
+        std::function<void(HKEY key)> check;
+    };
+    const Case cases[] = {
+        {"value rewritten", "UPDATE registry_value SET data = CAST('new' AS BLOB) WHERE name = 'v'",
+         [](HKEY key) { EXPECT_EQ(ValueBytes(key, "v"), "new"); }},
+        {"value added",
+         "INSERT INTO registry_value (key, name, type, data) SELECT id, 'w', 1, CAST('w' AS BLOB)"
+         " FROM registry_key WHERE name = 'Watched'",
+         [](HKEY key) { EXPECT_EQ(ValueNames(key), (Names{"v", "w"})); }},
+        {"value deleted", "DELETE FROM registry_value WHERE name = 'v'",
+         [](HKEY key) {
+             DWORD size = 0;
+             EXPECT_EQ(RegQueryValueExA(key, "v", nullptr, nullptr, nullptr, &size), ERROR_FILE_NOT_FOUND);
+             EXPECT_EQ(ValueNames(key), Names{});
+         }},
+        {"sub-key added",
+         "INSERT INTO registry_key (parent, name) SELECT id, 'B' FROM registry_key WHERE name = 'Watched'",
+         [](HKEY key) { EXPECT_EQ(SubkeyNames(key), (Names{"A", "B"})); }},
+        {"sub-key deleted", "DELETE FROM registry_key WHERE name = 'A'",
+         [](HKEY key) {
+             EXPECT_EQ(SubkeyNames(key), Names{});
+             EXPECT_FALSE(KeyExists(key, "A"));
+             EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, "Software\\Watched\\A"));
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.change);
+        {
+            ScopedKey key = CreateKey(HKEY_CURRENT_USER, "Software\\Watched");
+            ASSERT_EQ(SetValue(key, "v", REG_SZ, "old"), ERROR_SUCCESS);
+            CreateKey(key, "A");
+        }
+        ScopedKey key = CreateKey(HKEY_CURRENT_USER, "Software\\Watched");
+        EXPECT_EQ(ValueBytes(key, "v"), "old");
+        EXPECT_EQ(ValueNames(key), Names{"v"});
+        EXPECT_EQ(SubkeyNames(key), Names{"A"});
+        EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, "Software\\Watched\\A"));
+
+        sqlite3 *other = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(DatabasePath().c_str(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        sqlite3_busy_timeout(other, 30000);
+        EXPECT_EQ(sqlite3_exec(other, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(other, c.sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(other);
+        sqlite3_close(other);
+        c.check(key);
+        EXPECT_EQ(DeleteRegistryTree(HKEY_CURRENT_USER, "Software\\Watched"), S_OK);
+    }
+}
+
+TEST_F(RegistryDatabaseTest, AHandleToAKeyAnotherProcessDeletedAnswersKeyDeleted)
+{
+    ASSERT_TRUE(WriteValue("Software\\Doomed", "v", "x"));
+    RegistryDatabaseTestHelper::CloseDatabase();
+    Signal read, deleted;
+    Child child([&] {
+        read.Wait();
+        const bool gone = DeleteRegistryTree(HKEY_CURRENT_USER, "Software\\Doomed") == S_OK &&
+                          !KeyExists(HKEY_CURRENT_USER, "Software\\Doomed");
+        deleted.Send();
+        return gone;
+    });
+    ScopedKey key = CreateKey(HKEY_CURRENT_USER, "Software\\Doomed");
+    EXPECT_EQ(ValueBytes(key, "v"), "x");
+    read.Send();
+    deleted.Wait();
+    ASSERT_TRUE(child.Succeeded());
+    DWORD size = 0;
+    EXPECT_EQ(RegQueryValueExA(key, "v", nullptr, nullptr, nullptr, &size), ERROR_KEY_DELETED);
+    EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, "Software\\Doomed"));
+}
+
 TEST_F(RegistryDatabaseTest, AnUpdateIsSeenWholeWhenItEndsAndNotAtAllWhenItsProcessDies)
 {
     ASSERT_TRUE(WriteValue("Software\\Update", "before", "x"));

@@ -1,5 +1,7 @@
 #include "posix/registry_database.h"
 
+#include <atomic>
+#include <cstring>
 #include <new>
 #include <string>
 
@@ -52,6 +54,14 @@ constexpr const char *kStatementText[] = {
     "SELECT name, type, data FROM registry_value WHERE key = ?1 AND name > ?2 ORDER BY name LIMIT 1",
     /* SubkeyAt */ "SELECT name FROM registry_key WHERE parent = ?1 ORDER BY name LIMIT 1 OFFSET ?2",
     /* SubkeyAfter */ "SELECT name FROM registry_key WHERE parent = ?1 AND name > ?2 ORDER BY name LIMIT 1",
+    /* ValuesOf */ "SELECT name, type, data FROM registry_value WHERE key = ?1 ORDER BY name",
+    /* SubkeysOf */ "SELECT id, name FROM registry_key WHERE parent = ?1 ORDER BY name",
+    /* ChildValuesOf */
+    "SELECT v.key, v.name, v.type, v.data FROM registry_key k JOIN registry_value v ON v.key = k.id"
+    " WHERE k.parent = ?1 ORDER BY k.name, v.name",
+    /* ChildSubkeysOf */
+    "SELECT c.parent, c.id, c.name FROM registry_key k JOIN registry_key c ON c.parent = k.id"
+    " WHERE k.parent = ?1 ORDER BY k.name, c.name",
     /* DataVersion */ "PRAGMA data_version",
     /* BeginRead */ "BEGIN",
     /* Begin */ "BEGIN IMMEDIATE",
@@ -64,6 +74,56 @@ constexpr const char *kStatementText[] = {
 static_assert(std::size(kStatementText) == static_cast<size_t>(RegistrySql::Count));
 
 int Execute(sqlite3 *connection, const char *sql) { return sqlite3_exec(connection, sql, nullptr, nullptr, nullptr); }
+
+// Whether the connection's database is in WAL mode now.
+bool InWriteAheadLogMode(sqlite3 *connection)
+{
+    sqlite3_stmt *statement = nullptr;
+    bool wal = false;
+    if (sqlite3_prepare_v2(connection, "PRAGMA journal_mode", -1, &statement, nullptr) == SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW)
+        wal = sqlite3_stricmp(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)), "wal") == 0;
+    sqlite3_finalize(statement);
+    return wal;
+}
+
+// The header of SQLite's wal-index: the first bytes of the shared memory (the "-shm" file)
+// that every connection to a database in WAL mode maps. It is two copies of one 48-byte
+// record holding, among others, a counter that each commit advances; a commit rewrites the
+// second copy and then the first. Copies read first to second and found equal are one
+// whole header; unequal, a commit is being written. SQLite's documented file formats
+// describe it, and SQLite reads it the same way to learn of other connections' commits.
+constexpr size_t kWalIndexHeaderBytes = 48;
+// The size SQLite maps the wal-index in; region 0 holds the header.
+constexpr int kWalIndexRegionBytes = 32768;
+
+// The start of the connection's wal-index, through its database file; null when the file
+// has no shared memory to offer. REQUIRES: the connection is in WAL mode and has read from
+// the database, so that SQLite has mapped the wal-index (asking does not map it anew).
+// SQLite keeps the mapping, and its own pointer to it, until the connection closes.
+const volatile unsigned char *MapWalIndex(sqlite3 *connection)
+{
+    sqlite3_file *file = nullptr;
+    if (sqlite3_file_control(connection, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
+        !file->pMethods || file->pMethods->iVersion < 2 || !file->pMethods->xShmMap)
+        return nullptr;
+    volatile void *region = nullptr;
+    if (file->pMethods->xShmMap(file, 0, kWalIndexRegionBytes, 0, &region) != SQLITE_OK)
+        return nullptr;
+    return static_cast<const volatile unsigned char *>(region);
+}
+
+// Reads the wal-index header; false when it cannot be read whole now.
+bool ReadWalIndexHeader(const volatile unsigned char *walIndex, std::array<unsigned char, kWalIndexHeaderBytes> &header)
+{
+    // Copied as SQLite copies it: other processes write it meanwhile, without a lock.
+    const auto *bytes = const_cast<const unsigned char *>(walIndex);
+    std::array<unsigned char, kWalIndexHeaderBytes> second{};
+    std::memcpy(header.data(), bytes, kWalIndexHeaderBytes);
+    std::atomic_thread_fence(std::memory_order_acquire);
+    std::memcpy(second.data(), bytes + kWalIndexHeaderBytes, kWalIndexHeaderBytes);
+    return header == second;
+}
 
 int ReadUserVersion(sqlite3 *connection, int &version)
 {
@@ -190,6 +250,8 @@ LONG RegistryDatabase::OpenIfClosed()
         return status;
     }
     m_connection = connection;
+    // Configure has read the database, so a database in WAL mode has its wal-index mapped.
+    m_walIndex = InWriteAheadLogMode(connection) ? MapWalIndex(connection) : nullptr;
     return ERROR_SUCCESS;
 }
 
@@ -203,6 +265,9 @@ void RegistryDatabase::Close()
     m_connection = nullptr;
     m_handles.Clear();
     m_updateDepth = 0;
+    m_cache.Clear();
+    m_walIndex = nullptr;
+    m_bCacheCurrent = m_bStampKnown = false;
 }
 
 sqlite3_stmt *RegistryDatabase::Statement(RegistrySql sql, int &result)
@@ -225,6 +290,34 @@ LONG RegistryDatabase::Stamp(RegistryDataStamp &stamp)
     return ERROR_SUCCESS;
 }
 
+void RegistryDatabase::RefreshCache()
+{
+    std::array<unsigned char, kWalIndexHeaderBytes> header{};
+    if (!m_walIndex || !ReadWalIndexHeader(m_walIndex, header)) {
+        m_cache.Clear();
+        m_bCacheCurrent = m_bStampKnown = false;
+        return;
+    }
+    if (m_bStampKnown && header == m_walIndexHeader) {
+        m_bCacheCurrent = true;
+        return;
+    }
+    // Something committed. The data version, read after the header, counts every other
+    // connection's commit up to at least that header; unchanged, the commits were ours.
+    RegistryQuery version(*this, RegistrySql::DataVersion);
+    if (version.Step() != SQLITE_ROW) {
+        m_cache.Clear();
+        m_bCacheCurrent = m_bStampKnown = false;
+        return;
+    }
+    const std::int64_t dataVersion = version.Integer(0);
+    if (!m_bStampKnown || dataVersion != m_dataVersion)
+        m_cache.Clear();
+    m_walIndexHeader = header;
+    m_dataVersion = dataVersion;
+    m_bCacheCurrent = m_bStampKnown = true;
+}
+
 LONG RegistryDatabase::BeginUpdate()
 {
     m_mutex.lock();
@@ -243,9 +336,14 @@ void RegistryDatabase::EndUpdate()
 {
     // SQLite may have rolled the transaction back already, after a failure it cannot undo
     // in part (a full disk, an I/O error); then there is nothing left to commit.
-    if (--m_updateDepth == 0 && !sqlite3_get_autocommit(m_connection)) {
-        if (RegistryQuery(*this, RegistrySql::Commit).Run() != ERROR_SUCCESS)
+    if (--m_updateDepth == 0) {
+        // The cache took in the update's changes as they were made; undone, they are stale.
+        if (sqlite3_get_autocommit(m_connection))
+            ForgetCache();
+        else if (RegistryQuery(*this, RegistrySql::Commit).Run() != ERROR_SUCCESS) {
             RegistryQuery(*this, RegistrySql::Rollback).Run();
+            ForgetCache();
+        }
     }
     m_mutex.unlock();
 }
@@ -337,30 +435,48 @@ RegistryWriteTransaction::~RegistryWriteTransaction()
         RegistryQuery(m_database, RegistrySql::RollbackToSavepoint).Run();
         RegistryQuery(m_database, RegistrySql::ReleaseSavepoint).Run();
     }
+    if (m_bPending)
+        m_database.ForgetCache();
 }
 
-LONG RegistryWriteTransaction::Begin()
+LONG RegistryWriteTransaction::Begin(bool singleStatement)
 {
     if (!m_database.InUpdate()) {
         const LONG status = RegistryQuery(m_database, RegistrySql::Begin).Run();
         m_opened = status == ERROR_SUCCESS ? Opened::Transaction : Opened::Nothing;
+        m_bPending = status == ERROR_SUCCESS;
+        // Other processes may have written while this one waited for them; from here on
+        // none can until the commit.
+        if (m_bPending)
+            m_database.RefreshCache();
         return status;
     }
     // The update's transaction is gone when SQLite rolled it back after a failure; writing
     // on outside it would leave part of the update stored.
     if (sqlite3_get_autocommit(m_database.Connection()))
         return ERROR_CANTWRITE;
+    if (singleStatement) {
+        m_bPending = true;
+        return ERROR_SUCCESS;
+    }
     const LONG status = RegistryQuery(m_database, RegistrySql::Savepoint).Run();
     m_opened = status == ERROR_SUCCESS ? Opened::Savepoint : Opened::Nothing;
+    m_bPending = status == ERROR_SUCCESS;
     return status;
 }
 
 LONG RegistryWriteTransaction::Commit()
 {
-    const RegistrySql end = m_opened == Opened::Transaction ? RegistrySql::Commit : RegistrySql::ReleaseSavepoint;
-    const LONG status = RegistryQuery(m_database, end).Run();
-    if (status == ERROR_SUCCESS)
+    LONG status = ERROR_SUCCESS;
+    if (m_opened != Opened::Nothing) {
+        const RegistrySql end =
+            m_opened == Opened::Transaction ? RegistrySql::Commit : RegistrySql::ReleaseSavepoint;
+        status = RegistryQuery(m_database, end).Run();
+    }
+    if (status == ERROR_SUCCESS) {
         m_opened = Opened::Nothing;
+        m_bPending = false;
+    }
     return status;
 }
 

@@ -2,12 +2,21 @@
 //
 // Every registry call of the process goes through it, one at a time: a RegistrySession
 // holds the connection for the calling thread, and opens the database on first use where
-// registry_location.h finds it at that moment. The prepared statements, the open handles
-// and the update in progress belong to the connection and are used only under its lock.
+// registry_location.h finds it at that moment. The prepared statements, the open handles,
+// the cache and the update in progress belong to the connection and are used only under
+// its lock.
+//
+// The cache (registry_cache.h) answers a call only while it tells the database as it is.
+// Each call starts by checking that nothing else committed since the cache was filled: the
+// header of SQLite's wal-index, which every commit rewrites, is compared with the one seen
+// last, and when it moved, PRAGMA data_version tells whether the commits were all this
+// connection's own (which the calls made keep the cache in step with) or not (which empties
+// it). Where the header cannot be read, nothing is cached and every call asks SQLite.
 #pragma once
 
 #include <sqlite3.h>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -15,6 +24,7 @@
 #include <string_view>
 
 #include "platform.h"
+#include "posix/registry_cache.h"
 #include "posix/registry_handles.h"
 
 // The Win32 error code that a registry call answers for an SQLite result code.
@@ -34,6 +44,10 @@ enum class RegistrySql {
     ValueAfter,
     SubkeyAt,
     SubkeyAfter,
+    ValuesOf,
+    SubkeysOf,
+    ChildValuesOf,
+    ChildSubkeysOf,
     DataVersion,
     BeginRead,
     Begin,
@@ -57,6 +71,16 @@ public:
 
     // Where the database stands now, to tell later whether it changed.
     LONG Stamp(RegistryDataStamp &stamp);
+
+    // Checks, at the start of a call, whether the cache still tells the database as it is,
+    // and empties it when it may not.
+    void RefreshCache();
+    // The cache, for the call that refreshed it; null when it cannot be trusted, and then
+    // the call asks SQLite. A pointer into it is good until the call adds to it.
+    RegistryCache *Cache() { return m_bCacheCurrent ? &m_cache : nullptr; }
+    // Empties the cache: for changes that it does not follow one by one, and for changes
+    // of this connection that were rolled back after the cache had taken them in.
+    void ForgetCache() { m_cache.Clear(); }
 
     // An update (RegistryUpdateLock) keeps the connection for one thread and one write
     // transaction from BeginUpdate to EndUpdate; the registry calls of that thread join it.
@@ -96,6 +120,15 @@ private:
     sqlite3_stmt *m_statements[static_cast<int>(RegistrySql::Count)] = {};
     RegistryHandles m_handles;
     int m_updateDepth = 0;
+
+    RegistryCache m_cache;
+    bool m_bCacheCurrent = false;
+    // The wal-index, when the database is in WAL mode; its header and the data version
+    // seen when the cache was last known current.
+    const volatile unsigned char *m_walIndex = nullptr;
+    bool m_bStampKnown = false;
+    std::array<unsigned char, 48> m_walIndexHeader{};
+    std::int64_t m_dataVersion = 0;
 };
 
 // One registry call's hold on the connection: other threads wait until it ends.
@@ -168,12 +201,15 @@ public:
     RegistryWriteTransaction &operator=(const RegistryWriteTransaction &) = delete;
 
     // Waits for other processes' writes to end (up to the busy timeout) and opens the
-    // transaction.
-    LONG Begin();
+    // transaction. A call whose only change is one statement passes `singleStatement`:
+    // a statement is all or nothing by itself, so inside an update it needs no savepoint.
+    LONG Begin(bool singleStatement = false);
     LONG Commit();
 
 private:
     enum class Opened { Nothing, Transaction, Savepoint };
     RegistryDatabase &m_database;
     Opened m_opened = Opened::Nothing;
+    // Begun and not committed: what the call put in the cache may not be in the database.
+    bool m_bPending = false;
 };

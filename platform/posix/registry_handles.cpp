@@ -26,7 +26,13 @@ RegistryHandles::RegistryHandles()
 HKEY RegistryHandles::Add(RegistryKeyId id)
 {
     const std::uintptr_t handle = m_nextHandle;
-    m_open.emplace(handle, RegistryOpenKey{id, {}, {}});
+    if (m_spare) {
+        m_spare.key() = handle;
+        m_spare.mapped() = RegistryOpenKey{id, {}, {}};
+        m_lastKey = &m_open.insert(std::move(m_spare)).position->second;
+    } else
+        m_lastKey = &m_open.emplace(handle, RegistryOpenKey{id, {}, {}}).first->second;
+    m_lastHandle = handle;
     // Steps of 4, as Windows numbers its handles; far below the predefined roots' values.
     m_nextHandle += 4;
     return reinterpret_cast<HKEY>(handle);
@@ -36,20 +42,34 @@ RegistryOpenKey *RegistryHandles::Find(HKEY handle)
 {
     if (const int slot = RootSlot(handle); slot >= 0)
         return &m_roots[slot];
-    const auto open = m_open.find(reinterpret_cast<std::uintptr_t>(handle));
-    return open == m_open.end() ? nullptr : &open->second;
+    const auto number = reinterpret_cast<std::uintptr_t>(handle);
+    if (number == m_lastHandle && m_lastKey)
+        return m_lastKey;
+    const auto open = m_open.find(number);
+    if (open == m_open.end())
+        return nullptr;
+    m_lastHandle = number;
+    return m_lastKey = &open->second;
 }
 
 bool RegistryHandles::Remove(HKEY handle)
 {
     if (RootSlot(handle) >= 0)
         return true;
-    return m_open.erase(reinterpret_cast<std::uintptr_t>(handle)) == 1;
+    const auto number = reinterpret_cast<std::uintptr_t>(handle);
+    OpenKeys::node_type closed = m_open.extract(number);
+    if (!closed)
+        return false;
+    if (number == m_lastHandle)
+        m_lastKey = nullptr;
+    m_spare = std::move(closed);
+    return true;
 }
 
 void RegistryHandles::Clear()
 {
     m_open.clear();
+    m_lastKey = nullptr;
     for (RegistryOpenKey &root : m_roots)
         root.values = root.subkeys = RegistryEnumPosition{};
 }

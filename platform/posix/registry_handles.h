@@ -60,7 +60,15 @@ public:
 
 private:
     RegistryOpenKey m_roots[3];
-    std::unordered_map<std::uintptr_t, RegistryOpenKey> m_open;
+    using OpenKeys = std::unordered_map<std::uintptr_t, RegistryOpenKey>;
+    OpenKeys m_open;
+    // The entry of the handle closed last, kept for the next one opened: callers open and
+    // close a key for nearly every value they read, and this spares an allocation each time.
+    OpenKeys::node_type m_spare;
+    // The handle opened or found last, and its entry: callers use one handle for several
+    // calls in a row. Zero when there is none.
+    std::uintptr_t m_lastHandle = 0;
+    RegistryOpenKey *m_lastKey = nullptr;
     // Handles are numbered on and never reused, also across a reconnection, so a stale
     // handle is unknown rather than someone else's.
     std::uintptr_t m_nextHandle = 0x100;

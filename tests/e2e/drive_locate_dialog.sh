@@ -11,50 +11,28 @@
 # exit code, and with 1 when the window never came, the program did not end, or Xvfb,
 # xdotool or zenity is missing. Every wait is bounded.
 set -u
+. "$(dirname "$0")/../support/virtual_display.sh"
 
 kind=$1
 shift
 title_pattern='^Locate Intro \[intro\.avi\]$'
 
-for tool in Xvfb xdotool; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "$tool is not installed"
-        exit 1
-    fi
-done
-if [ "$kind" = zenity ] && ! command -v zenity >/dev/null 2>&1; then
-    echo "zenity is not installed"
-    exit 1
+require_programs Xvfb xdotool
+if [ "$kind" = zenity ]; then
+    require_programs zenity
 fi
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/korvane-e2e-XXXXXX") || exit 1
-xvfb_pid=
 program_pid=
 finish() {
     if [ -n "$program_pid" ]; then
         kill "$program_pid" 2>/dev/null
     fi
-    if [ -n "$xvfb_pid" ]; then
-        kill "$xvfb_pid" 2>/dev/null
-        wait "$xvfb_pid" 2>/dev/null
-    fi
+    stop_virtual_display
     rm -rf "$scratch"
 }
 trap finish EXIT
 trap 'exit 1' HUP INT TERM
-
-# wait_for SECONDS COMMAND...: polls COMMAND every tenth of a second until it succeeds;
-# fails when SECONDS have passed first.
-wait_for() {
-    deadline=$(($(date +%s) + $1))
-    shift
-    until "$@"; do
-        if [ "$(date +%s)" -ge "$deadline" ]; then
-            return 1
-        fi
-        sleep 0.1
-    done
-}
 
 program_running() { kill -0 "$program_pid" 2>/dev/null; }
 program_ended() { ! program_running; }
@@ -78,17 +56,7 @@ common-dialog)
     ;;
 esac
 
-# Xvfb picks a free display itself and writes its number once it accepts clients.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$scratch/display" >"$scratch/xvfb.log" 2>&1 &
-xvfb_pid=$!
-display_ready() { [ -s "$scratch/display" ] || ! kill -0 "$xvfb_pid" 2>/dev/null; }
-if ! wait_for 30 display_ready || [ ! -s "$scratch/display" ]; then
-    echo "Xvfb did not start:"
-    cat "$scratch/xvfb.log"
-    exit 1
-fi
-DISPLAY=:$(cat "$scratch/display")
-export DISPLAY
+start_virtual_display "$scratch"
 
 KORVANE_E2E_PICKED=$expected "$@" >"$scratch/program.log" 2>&1 &
 program_pid=$!

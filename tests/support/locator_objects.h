@@ -42,7 +42,7 @@ inline std::vector<std::string> StoredLocations(const std::string &category)
     std::vector<std::string> locations;
     if (const LocationList *list = g_locationStore.FindList(category))
         for (size_t i = 0; i < list->size(); ++i)
-            locations.push_back((*list)[i]);
+            locations.emplace_back((*list)[i]);
     return locations;
 }
 

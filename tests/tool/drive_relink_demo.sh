@@ -7,48 +7,27 @@
 #
 # usage: drive_relink_demo.sh DEMO-SCRIPT KORVANE
 #
-# Exits 77 (skipped) when Xvfb, xdotool or zenity is missing. Every wait is bounded.
+# Fails when Xvfb, xdotool or zenity is missing. Every wait is bounded.
 set -u
+. "$(dirname "$0")/../support/virtual_display.sh"
 
 demo_script=$1
 tool=$2
 title_pattern='^Locate Festival \[music\.flac\]$'
 
-for program in Xvfb xdotool zenity; do
-    if ! command -v "$program" >/dev/null 2>&1; then
-        echo "skipped: $program is not installed"
-        exit 77
-    fi
-done
+require_programs Xvfb xdotool zenity
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/korvane-relink-e2e-XXXXXX") || exit 1
-xvfb_pid=
 demo_pid=
 finish() {
     if [ -n "$demo_pid" ]; then
         kill "$demo_pid" 2>/dev/null
     fi
-    if [ -n "$xvfb_pid" ]; then
-        kill "$xvfb_pid" 2>/dev/null
-        wait "$xvfb_pid" 2>/dev/null
-    fi
+    stop_virtual_display
     rm -rf "$scratch"
 }
 trap finish EXIT
 trap 'exit 1' HUP INT TERM
-
-# wait_for SECONDS COMMAND...: polls COMMAND every tenth of a second until it succeeds;
-# fails when SECONDS have passed first.
-wait_for() {
-    deadline=$(($(date +%s) + $1))
-    shift
-    until "$@"; do
-        if [ "$(date +%s)" -ge "$deadline" ]; then
-            return 1
-        fi
-        sleep 0.1
-    done
-}
 
 demo_running() { kill -0 "$demo_pid" 2>/dev/null; }
 demo_ended() { ! demo_running; }
@@ -60,16 +39,7 @@ fail() {
     exit 1
 }
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$scratch/display" >"$scratch/xvfb.log" 2>&1 &
-xvfb_pid=$!
-display_ready() { [ -s "$scratch/display" ] || ! kill -0 "$xvfb_pid" 2>/dev/null; }
-if ! wait_for 30 display_ready || [ ! -s "$scratch/display" ]; then
-    echo "Xvfb did not start:"
-    cat "$scratch/xvfb.log"
-    exit 1
-fi
-DISPLAY=:$(cat "$scratch/display")
-export DISPLAY
+start_virtual_display "$scratch"
 unset WAYLAND_DISPLAY
 # No session bus here: zenity's settings stay in memory instead of warning at each change.
 GSETTINGS_BACKEND=memory

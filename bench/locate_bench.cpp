@@ -1,0 +1,100 @@
+// Locate answering from a remembered location, against the existence tests it cannot avoid.
+//
+// The category holds 100 locations and the file is under the oldest, so Locate tests every
+// candidate, newest first, before it finds it. The baseline is those 100 tests alone:
+// _access on the same candidate paths, called directly. What Locate adds to them (text
+// conversion, locks, building the candidates) must stay a small share of the whole.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "support/file_dialog_test_hook.h"
+#include "support/locator_objects.h"
+#include "support/registry_sandbox.h"
+#include "support/target_report.h"
+#include "support/temp_tree.h"
+
+namespace {
+
+constexpr int kLocations = 100;
+constexpr char kCategory[] = "Video";
+constexpr char kFileName[] = "clip.avi";
+
+// 100 real directories, the file under the first (the oldest location once added).
+struct HundredLocations {
+    TempTree tree;
+    std::vector<std::string> directories;
+    HundredLocations()
+    {
+        for (int i = 0; i < kLocations; ++i) {
+            char name[8];
+            std::snprintf(name, sizeof name, "d%03d", i);
+            directories.push_back(tree.Directory(name));
+        }
+        tree.File(std::string("d000/") + kFileName);
+    }
+    // The paths Locate tests under the locations, in its order: newest first.
+    std::vector<std::string> Candidates() const
+    {
+        std::vector<std::string> candidates;
+        for (auto directory = directories.rbegin(); directory != directories.rend(); ++directory)
+            candidates.push_back(*directory + kFileName);
+        return candidates;
+    }
+};
+
+void LocateUnderTheOldestOfHundredLocations(benchmark::State &state)
+{
+    // Were the setup wrong, Locate would fall through to its dialog: it is cancelled instead.
+    FileDialogTestHook noDialog([](const FileDialogRequest &, std::string &) { return FileDialogOutcome::Cancelled; });
+    RegistrySandbox sandbox;
+    if (!sandbox.Problem().empty()) {
+        state.SkipWithError(sandbox.Problem().c_str());
+        return;
+    }
+    HundredLocations locations;
+    ILocateMedia *locator = CreateLocator();
+    ReleaseOnExit release{locator};
+    const WideString category = Wide(kCategory);
+    for (const std::string &directory : locations.directories)
+        locator->AddLocation(Wide(directory).c_str(), category.c_str());
+
+    const WideString stalePath = Wide(locations.tree.Path(std::string("gone/") + kFileName));
+    WCHAR result[KORVANE_RESULT_CAPACITY];
+    if (locator->Locate(stalePath.c_str(), 0, category.c_str(), nullptr, nullptr, result) != LOCATE_S_FOUND ||
+        WideString(result) != Wide(locations.directories.front() + kFileName)) {
+        state.SkipWithError("Locate did not answer with the oldest location");
+        return;
+    }
+    for (auto _ : state) {
+        HRESULT answer = locator->Locate(stalePath.c_str(), 0, category.c_str(), nullptr, nullptr, result);
+        benchmark::DoNotOptimize(answer);
+    }
+}
+BENCHMARK(LocateUnderTheOldestOfHundredLocations)->Apply(ReportLeastTime);
+
+void ExistenceTestsOfTheSameCandidates(benchmark::State &state)
+{
+    HundredLocations locations;
+    const std::vector<std::string> candidates = locations.Candidates();
+    for (auto _ : state) {
+        for (const std::string &candidate : candidates) {
+            int exists = _access(candidate.c_str(), 0);
+            benchmark::DoNotOptimize(exists);
+        }
+    }
+}
+BENCHMARK(ExistenceTestsOfTheSameCandidates)->Apply(ReportLeastTime);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return RunBenchmarksAndJudge(
+        argc, argv,
+        {{"locate-under-oldest-of-100", "x its 100 existence tests", 1.2, [](const BenchTimes &times) {
+              return TimeRatio(times, "LocateUnderTheOldestOfHundredLocations", "ExistenceTestsOfTheSameCandidates");
+          }}});
+}

@@ -1,0 +1,83 @@
+// Saving 10,000 locations (100 categories of 100) to the registry and loading them back,
+// through the system's own persistence and registry access layer. On Linux the baselines,
+// in sqlite_bulk_baseline.cpp, are the same rows written or read in one transaction of
+// SQLite directly; the Windows build has the system's registry and no such baseline, and
+// reports the times alone.
+#include <benchmark/benchmark.h>
+
+#include <optional>
+
+#include "platform.h"
+#include "store/location_persistence.h"
+#include "store/registry_access.h"
+#include "store/shared_state_lock.h"
+#include "support/fresh_registry.h"
+#include "support/persistence_targets.h"
+#include "support/registry_sandbox.h"
+#include "support/target_report.h"
+#include "support/ten_thousand_locations.h"
+
+namespace {
+
+void SaveTenThousandLocations(benchmark::State &state)
+{
+    SetRegistryRoot(HKEY_CURRENT_USER);
+    FillStoreWithTenThousandLocations();
+    std::optional<RegistrySandbox> sandbox;
+    for (auto _ : state) {
+        // Every round saves into an empty registry, so that all 10,000 are written.
+        state.PauseTiming();
+        sandbox.reset();
+        sandbox.emplace();
+        StartRegistryAfresh();
+        state.ResumeTiming();
+        {
+            SharedStateLock shared;
+            SaveLocations();
+        }
+    }
+    // The saved registry, loaded, gives back every location.
+    EmptyStore();
+    StartRegistryAfresh();
+    {
+        SharedStateLock shared;
+        LoadLocations();
+    }
+    if (StoredLocationCount() != kCategories * kLocationsPerCategory)
+        state.SkipWithError("the saved registry does not hold every location");
+    EmptyStore();
+}
+BENCHMARK(SaveTenThousandLocations)->Unit(benchmark::kMillisecond)->Apply(ReportLeastTime);
+
+void LoadTenThousandLocations(benchmark::State &state)
+{
+    RegistrySandbox sandbox;
+    SetRegistryRoot(HKEY_CURRENT_USER);
+    FillStoreWithTenThousandLocations();
+    {
+        SharedStateLock shared;
+        SaveLocations();
+    }
+    bool everyLocation = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        EmptyStore();
+        StartRegistryAfresh();
+        state.ResumeTiming();
+        {
+            SharedStateLock shared;
+            LoadLocations();
+        }
+        state.PauseTiming();
+        everyLocation = everyLocation && StoredLocationCount() == kCategories * kLocationsPerCategory;
+        state.ResumeTiming();
+    }
+    if (!everyLocation)
+        state.SkipWithError("a load did not give back every location");
+    EmptyStore();
+}
+BENCHMARK(LoadTenThousandLocations)->Unit(benchmark::kMillisecond)->Apply(ReportLeastTime);
+
+} // namespace
+
+int main(int argc, char **argv) { return RunBenchmarksAndJudge(argc, argv, PersistenceTargets()); }
