@@ -1,15 +1,21 @@
 // Sequences of registry calls against our registry database, each call checked against
 // what the registry promises (registry_model.h): its result code, what it hands back, and
 // that it writes nothing past the buffers it is given. Each input is a sequence of calls,
-// chosen byte by byte, on a new database; the sequence may close and reopen the connection
-// and may run inside update locks. At its end, the database is reopened and compared with
-// the model key by key, value by value.
+// chosen byte by byte, on a new database; the sequence may close and reopen the connection,
+// may run inside update locks, and may have another connection write values in between,
+// as another process would, which the next call must see. At its end, the database is
+// reopened and compared with the model key by key, value by value.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <optional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include <sqlite3.h>
 
 #include "fuzz_check.h"
 #include "fuzz_input.h"
@@ -56,7 +62,7 @@ public:
     void Run()
     {
         while (!m_input.Done()) {
-            switch (m_input.Below(13)) {
+            switch (m_input.Below(15)) {
             case 0: CreateKey(); break;
             case 1: OpenKey(); break;
             case 2: SetValue(); break;
@@ -70,6 +76,8 @@ public:
             case 10: BeginUpdate(); break;
             case 11: EndUpdate(); break;
             case 12: ListEverything(); break;
+            case 13: WriteElsewhere(); break;
+            case 14: DeleteElsewhere(); break;
             }
         }
         while (!m_updates.empty())
@@ -456,6 +464,99 @@ private:
         }
     }
 
+    // --- another process ---------------------------------------------------------------
+    // A connection of the fuzzer's own writes the database directly, in the registry's own
+    // layout, as another process's registry would. Not while an update holds the database:
+    // that process would wait for it to end.
+    class OtherConnection {
+    public:
+        ~OtherConnection() { sqlite3_close(m_connection); }
+        sqlite3 *Get()
+        {
+            if (!m_connection && sqlite3_open_v2(ScratchRegistryFile().c_str(), &m_connection, SQLITE_OPEN_READWRITE,
+                                                 nullptr) != SQLITE_OK) {
+                sqlite3_close(std::exchange(m_connection, nullptr));
+                return nullptr;
+            }
+            return m_connection;
+        }
+        // The id of the key at `path` below the root `rootId`, or 0.
+        sqlite3_int64 KeyId(sqlite3_int64 rootId, const std::string &path)
+        {
+            std::vector<std::string> parts;
+            RegistryModel::SplitPath(path, parts);
+            sqlite3_int64 id = rootId;
+            for (const std::string &part : parts) {
+                sqlite3_stmt *find = nullptr;
+                sqlite3_prepare_v2(Get(), "SELECT id FROM registry_key WHERE parent = ?1 AND name = ?2", -1, &find,
+                                   nullptr);
+                sqlite3_bind_int64(find, 1, id);
+                sqlite3_bind_text(find, 2, part.c_str(), static_cast<int>(part.size()), SQLITE_TRANSIENT);
+                id = sqlite3_step(find) == SQLITE_ROW ? sqlite3_column_int64(find, 0) : 0;
+                sqlite3_finalize(find);
+            }
+            return id;
+        }
+
+    private:
+        sqlite3 *m_connection = nullptr;
+    };
+
+    // A key that exists, with its id in the database; nothing before the database is made.
+    std::optional<RegistryModel::Key> PickLiveKey(sqlite3_int64 &id)
+    {
+        const std::vector<RegistryModel::Key> live = m_model.LiveKeys();
+        const RegistryModel::Key key = live[m_input.Below(live.size())];
+        if (!m_updates.empty() || !std::filesystem::exists(ScratchRegistryFile()) || !m_other.Get())
+            return std::nullopt;
+        std::string path;
+        const HKEY root = m_model.PathOf(key, path);
+        const sqlite3_int64 rootId = root == HKEY_CLASSES_ROOT ? 1 : root == HKEY_CURRENT_USER ? 2 : 3;
+        id = m_other.KeyId(rootId, path);
+        Require(id != 0, "every key of the model is in the database");
+        return key;
+    }
+
+    void WriteElsewhere()
+    {
+        sqlite3_int64 id = 0;
+        const auto key = PickLiveKey(id);
+        std::string name = ShortName();
+        const DWORD type = ValueType();
+        const std::string data = m_input.Bytes(64);
+        if (!key)
+            return;
+        sqlite3_stmt *write = nullptr;
+        sqlite3_prepare_v2(m_other.Get(),
+                           "INSERT INTO registry_value (key, name, type, data) VALUES (?1, ?2, ?3, ?4)"
+                           " ON CONFLICT (key, name) DO UPDATE SET type = excluded.type, data = excluded.data",
+                           -1, &write, nullptr);
+        sqlite3_bind_int64(write, 1, id);
+        sqlite3_bind_text(write, 2, name.c_str(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int64(write, 3, type);
+        sqlite3_bind_blob(write, 4, data.data(), static_cast<int>(data.size()), SQLITE_TRANSIENT);
+        Require(sqlite3_step(write) == SQLITE_DONE, "another connection writes a value");
+        sqlite3_finalize(write);
+        m_model.SetValue(*key, name, type, data);
+    }
+
+    void DeleteElsewhere()
+    {
+        sqlite3_int64 id = 0;
+        const auto key = PickLiveKey(id);
+        const std::string name = ShortName();
+        if (!key)
+            return;
+        sqlite3_stmt *erase = nullptr;
+        sqlite3_prepare_v2(m_other.Get(), "DELETE FROM registry_value WHERE key = ?1 AND name = ?2", -1, &erase,
+                           nullptr);
+        sqlite3_bind_int64(erase, 1, id);
+        sqlite3_bind_text(erase, 2, name.c_str(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+        Require(sqlite3_step(erase) == SQLITE_DONE, "another connection deletes a value");
+        sqlite3_finalize(erase);
+        m_model.DeleteValue(*key, name);
+    }
+
     void CompareWholeRegistry()
     {
         for (const RegistryModel::Key key : m_model.LiveKeys()) {
@@ -486,6 +587,7 @@ private:
     RegistryModel m_model;
     std::vector<HKEY> m_handles = {HKEY_CLASSES_ROOT, HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE};
     std::vector<std::unique_ptr<RegistryUpdateLock>> m_updates;
+    OtherConnection m_other;
     DWORD m_lastIndex = 0;
 };
 

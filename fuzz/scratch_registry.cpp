@@ -41,12 +41,20 @@ private:
     std::filesystem::path m_path;
 };
 
+const ScratchDirectory &Directory()
+{
+    static const ScratchDirectory directory;
+    return directory;
+}
+
 } // namespace
 
 void ResetScratchRegistry()
 {
-    static const ScratchDirectory directory;
+    const ScratchDirectory &directory = Directory();
     RegistryDatabaseTestHelper::CloseDatabase();
     std::error_code ignored;
     std::filesystem::remove_all(directory.Path() / "korvane", ignored);
 }
+
+std::string ScratchRegistryFile() { return (Directory().Path() / "korvane" / "registry.sqlite3").string(); }

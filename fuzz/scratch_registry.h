@@ -5,5 +5,11 @@
 // database, and the next registry call makes a new, empty one there.
 #pragma once
 
+#include <string>
+
 // REQUIRES: no RegistryUpdateLock is held and no registry call is running.
 void ResetScratchRegistry();
+
+// The database file, for a connection of the fuzzer's own: another process's, as the
+// registry sees it. It exists once a registry call since the last reset has made it.
+std::string ScratchRegistryFile();
