@@ -16,28 +16,14 @@ using Names = std::vector<std::string>;
 // program starts, before any test changes it.
 const HKEY g_rootAtStart = SetRegistryRoot(HKEY_LOCAL_MACHINE);
 
-class RegistryAccessTest : public RegistrySandboxTest {
+class RegistryAccessTest : public CurrentUserRegistryTest {
 protected:
-    void SetUp() override
-    {
-        RegistrySandboxTest::SetUp();
-        m_previousRoot = SetRegistryRoot(HKEY_CURRENT_USER);
-    }
-    void TearDown() override
-    {
-        SetRegistryRoot(m_previousRoot);
-        RegistrySandboxTest::TearDown();
-    }
-
     static std::string Read(const char *subKey, const char *valueName, const char *defaultText = "default")
     {
         std::string text = "left over";
         ReadRegistryString(subKey, valueName, defaultText, text);
         return text;
     }
-
-private:
-    HKEY m_previousRoot = nullptr;
 };
 
 TEST_F(RegistryAccessTest, RootStartsAsLocalMachineAndSetReturnsThePrevious)

@@ -13,22 +13,7 @@
 
 namespace {
 
-class RegistryUpdateLockTest : public RegistrySandboxTest {
-protected:
-    void SetUp() override
-    {
-        RegistrySandboxTest::SetUp();
-        m_previousRoot = SetRegistryRoot(HKEY_CURRENT_USER);
-    }
-    void TearDown() override
-    {
-        SetRegistryRoot(m_previousRoot);
-        RegistrySandboxTest::TearDown();
-    }
-
-private:
-    HKEY m_previousRoot = nullptr;
-};
+using RegistryUpdateLockTest = CurrentUserRegistryTest;
 
 // Reads a counter and writes it back one higher: two of these at once lose a count
 // unless something keeps them apart.

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform.h"
+#include "store/registry_access.h"
 
 class RegistrySandbox {
 public:
@@ -57,4 +58,23 @@ protected:
 
 private:
     std::optional<RegistrySandbox> m_sandbox;
+};
+
+// A sandboxed test of the registry access layer, whose paths resolve under
+// HKEY_CURRENT_USER while it runs; the root the test found is put back at its end.
+class CurrentUserRegistryTest : public RegistrySandboxTest {
+protected:
+    void SetUp() override
+    {
+        RegistrySandboxTest::SetUp();
+        m_previousRoot = SetRegistryRoot(HKEY_CURRENT_USER);
+    }
+    void TearDown() override
+    {
+        SetRegistryRoot(m_previousRoot);
+        RegistrySandboxTest::TearDown();
+    }
+
+private:
+    HKEY m_previousRoot = nullptr;
 };
