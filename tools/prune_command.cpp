@@ -7,6 +7,7 @@
 #include "host_system.h"
 #include "registry_update_lock.h"
 #include "remembered_locations.h"
+#include "remembered_moves.h"
 
 int RunPrune(const ToolRequest &request)
 {
@@ -35,6 +36,7 @@ int RunPrune(const ToolRequest &request)
             }
         }
     }
+    PruneRememberedMoves(request.category, request.dryRun, removed, failed);
     if (removed == 0 && failed == 0)
         std::fprintf(stderr, "korvane prune: every remembered location exists; nothing to remove\n");
     else if (!request.dryRun && removed > 0)

@@ -1,0 +1,43 @@
+#include "component_search.h"
+
+#include <algorithm>
+
+#include "host_system.h"
+#include "remembered_locations.h"
+
+namespace {
+
+std::vector<std::string> NewestFirst(const std::vector<RememberedCategory> &categories, const std::string &name)
+{
+    std::vector<std::string> locations;
+    for (const RememberedCategory &category : categories)
+        if (category.name == name)
+            for (auto entry = category.locations.rbegin(); entry != category.locations.rend(); ++entry)
+                locations.push_back(entry->location);
+    return locations;
+}
+
+} // namespace
+
+ComponentSearch::ComponentSearch(const std::optional<std::string> &category) : m_bSearchesDefault(category.has_value())
+{
+    const std::vector<RememberedCategory> remembered = ReadRememberedLocations(std::nullopt);
+    m_category = NewestFirst(remembered, category.value_or(""));
+    if (m_bSearchesDefault)
+        m_default = NewestFirst(remembered, "");
+}
+
+std::optional<std::string> ComponentSearch::WouldFind(const std::string &fileName) const
+{
+    for (const std::vector<std::string> *list : {&m_category, &m_default})
+        for (const std::string &location : *list)
+            if (!location.empty() && PathExists(location + fileName))
+                return location + fileName;
+    return std::nullopt;
+}
+
+void ComponentSearch::Added(const std::string &location)
+{
+    if (std::find(m_category.begin(), m_category.end(), location) == m_category.end())
+        m_category.insert(m_category.begin(), location);
+}

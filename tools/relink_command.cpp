@@ -1,0 +1,185 @@
+// `korvane relink`: playlist files relinked: each entry resolved, and the playlist
+// written back with only the locations that changed, in the form each had.
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "commands.h"
+#include "entry_location.h"
+#include "exit_status.h"
+#include "host_system.h"
+#include "playlist.h"
+#include "resolving_run.h"
+
+namespace {
+
+struct PlaylistRun {
+    std::string name; // as given
+    std::string path; // absolute
+    std::optional<FileIdentity> identity;
+    Playlist playlist;
+    std::vector<EntryLocation> locations; // one per entry
+    std::vector<std::string> written;     // one per entry, once resolved
+};
+
+int Refuse(const std::string &message)
+{
+    std::fprintf(stderr, "korvane relink: %s\n", message.c_str());
+    return kExitUsage;
+}
+
+bool ReadWholeFile(const std::string &path, std::string &content, std::string &problem)
+{
+    std::FILE *file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        problem = std::strerror(errno);
+        return false;
+    }
+    char buffer[65536];
+    size_t count;
+    while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        content.append(buffer, count);
+    const bool read = !std::ferror(file);
+    if (!read)
+        problem = std::strerror(errno);
+    std::fclose(file);
+    return read;
+}
+
+// Each playlist found, read and understood, or the reason why not; nothing is written
+// before all of them are.
+int ReadPlaylists(const ToolRequest &request, std::vector<PlaylistRun> &runs)
+{
+    for (const std::string &name : request.operands) {
+        PlaylistRun run{name, AbsolutePath(name), std::nullopt, {}, {}, {}};
+        switch (KindOfPath(run.path)) {
+        case PathKind::Missing: return Refuse("cannot read " + name + ": no such file");
+        case PathKind::Directory: return Refuse(name + " is a directory, not a playlist");
+        case PathKind::Other: return Refuse(name + " is not a file");
+        case PathKind::File: break;
+        }
+        run.identity = IdentityOfFile(run.path);
+        runs.push_back(std::move(run));
+    }
+    // The output must be another file than every input: writing it would empty the
+    // input before it is read (the shell's `>` already has, if standard output is it).
+    const std::optional<FileIdentity> output =
+        request.output ? IdentityOfFile(*request.output) : request.inPlace ? std::nullopt : IdentityOfStandardStream(1);
+    for (const PlaylistRun &run : runs)
+        if (output && run.identity == output)
+            return Refuse((request.output ? "the output " + *request.output : std::string("standard output")) +
+                          " is the playlist " + run.name + " itself; use --in-place to relink it in place");
+
+    for (PlaylistRun &run : runs) {
+        std::string content, problem;
+        if (!ReadWholeFile(run.path, content, problem))
+            return Refuse("cannot read " + run.name + ": " + problem);
+        std::optional<Playlist> playlist = ReadPlaylist(content, run.name, problem);
+        if (!playlist)
+            return Refuse(run.name + ": " + problem);
+        run.playlist = std::move(*playlist);
+        const std::string directory(DirectoryPart(run.path));
+        for (const PlaylistEntry &entry : run.playlist.entries)
+            run.locations.push_back(ReadEntryLocation(entry.location, directory, kFileNaming));
+    }
+    return kExitDone;
+}
+
+std::string ReportLine(const PlaylistRun &run, size_t entry, const RelinkOutcome &outcome)
+{
+    std::string line = run.name + ":" + std::to_string(run.playlist.entries[entry].line + 1) + "\t" +
+                       std::string(ResolutionWord(outcome.resolution)) + "\t" +
+                       run.playlist.entries[entry].location + "\t" + run.written[entry];
+    for (const std::string &candidate : outcome.candidates)
+        line += "\t" + candidate;
+    return line + "\n";
+}
+
+bool Emit(const std::string &text, std::FILE *stream) { return std::fwrite(text.data(), 1, text.size(), stream) == text.size(); }
+
+// Writes one relinked playlist where the request says; false, with a message, when it
+// could not be written.
+bool WriteOut(const ToolRequest &request, const PlaylistRun &run, size_t changed)
+{
+    const std::string content = WritePlaylist(run.playlist, run.written);
+    std::string problem;
+    if (request.inPlace) {
+        if (changed == 0)
+            return true; // nothing to change: the file, its time and its backup stay
+        const std::string backup = run.path + "~";
+        if (ReplaceFileContent(run.path, content, request.backup ? &backup : nullptr, problem))
+            return true;
+    } else if (request.output) {
+        if (ReplaceFileContent(AbsolutePath(*request.output), content, nullptr, problem))
+            return true;
+    } else {
+        PrepareStandardStreams(true); // the playlist's own line ends, byte for byte
+        if (Emit(content, stdout) && std::fflush(stdout) == 0)
+            return true;
+        problem = "cannot write standard output";
+    }
+    std::fprintf(stderr, "korvane relink: %s not written: %s\n", run.name.c_str(), problem.c_str());
+    return false;
+}
+
+} // namespace
+
+int RunRelink(const ToolRequest &request)
+{
+    const auto started = std::chrono::steady_clock::now();
+    std::vector<PlaylistRun> runs;
+    if (const int status = ReadPlaylists(request, runs); status != kExitDone)
+        return status;
+
+    std::vector<std::string> paths;
+    for (const PlaylistRun &run : runs)
+        for (const EntryLocation &location : run.locations)
+            if (location.kind != EntryLocation::Kind::Remote)
+                paths.push_back(location.path);
+    std::vector<RelinkOutcome> resolved;
+    if (const int status = ResolveAll(request, paths, resolved); status != kExitDone)
+        return status;
+
+    std::string report;
+    std::vector<RelinkOutcome> outcomes; // every entry's, remote ones included
+    bool allResolved = true, allWritten = true;
+    size_t next = 0;
+    for (PlaylistRun &run : runs) {
+        const std::string directory(DirectoryPart(run.path));
+        size_t changed = 0;
+        for (size_t i = 0; i < run.locations.size(); ++i) {
+            const EntryLocation &location = run.locations[i];
+            RelinkOutcome outcome = location.kind == EntryLocation::Kind::Remote
+                                        ? RelinkOutcome{Resolution::Remote, location.path, {}}
+                                        : resolved[next++];
+            // An entry that still leads to its file keeps its text to the byte.
+            const bool moved = outcome.path != location.path;
+            run.written.push_back(moved ? WriteEntryLocation(outcome.path, location, directory, kFileNaming)
+                                        : run.playlist.entries[i].location);
+            changed += moved ? 1 : 0;
+            allResolved = allResolved && IsResolved(outcome.resolution);
+            report += ReportLine(run, i, outcome);
+            outcomes.push_back(std::move(outcome));
+        }
+        allWritten = WriteOut(request, run, changed) && allWritten;
+    }
+
+    if (request.report) {
+        std::string problem;
+        if (!ReplaceFileContent(AbsolutePath(*request.report), report, nullptr, problem)) {
+            std::fprintf(stderr, "korvane relink: the report %s not written: %s\n", request.report->c_str(),
+                         problem.c_str());
+            allWritten = false;
+        }
+    } else {
+        Emit(report, stderr);
+    }
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
+    std::fprintf(stderr, "%s\n", SummaryLine(request, outcomes, took.count()).c_str());
+    if (!allWritten)
+        return kExitNotAllDone;
+    return allResolved ? kExitDone : kExitNotAllDone;
+}
