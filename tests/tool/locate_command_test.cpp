@@ -26,23 +26,29 @@ TEST_F(LocateCommandTest, AMixedListIsAnsweredPathByPathInItsOrder)
 {
     SKIP_UNLESS_THE_DIALOG_HAS_A_STAND_IN();
     const std::string valid = Tree().File("here/kept.wav");
-    Tree().File("library/clip.wav");
+    const std::string named = Tree().File("library/clip.wav"), shelved = Tree().File("shelf/library/clip2.wav");
     ASSERT_EQ(Run({"add-location", Tree().Path("library")}).exitCode, 0);
+    ASSERT_EQ(Run({"add-location", Tree().Path("shelf/library")}).exitCode, 0);
     MakeMovedTree();
     Pick("x.wav", New("Show/a/x.wav"));
 
-    const ProgramRun run = Run({"locate", valid, Tree().Path("gone/clip.wav"), Old("Show/a/x.wav"),
-                                Old("Show/b/y.wav"), Tree().Path("gone/nowhere.wav")});
-    EXPECT_EQ(run.exitCode, 1); // one path stays missing
+    const ProgramRun run = Run({"locate", valid, Tree().Path("gone/clip.wav"), Tree().Path("library/clip2.wav"),
+                                Old("Show/a/x.wav"), Old("Show/b/y.wav"), Tree().Path("gone/nowhere.wav")});
+    EXPECT_EQ(run.exitCode, 1); // one path stays missing, one uncertain
     EXPECT_EQ(Lines(run.output), (std::vector<std::string>{
                                      valid + "\tvalid",
-                                     Tree().Path("library/clip.wav") + "\tfound",
+                                     // Only the name is the same: not taken, but shown.
+                                     Tree().Path("gone/clip.wav") + "\tuncertain\t" + named,
+                                     shelved + "\tfound",
                                      New("Show/a/x.wav") + "\tpicked",
                                      New("Show/b/y.wav") + "\tmoved",
                                      Tree().Path("gone/nowhere.wav") + "\tmissing",
                                  }));
-    EXPECT_EQ(run.errorOutput, "");
-    EXPECT_EQ(Dialogs(), (std::vector<std::string>{"Locate media [x.wav]", "Locate media [nowhere.wav]"}));
+    EXPECT_EQ(Lines(run.errorOutput),
+              std::vector<std::string>{"korvane locate: 6 entries: 1 valid, 1 found, 1 picked, 1 moved, 1 uncertain, "
+                                       "1 missing" + run.errorOutput.substr(run.errorOutput.rfind(" ("), 9)});
+    EXPECT_EQ(Dialogs(), (std::vector<std::string>{"Locate was in " + Old("Show/a") + " (1 of 3) [x.wav]",
+                                                   "Locate was in " + Tree().Path("gone") + " (3 of 3) [nowhere.wav]"}));
 
     const ProgramRun resolved = Run({"locate", valid, Old("Show/a/x.wav")});
     EXPECT_EQ(resolved.exitCode, 0);
@@ -66,15 +72,16 @@ TEST_F(LocateCommandTest, OnePickRelinksAWholeMovedTreeForThatRunAndItsDirectory
                                  }));
     EXPECT_EQ(Dialogs().size(), 1u);
 
-    // The next run starts without the learned roots: a file of another directory is asked
-    // for again. The component remembers the picked directory for the category, so its
-    // files are found there, which teaches the root anew.
+    // The next run of the category starts from the moved tree that this one learned; in
+    // another category nothing was learned, and the dialog asks.
     const ProgramRun next = Run(
         {"locate", "--category", "Audio", Old("Show/b/y.wav"), Old("Show/a/x2.wav"), Old("Show/b/c/z.wav")});
-    EXPECT_EQ(next.exitCode, 1);
-    EXPECT_EQ(Lines(next.output), (std::vector<std::string>{Old("Show/b/y.wav") + "\tmissing",
-                                                            New("Show/a/x2.wav") + "\tfound",
+    EXPECT_EQ(next.exitCode, 0);
+    EXPECT_EQ(Lines(next.output), (std::vector<std::string>{New("Show/b/y.wav") + "\tmoved",
+                                                            New("Show/a/x2.wav") + "\tmoved",
                                                             New("Show/b/c/z.wav") + "\tmoved"}));
+    EXPECT_EQ(Dialogs().size(), 1u);
+    EXPECT_EQ(Run({"locate", "--category", "Video", Old("Show/b/y.wav")}).exitCode, 1);
     EXPECT_EQ(Dialogs().size(), 2u);
 }
 
@@ -163,7 +170,7 @@ TEST_F(LocateCommandTest, APathThatIsNoTextIsLeftMissingWithAMessage)
     const ProgramRun run = Run({"locate", broken});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.output, broken + "\tmissing\n");
-    EXPECT_EQ(run.errorOutput, "korvane locate: not a path in the system's text encoding: " + broken + "\n");
+    EXPECT_EQ(Lines(run.errorOutput).front(), "korvane locate: not a path in the system's text encoding: " + broken);
     EXPECT_TRUE(Dialogs().empty());
 }
 
@@ -181,7 +188,7 @@ TEST_F(LocateCommandTest, TheDialogNamesTheMediaAndOffersTheFilter)
     const ProgramRun run = Run({"locate", "--description", "Take 1", "--filter", "Wave|*.wav||",
                                 Tree().Path("gone/x.wav")});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(Dialogs(), std::vector<std::string>{"Locate Take 1 [x.wav]"});
+    EXPECT_EQ(Dialogs(), std::vector<std::string>{"Locate Take 1, was in " + Tree().Path("gone") + " (1 of 1) [x.wav]"});
 }
 
 TEST_F(LocateCommandTest, WithoutItsLibraryTheToolSaysSoAndTriesNothing)

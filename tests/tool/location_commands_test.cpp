@@ -89,7 +89,7 @@ TEST_F(LocationCommandsTest, TheComponentKeepsUsingWhatPruneLeftAndAppendsAfterI
     const std::string later = Remember("later");
     EXPECT_EQ(Run({"list"}).output, "(default)\n  " + later + "\n  " + kept + "\n");
     const std::string clip = Tree().File("kept/clip.wav");
-    EXPECT_EQ(Run({"locate", Tree().Path("old/clip.wav")}).output, clip + "\tfound\n");
+    EXPECT_EQ(Run({"locate", Tree().Path("old/kept/clip.wav")}).output, clip + "\tfound\n");
 }
 
 } // namespace
