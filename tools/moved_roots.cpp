@@ -7,7 +7,7 @@ std::string MovedRoots::KeyOf(size_t leadingSeparators, const std::vector<PathCo
 {
     std::string key(leadingSeparators, '/');
     for (size_t i = 0; i < count; ++i) {
-        key += FoldedName(components[i].text, m_naming);
+        AppendFolded(components[i].text, m_naming, key);
         key += '/';
     }
     return key;
@@ -73,8 +73,9 @@ std::vector<std::string> MovedRoots::Candidates(std::string_view path) const
     // A root is looked up by each of the path's leading parts, never by the whole path.
     const size_t longest = std::min(m_deepest, split.components.size() == 0 ? 0 : split.components.size() - 1);
     std::string key(split.leadingSeparators, '/');
+    key.reserve(path.size() + 1);
     for (size_t length = 1; length <= longest; ++length) {
-        key += FoldedName(split.components[length - 1].text, m_naming);
+        AppendFolded(split.components[length - 1].text, m_naming, key);
         key += '/';
         if (const auto found = m_byKey.find(key); found != m_byKey.end())
             for (const size_t index : found->second)
@@ -91,9 +92,11 @@ std::vector<std::string> MovedRoots::Candidates(std::string_view path) const
     for (const Root *root : matching) {
         const std::string_view rest = path.substr(split.components[root->components].offset);
         add(root->move.to + std::string(rest));
-        std::string native(rest);
-        std::replace_if(native.begin(), native.end(), IsPathSeparator, m_naming.separator);
-        add(root->move.to + native);
+        if (std::any_of(rest.begin(), rest.end(), [&](char c) { return IsPathSeparator(c) && c != m_naming.separator; })) {
+            std::string native(rest);
+            std::replace_if(native.begin(), native.end(), IsPathSeparator, m_naming.separator);
+            add(root->move.to + native);
+        }
     }
     return candidates;
 }

@@ -5,11 +5,16 @@
 
 namespace {
 
-constexpr std::string_view kSeparators = "\\/";
+// The position of the last separator of `path`, or npos.
+size_t LastSeparator(std::string_view path)
+{
+    for (size_t i = path.size(); i > 0; --i)
+        if (IsPathSeparator(path[i - 1]))
+            return i - 1;
+    return std::string_view::npos;
+}
 
 } // namespace
-
-bool IsPathSeparator(char c) { return kSeparators.find(c) != std::string_view::npos; }
 
 SplitPath SplitComponents(std::string_view path)
 {
@@ -19,7 +24,9 @@ SplitPath SplitComponents(std::string_view path)
         ++i;
     split.leadingSeparators = i;
     while (i < path.size()) {
-        const size_t end = std::min(path.find_first_of(kSeparators, i), path.size());
+        size_t end = i;
+        while (end < path.size() && !IsPathSeparator(path[end]))
+            ++end;
         split.components.push_back({path.substr(i, end - i), i});
         i = end;
         while (i < path.size() && IsPathSeparator(path[i]))
@@ -39,32 +46,55 @@ bool SameComponent(std::string_view a, std::string_view b, FileNaming naming)
 
 size_t CommonTrailingComponents(std::string_view a, std::string_view b, FileNaming naming)
 {
-    const SplitPath left = SplitComponents(a), right = SplitComponents(b);
+    // From the ends backwards, a component at a time, without splitting either path: a
+    // search compares one path with every file of the same name.
     size_t common = 0;
-    while (common < left.components.size() && common < right.components.size() &&
-           SameComponent(left.components[left.components.size() - 1 - common].text,
-                         right.components[right.components.size() - 1 - common].text, naming))
+    size_t endA = a.size(), endB = b.size();
+    for (;;) {
+        while (endA > 0 && IsPathSeparator(a[endA - 1]))
+            --endA;
+        while (endB > 0 && IsPathSeparator(b[endB - 1]))
+            --endB;
+        if (endA == 0 || endB == 0)
+            return common;
+        size_t startA = endA, startB = endB;
+        while (startA > 0 && !IsPathSeparator(a[startA - 1]))
+            --startA;
+        while (startB > 0 && !IsPathSeparator(b[startB - 1]))
+            --startB;
+        if (!SameComponent(a.substr(startA, endA - startA), b.substr(startB, endB - startB), naming))
+            return common;
         ++common;
-    return common;
+        endA = startA;
+        endB = startB;
+    }
 }
 
 std::string_view LastComponent(std::string_view path)
 {
-    const size_t separator = path.find_last_of(kSeparators);
+    const size_t separator = LastSeparator(path);
     return separator == std::string_view::npos ? path : path.substr(separator + 1);
 }
 
 std::string_view DirectoryPart(std::string_view path)
 {
-    const size_t separator = path.find_last_of(kSeparators);
+    const size_t separator = LastSeparator(path);
     return separator == std::string_view::npos ? std::string_view() : path.substr(0, separator + 1);
 }
 
 std::string FoldedName(std::string_view name, FileNaming naming)
 {
-    std::string folded(name);
-    if (naming.ignoresCase)
-        for (char &c : folded)
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::string folded;
+    AppendFolded(name, naming, folded);
     return folded;
+}
+
+void AppendFolded(std::string_view name, FileNaming naming, std::string &to)
+{
+    if (!naming.ignoresCase) {
+        to += name;
+        return;
+    }
+    for (const char c : name)
+        to += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
 }

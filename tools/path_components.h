@@ -14,7 +14,7 @@ struct FileNaming {
     bool ignoresCase;
 };
 
-bool IsPathSeparator(char c);
+inline bool IsPathSeparator(char c) { return c == '/' || c == '\\'; }
 
 struct PathComponent {
     std::string_view text;
@@ -47,3 +47,4 @@ std::string_view DirectoryPart(std::string_view path);
 // `path` with letter case folded when `naming` ignores it, for keys that compare names
 // as the system does.
 std::string FoldedName(std::string_view name, FileNaming naming);
+void AppendFolded(std::string_view name, FileNaming naming, std::string &to);

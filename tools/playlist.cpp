@@ -28,37 +28,43 @@ std::string_view Trimmed(std::string_view text)
     return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
-// Splits `content` into lines, each with the end it had: LF, CR LF, or a lone CR (as
-// old Mac editors wrote).
-void SplitLines(std::string_view content, Playlist &playlist)
+// One line of the file: where its text starts and ends, before its line end (LF, CR LF,
+// or a lone CR, as old Mac editors wrote).
+struct Line {
+    size_t number, start, end;
+};
+
+// Calls take(line) for each line of `bytes` from `start`.
+template <typename Take> void ForEachLine(std::string_view bytes, size_t start, Take take)
 {
-    size_t start = 0;
-    while (start < content.size()) {
-        const size_t end = content.find_first_of("\r\n", start);
-        if (end == std::string_view::npos) {
-            playlist.lines.emplace_back(content.substr(start));
-            playlist.lineEnds.emplace_back();
+    size_t number = 1;
+    while (start < bytes.size()) {
+        size_t end = start;
+        while (end < bytes.size() && bytes[end] != '\n' && bytes[end] != '\r')
+            ++end;
+        if (!take(Line{number++, start, end}))
             return;
-        }
-        const size_t endLength = content[end] == '\r' && end + 1 < content.size() && content[end + 1] == '\n' ? 2 : 1;
-        playlist.lines.emplace_back(content.substr(start, end - start));
-        playlist.lineEnds.emplace_back(content.substr(end, endLength));
-        start = end + endLength;
+        if (end + 1 < bytes.size() && bytes[end] == '\r' && bytes[end + 1] == '\n')
+            ++end;
+        start = end + 1;
     }
 }
 
-std::optional<PlaylistFormat> FormatOf(const Playlist &playlist, std::string_view fileName)
+std::optional<PlaylistFormat> FormatOf(std::string_view bytes, size_t start, std::string_view fileName)
 {
-    for (const std::string &line : playlist.lines) {
-        const std::string_view text = Trimmed(line);
+    std::optional<PlaylistFormat> format;
+    ForEachLine(bytes, start, [&](const Line &line) {
+        const std::string_view text = Trimmed(bytes.substr(line.start, line.end - line.start));
         if (text.empty())
-            continue;
+            return true;
         if (StartsWithIgnoringCase(text, "#EXTM3U"))
-            return PlaylistFormat::M3u;
-        if (StartsWithIgnoringCase(text, "[playlist]"))
-            return PlaylistFormat::Pls;
-        break;
-    }
+            format = PlaylistFormat::M3u;
+        else if (StartsWithIgnoringCase(text, "[playlist]"))
+            format = PlaylistFormat::Pls;
+        return false;
+    });
+    if (format)
+        return format;
     if (EndsWithIgnoringCase(fileName, ".pls"))
         return PlaylistFormat::Pls;
     if (EndsWithIgnoringCase(fileName, ".m3u") || EndsWithIgnoringCase(fileName, ".m3u8"))
@@ -66,39 +72,33 @@ std::optional<PlaylistFormat> FormatOf(const Playlist &playlist, std::string_vie
     return std::nullopt;
 }
 
-void FindM3uEntries(Playlist &playlist)
+// The location that `line` holds, from its first character that is not a blank up to
+// its last; none for a comment or directive.
+std::optional<size_t> M3uLocation(std::string_view line)
 {
-    for (size_t i = 0; i < playlist.lines.size(); ++i) {
-        const std::string &line = playlist.lines[i];
-        const size_t first = line.find_first_not_of(" \t");
-        if (first == std::string::npos || line[first] == '#')
-            continue;
-        const size_t last = line.find_last_not_of(" \t");
-        playlist.entries.push_back({i, first, line.substr(first, last - first + 1)});
-    }
+    const size_t first = line.find_first_not_of(" \t");
+    if (first == std::string_view::npos || line[first] == '#')
+        return std::nullopt;
+    return first;
 }
 
 // FileN=location, the key in any case, N one or more digits.
-void FindPlsEntries(Playlist &playlist)
+std::optional<size_t> PlsLocation(std::string_view line)
 {
-    for (size_t i = 0; i < playlist.lines.size(); ++i) {
-        const std::string &line = playlist.lines[i];
-        const size_t first = line.find_first_not_of(" \t");
-        if (first == std::string::npos || !StartsWithIgnoringCase(std::string_view(line).substr(first), "file"))
-            continue;
-        size_t position = first + 4;
-        const size_t digits = position;
-        while (position < line.size() && std::isdigit(static_cast<unsigned char>(line[position])))
-            ++position;
-        const size_t equals = line.find_first_not_of(" \t", position);
-        if (position == digits || equals == std::string::npos || line[equals] != '=')
-            continue;
-        const size_t start = line.find_first_not_of(" \t", equals + 1);
-        if (start == std::string::npos)
-            continue;
-        const size_t last = line.find_last_not_of(" \t");
-        playlist.entries.push_back({i, start, line.substr(start, last - start + 1)});
-    }
+    const size_t first = line.find_first_not_of(" \t");
+    if (first == std::string_view::npos || !StartsWithIgnoringCase(line.substr(first), "file"))
+        return std::nullopt;
+    size_t position = first + 4;
+    const size_t digits = position;
+    while (position < line.size() && std::isdigit(static_cast<unsigned char>(line[position])))
+        ++position;
+    const size_t equals = line.find_first_not_of(" \t", position);
+    if (position == digits || equals == std::string_view::npos || line[equals] != '=')
+        return std::nullopt;
+    const size_t start = line.find_first_not_of(" \t", equals + 1);
+    if (start == std::string_view::npos)
+        return std::nullopt;
+    return start;
 }
 
 } // namespace
@@ -109,47 +109,47 @@ bool HasPlaylistExtension(std::string_view fileName)
            EndsWithIgnoringCase(fileName, ".pls");
 }
 
-std::optional<Playlist> ReadPlaylist(std::string_view content, std::string_view fileName, std::string &problem)
+std::optional<Playlist> ReadPlaylist(std::string content, std::string_view fileName, std::string &problem)
 {
-    if (content.find('\0') != std::string_view::npos) {
+    if (content.find('\0') != std::string::npos) {
         problem = "not a playlist (it holds binary data)";
         return std::nullopt;
     }
-    Playlist playlist;
-    if (content.substr(0, kUtf8ByteOrderMark.size()) == kUtf8ByteOrderMark) {
-        playlist.byteOrderMark = kUtf8ByteOrderMark;
-        content.remove_prefix(kUtf8ByteOrderMark.size());
-    }
-    SplitLines(content, playlist);
-    const std::optional<PlaylistFormat> format = FormatOf(playlist, fileName);
+    const size_t start = content.compare(0, kUtf8ByteOrderMark.size(), kUtf8ByteOrderMark) == 0
+                             ? kUtf8ByteOrderMark.size()
+                             : 0;
+    const std::optional<PlaylistFormat> format = FormatOf(content, start, fileName);
     if (!format) {
         problem = "not a playlist (no #EXTM3U or [playlist] header, and not named .m3u, .m3u8 or .pls)";
         return std::nullopt;
     }
+    Playlist playlist;
     playlist.format = *format;
-    if (*format == PlaylistFormat::M3u)
-        FindM3uEntries(playlist);
-    else
-        FindPlsEntries(playlist);
+    playlist.bytes = std::move(content);
+    const std::string_view bytes = playlist.bytes;
+    ForEachLine(bytes, start, [&](const Line &line) {
+        const std::string_view text = bytes.substr(line.start, line.end - line.start);
+        const std::optional<size_t> first = *format == PlaylistFormat::M3u ? M3uLocation(text) : PlsLocation(text);
+        if (first) {
+            const size_t last = text.find_last_not_of(" \t");
+            playlist.entries.push_back({line.number, line.start + *first, std::string(text.substr(*first, last + 1 - *first))});
+        }
+        return true;
+    });
     return playlist;
 }
 
 std::string WritePlaylist(const Playlist &playlist, const std::vector<std::string> &locations)
 {
-    std::string bytes = playlist.byteOrderMark;
-    size_t next = 0;
-    for (size_t i = 0; i < playlist.lines.size(); ++i) {
-        const std::string &line = playlist.lines[i];
-        if (next < playlist.entries.size() && playlist.entries[next].line == i) {
-            const PlaylistEntry &entry = playlist.entries[next];
-            bytes.append(line, 0, entry.offset);
-            bytes += locations[next];
-            bytes.append(line, entry.offset + entry.location.size());
-            ++next;
-        } else {
-            bytes += line;
-        }
-        bytes += playlist.lineEnds[i];
+    std::string bytes;
+    bytes.reserve(playlist.bytes.size() + playlist.bytes.size() / 8);
+    size_t copied = 0;
+    for (size_t i = 0; i < playlist.entries.size(); ++i) {
+        const PlaylistEntry &entry = playlist.entries[i];
+        bytes.append(playlist.bytes, copied, entry.offset - copied);
+        bytes += locations[i];
+        copied = entry.offset + entry.location.size();
     }
+    bytes.append(playlist.bytes, copied);
     return bytes;
 }

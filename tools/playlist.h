@@ -17,26 +17,23 @@
 enum class PlaylistFormat { M3u, Pls };
 
 struct PlaylistEntry {
-    size_t line;          // the line that holds it
-    size_t offset;        // where its location starts in that line
+    size_t line;          // its line's number, from 1
+    size_t offset;        // where its location starts in the file's bytes
     std::string location; // as the file spells it
 };
 
 struct Playlist {
     PlaylistFormat format = PlaylistFormat::M3u;
-    std::string byteOrderMark;
-    // Each line's text without its end, and its end as the file had it ("\n", "\r\n", "\r"
-    // or "" for a last line without one).
-    std::vector<std::string> lines;
-    std::vector<std::string> lineEnds;
-    std::vector<PlaylistEntry> entries;
+    // The file's bytes as they were read, byte order mark and line ends included.
+    std::string bytes;
+    std::vector<PlaylistEntry> entries; // in the file's order
 };
 
 // Reads `content`, the bytes of the file `fileName`. The format is the one its header
 // names (#EXTM3U, [playlist]) or else its name's extension (.m3u, .m3u8, .pls). None,
 // with `problem` saying why in a few words, when it is no playlist: neither names a
 // format, or it holds NUL bytes (which no playlist's text does).
-std::optional<Playlist> ReadPlaylist(std::string_view content, std::string_view fileName, std::string &problem);
+std::optional<Playlist> ReadPlaylist(std::string content, std::string_view fileName, std::string &problem);
 
 // The playlist's bytes with each entry's location replaced by `locations[i]`.
 // REQUIRES: one location per entry.

@@ -77,7 +77,7 @@ int ReadPlaylists(const ToolRequest &request, std::vector<PlaylistRun> &runs)
         std::string content, problem;
         if (!ReadWholeFile(run.path, content, problem))
             return Refuse("cannot read " + run.name + ": " + problem);
-        std::optional<Playlist> playlist = ReadPlaylist(content, run.name, problem);
+        std::optional<Playlist> playlist = ReadPlaylist(std::move(content), run.name, problem);
         if (!playlist)
             return Refuse(run.name + ": " + problem);
         run.playlist = std::move(*playlist);
@@ -90,7 +90,7 @@ int ReadPlaylists(const ToolRequest &request, std::vector<PlaylistRun> &runs)
 
 std::string ReportLine(const PlaylistRun &run, size_t entry, const RelinkOutcome &outcome)
 {
-    std::string line = run.name + ":" + std::to_string(run.playlist.entries[entry].line + 1) + "\t" +
+    std::string line = run.name + ":" + std::to_string(run.playlist.entries[entry].line) + "\t" +
                        std::string(ResolutionWord(outcome.resolution)) + "\t" +
                        run.playlist.entries[entry].location + "\t" + run.written[entry];
     for (const std::string &candidate : outcome.candidates)
@@ -168,10 +168,12 @@ int RunRelink(const ToolRequest &request)
     }
 
     if (request.report) {
-        std::string problem;
-        if (!ReplaceFileContent(AbsolutePath(*request.report), report, nullptr, problem)) {
+        // A report is made anew by every run: it needs no old copy kept whole.
+        std::FILE *file = std::fopen(request.report->c_str(), "wb");
+        const bool written = file && Emit(report, file);
+        if (!file || std::fclose(file) != 0 || !written) {
             std::fprintf(stderr, "korvane relink: the report %s not written: %s\n", request.report->c_str(),
-                         problem.c_str());
+                         std::strerror(errno));
             allWritten = false;
         }
     } else {

@@ -65,11 +65,26 @@ void Relinker::Learn(const std::string &path, const std::string &answer)
         ++m_learnings;
 }
 
-RelinkOutcome Relinker::FromMoves(const std::string &path) const
+bool Relinker::Exists(const std::string &path)
+{
+    if (m_index && m_index->Holds(path))
+        return true;
+    const std::string_view folder = DirectoryPart(path);
+    if (!folder.empty()) {
+        const auto [known, inserted] = m_folderExists.try_emplace(std::string(folder), false);
+        if (inserted)
+            known->second = PathExists(known->first);
+        if (!known->second)
+            return false;
+    }
+    return PathExists(path);
+}
+
+RelinkOutcome Relinker::FromMoves(const std::string &path)
 {
     if (m_bFollowMoves)
         for (const std::string &candidate : m_roots.Candidates(path))
-            if (PathExists(candidate))
+            if (Exists(candidate))
                 return {Resolution::Moved, candidate, {}};
     return {Resolution::Missing, path, {}};
 }
@@ -99,7 +114,7 @@ RelinkOutcome Relinker::Judged(const std::string &path, const Answer &answer)
 RelinkOutcome Relinker::WithoutDialog(const std::string &path)
 {
     // A path that still leads somewhere is left as it is, whatever moved around it.
-    if (PathExists(path))
+    if (Exists(path))
         return Judged(path, Ask(path, {}));
     if (RelinkOutcome moved = FromMoves(path); moved.resolution == Resolution::Moved)
         return moved;

@@ -18,6 +18,7 @@
 
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <korvane/korvane.h>
@@ -55,8 +56,9 @@ private:
         std::string path;
     };
 
+    bool Exists(const std::string &path);
     RelinkOutcome WithoutDialog(const std::string &path);
-    RelinkOutcome FromMoves(const std::string &path) const;
+    RelinkOutcome FromMoves(const std::string &path);
     RelinkOutcome Judged(const std::string &path, const Answer &answer);
     Answer Ask(const std::string &path, const WideString &description);
     void Teach(const std::string &directory);
@@ -78,5 +80,8 @@ private:
     bool m_bTrustNames;
     std::optional<size_t> m_maxDialogs;
     std::vector<bool> m_notText; // entries that cannot even be asked for
+    // Whether each folder of an entry or a candidate exists: a list's entries share their
+    // folders, and no file is in a folder that is not there.
+    std::unordered_map<std::string, bool> m_folderExists;
     size_t m_learnings = 0;      // how often a tree was learned, to tell when a pass taught something
 };

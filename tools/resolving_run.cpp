@@ -1,5 +1,6 @@
 #include "resolving_run.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -11,12 +12,13 @@
 
 namespace {
 
-// The searched folders' files, each folder listed once; none without --search.
+// The searched folders' files, each file listed once: a folder given twice, or inside
+// another one given, adds nothing. None without --search.
 bool IndexSearchFolders(const ToolRequest &request, std::unique_ptr<TreeIndex> &index)
 {
     if (request.searchDirectories.empty())
         return true;
-    index = std::make_unique<TreeIndex>(kFileNaming);
+    std::vector<std::string> folders;
     for (const std::string &folder : request.searchDirectories) {
         if (KindOfPath(folder) != PathKind::Directory) {
             std::fprintf(stderr, "korvane %s: --search %s: not a directory\n", CommandName(*request.command),
@@ -26,8 +28,23 @@ bool IndexSearchFolders(const ToolRequest &request, std::unique_ptr<TreeIndex> &
         std::string directory = AbsolutePath(folder);
         if (!IsPathSeparator(directory.back()))
             directory += kFileNaming.separator;
-        ListFilesUnder(directory, [&](std::string path) { index->Add(std::move(path)); });
+        folders.push_back(std::move(directory));
     }
+    // Shorter first, so that an outer folder is kept and the ones inside it dropped.
+    std::sort(folders.begin(), folders.end(),
+              [](const std::string &a, const std::string &b) { return a.size() < b.size(); });
+    std::vector<std::string> outermost;
+    for (const std::string &folder : folders) {
+        const bool inside = std::any_of(outermost.begin(), outermost.end(), [&](const std::string &outer) {
+            return FoldedName(std::string_view(folder).substr(0, outer.size()), kFileNaming) ==
+                   FoldedName(outer, kFileNaming);
+        });
+        if (!inside)
+            outermost.push_back(folder);
+    }
+    index = std::make_unique<TreeIndex>(kFileNaming);
+    for (const std::string &folder : outermost)
+        ListFilesUnder(folder, [&](std::string path) { index->Add(std::move(path)); });
     return true;
 }
 

@@ -2,12 +2,9 @@
 
 void TreeIndex::Add(std::string path)
 {
-    std::vector<std::string> &same = m_byName[FoldedName(LastComponent(path), m_naming)];
-    for (const std::string &known : same)
-        if (known == path)
-            return; // a folder searched twice, or one inside another
-    same.push_back(std::move(path));
-    ++m_size;
+    const std::string_view file = m_files.emplace_back(std::move(path));
+    m_byName[FoldedName(LastComponent(file), m_naming)].push_back(file);
+    m_paths.insert(file);
 }
 
 SearchChoice TreeIndex::Choose(std::string_view missingPath) const
@@ -20,23 +17,23 @@ SearchChoice TreeIndex::Choose(std::string_view missingPath) const
     if (found == m_byName.end())
         return choice;
     size_t best = 0;
-    std::vector<const std::string *> fitting;
-    for (const std::string &candidate : found->second) {
+    std::vector<std::string_view> fitting;
+    for (const std::string_view candidate : found->second) {
         const size_t shared = CommonTrailingComponents(missingPath, candidate, m_naming);
         if (shared > best) {
             best = shared;
             fitting.clear();
         }
         if (shared == best)
-            fitting.push_back(&candidate);
+            fitting.push_back(candidate);
     }
     if (fitting.size() == 1) {
         choice.kind = SearchChoice::Kind::Chosen;
-        choice.chosen = *fitting.front();
+        choice.chosen = fitting.front();
         return choice;
     }
     choice.kind = SearchChoice::Kind::Ambiguous;
-    for (const std::string *candidate : fitting)
-        choice.candidates.push_back(*candidate);
+    for (const std::string_view candidate : fitting)
+        choice.candidates.emplace_back(candidate);
     return choice;
 }

@@ -8,9 +8,11 @@
 // under the searched folders is taken on its name alone.
 #pragma once
 
+#include <deque>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "path_components.h"
@@ -27,15 +29,21 @@ class TreeIndex {
 public:
     explicit TreeIndex(FileNaming naming) : m_naming(naming) {}
 
-    // One file found under a searched folder, by its full path.
+    // One file found under a searched folder, by its full path. REQUIRES: each file is
+    // added once (no searched folder lies in another).
     void Add(std::string path);
 
     SearchChoice Choose(std::string_view missingPath) const;
 
-    size_t Size() const { return m_size; }
+    // Whether the walk found a file of exactly this spelling: a lookup that spares the
+    // run an existence test for each entry under a searched folder.
+    bool Holds(std::string_view path) const { return m_paths.count(path) != 0; }
+
+    size_t Size() const { return m_files.size(); }
 
 private:
     FileNaming m_naming;
-    std::unordered_map<std::string, std::vector<std::string>> m_byName; // by folded name
-    size_t m_size = 0;
+    std::deque<std::string> m_files; // where the views below point; a deque never moves them
+    std::unordered_map<std::string, std::vector<std::string_view>> m_byName; // by folded name
+    std::unordered_set<std::string_view> m_paths;
 };

@@ -15,8 +15,6 @@ TEST(TreeIndexTest, TheFileSharingTheMostOfThePathIsTakenOnlyWhenNoOtherSharesAs
                              "/n/E/Album 5 (2020)/CD1/Track 01.flac", "/n/E/Album 6 (2020)/CD1/Track 01.flac",
                              "/n/Compilations/Unique.flac"})
         index.Add(path);
-    index.Add("/n/A/Album 1/Track 09.flac"); // a folder searched twice adds nothing
-    EXPECT_EQ(index.Size(), 6u);
 
     using Kind = SearchChoice::Kind;
     struct Case {
