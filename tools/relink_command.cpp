@@ -82,6 +82,7 @@ int ReadPlaylists(const ToolRequest &request, std::vector<PlaylistRun> &runs)
             return Refuse(run.name + ": " + problem);
         run.playlist = std::move(*playlist);
         const std::string directory(DirectoryPart(run.path));
+        run.locations.reserve(run.playlist.entries.size());
         for (const PlaylistEntry &entry : run.playlist.entries)
             run.locations.push_back(ReadEntryLocation(entry.location, directory, kFileNaming));
     }

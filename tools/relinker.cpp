@@ -71,9 +71,12 @@ bool Relinker::Exists(const std::string &path)
         return true;
     const std::string_view folder = DirectoryPart(path);
     if (!folder.empty()) {
-        const auto [known, inserted] = m_folderExists.try_emplace(std::string(folder), false);
-        if (inserted)
-            known->second = PathExists(known->first);
+        auto known = m_folderExists.find(folder);
+        if (known == m_folderExists.end()) {
+            std::string key(folder);
+            const bool exists = PathExists(key);
+            known = m_folderExists.emplace(std::move(key), exists).first;
+        }
         if (!known->second)
             return false;
     }

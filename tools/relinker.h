@@ -81,7 +81,12 @@ private:
     std::optional<size_t> m_maxDialogs;
     std::vector<bool> m_notText; // entries that cannot even be asked for
     // Whether each folder of an entry or a candidate exists: a list's entries share their
-    // folders, and no file is in a folder that is not there.
-    std::unordered_map<std::string, bool> m_folderExists;
+    // folders, and no file is in a folder that is not there. Looked up by a view of the
+    // path, without a copy of it.
+    struct TextHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+    std::unordered_map<std::string, bool, TextHash, std::equal_to<>> m_folderExists;
     size_t m_learnings = 0;      // how often a tree was learned, to tell when a pass taught something
 };

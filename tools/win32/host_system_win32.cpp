@@ -102,7 +102,8 @@ bool ReplaceFileContent(const std::string &target, std::string_view content, con
         done = WriteFile(file, content.data(), chunk, &written, nullptr) && written > 0;
         content.remove_prefix(written);
     }
-    done = done && FlushFileBuffers(file);
+    const bool replacing = GetFileAttributesA(target.c_str()) != INVALID_FILE_ATTRIBUTES;
+    done = done && (!replacing || FlushFileBuffers(file));
     if (!done)
         problem = ErrorText("cannot write " + temporary);
     CloseHandle(file);
@@ -112,7 +113,7 @@ bool ReplaceFileContent(const std::string &target, std::string_view content, con
         if (backup)
             DeleteFileA(backup->c_str());
         const bool replaced =
-            GetFileAttributesA(target.c_str()) != INVALID_FILE_ATTRIBUTES
+            replacing
                 ? ReplaceFileA(target.c_str(), temporary.c_str(), backup ? backup->c_str() : nullptr,
                                REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)
                 : MoveFileExA(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING);
