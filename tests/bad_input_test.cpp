@@ -340,8 +340,7 @@ TEST_P(BadInputStoredValueTest, LoadsAsTextAndSurvivesASave)
     EXPECT_EQ(type, row.type);
     EXPECT_EQ(ValueBytes(key, "1", &type), std::string("D:\\added\\", 10));
     EXPECT_EQ(type, REG_SZ);
-    locator = CreateLocator();
-    ReleaseOnExit release{locator};
+    const InterfacePtr<ILocateMedia> reloaded{CreateLocator()};
     EXPECT_EQ(StoredLocations("Video"), (std::vector<std::string>{row.loaded, "D:\\added\\"}));
 }
 

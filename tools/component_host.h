@@ -12,6 +12,8 @@
 
 #include <korvane/korvane.h>
 
+#include "interface_ptr.h"
+
 class ComponentHost {
 public:
     ComponentHost();
@@ -21,9 +23,9 @@ public:
     ComponentHost(const ComponentHost &) = delete;
     ComponentHost &operator=(const ComponentHost &) = delete;
 
-    // A new locator object holding one reference; null, with `problem` saying why in a
-    // line, when the component cannot be had.
-    ILocateMedia *CreateLocator(std::string &problem);
+    // A new locator object; empty, with `problem` saying why in a line, when the
+    // component cannot be had.
+    InterfacePtr<ILocateMedia> CreateLocator(std::string &problem);
 
 private:
     struct Loaded;
@@ -34,13 +36,3 @@ private:
 // DllRegisterServer, or its DllUnregisterServer. The library's result; with `problem`
 // set when the library or the entry point could not be had.
 HRESULT RunSelfRegistration(bool registering, std::string &problem);
-
-// Releases an interface when the scope ends.
-template <typename Interface> struct ReleaseOnExit {
-    Interface *object;
-    ~ReleaseOnExit()
-    {
-        if (object)
-            object->Release();
-    }
-};
