@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr char kLibraryName[] = "libkorvane.so";
+constexpr char kLibraryName[] = KORVANE_LIBRARY_FILE_NAME;
 
 using GetClassObjectFunction = HRESULT(STDAPICALLTYPE *)(REFCLSID, REFIID, LPVOID *);
 using PlainEntryFunction = HRESULT(STDAPICALLTYPE *)();
