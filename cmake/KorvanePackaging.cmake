@@ -13,9 +13,9 @@
 
 set(KORVANE_PACKAGE_MAINTAINER "Korvane developers <korvane@korvane.invalid>"
     CACHE STRING "The maintainer that the Linux package names (Debian's Maintainer field)")
-# What the Linux dialog runs. A recommendation, not a dependency: without a display, or
-# without the program, Locate still searches and answers LOCATE_E_NOT_FOUND.
-set(KORVANE_PACKAGE_RECOMMENDS "zenity")
+# What the Linux dialog runs: zenity, or else kdialog. A recommendation, not a dependency:
+# without either, Locate still searches, and answers LOCATE_E_NOT_FOUND where it would ask.
+set(KORVANE_PACKAGE_RECOMMENDS "zenity | kdialog")
 
 set(CPACK_PACKAGE_NAME korvane)
 set(CPACK_PACKAGE_VENDOR "Korvane developers")
