@@ -45,11 +45,12 @@ public:
     Interface *Detach() noexcept { return std::exchange(m_pointer, nullptr); }
 
     // The `void **` that a query or a creation writes its new reference to, for one call:
-    // `factory->CreateInstance(nullptr, IID_IFoo, foo.Receive())`. The holder releases
-    // what it held, and takes the written reference when the call's full expression ends.
+    // `factory->CreateInstance(nullptr, IID_IFoo, foo.Receive())`. When the call's full
+    // expression ends, the holder takes what was written (null included) and releases
+    // what it held: not before, so that the call may be made on the held interface itself.
     class Receiver {
     public:
-        explicit Receiver(InterfacePtr &holder) noexcept : m_holder(holder) { m_holder.Reset(); }
+        explicit Receiver(InterfacePtr &holder) noexcept : m_holder(holder) {}
         ~Receiver() { m_holder.Reset(static_cast<Interface *>(m_written)); }
         Receiver(const Receiver &) = delete;
         Receiver &operator=(const Receiver &) = delete;
