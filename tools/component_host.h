@@ -1,8 +1,9 @@
 // The media locator component, as this tool hosts it: loaded and used the way any
 // host does, through the library's exported entry points and ILocateMedia alone.
 //
-// Linux: libkorvane.so from beside this program, or else from the system's library
-// path, loaded with dlopen; its class factory comes from DllGetClassObject.
+// Linux: libkorvane.so.1 (the library's soname) from beside this program, or else from
+// the system's library path, loaded with dlopen; its class factory comes from
+// DllGetClassObject.
 // Windows: COM creates the component by its ProgID, "Brevant Korvane", from the
 // korvane.dll that the class registry names (`korvane register` enters it).
 #pragma once
