@@ -66,14 +66,14 @@ int ResolveAll(const ToolRequest &request, const std::vector<std::string> &paths
 
     ComponentHost host;
     std::string problem;
-    ReleaseOnExit<ILocateMedia> locator{host.CreateLocator(problem)};
-    if (!locator.object) {
+    const InterfacePtr<ILocateMedia> locator = host.CreateLocator(problem);
+    if (!locator) {
         std::fprintf(stderr, "%s\n", problem.c_str());
         return kExitComponentUnavailable;
     }
     {
         Progress progress(paths.size());
-        Relinker relinker(*locator.object, request, index.get(), roots, search);
+        Relinker relinker(*locator, request, index.get(), roots, search);
         outcomes = relinker.Run(paths, progress);
     }
     if (request.followMoves && !RememberMoves(category, roots.Learned()))
