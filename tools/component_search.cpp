@@ -7,10 +7,10 @@
 
 namespace {
 
-std::vector<std::string> NewestFirst(const std::vector<RememberedCategory> &categories, const std::string &name)
+std::vector<std::string> NewestFirst(const std::string &name)
 {
     std::vector<std::string> locations;
-    for (const RememberedCategory &category : categories)
+    for (const RememberedCategory &category : ReadRememberedLocations(name))
         if (category.name == name)
             for (auto entry = category.locations.rbegin(); entry != category.locations.rend(); ++entry)
                 locations.push_back(entry->location);
@@ -21,10 +21,9 @@ std::vector<std::string> NewestFirst(const std::vector<RememberedCategory> &cate
 
 ComponentSearch::ComponentSearch(const std::optional<std::string> &category) : m_bSearchesDefault(category.has_value())
 {
-    const std::vector<RememberedCategory> remembered = ReadRememberedLocations(std::nullopt);
-    m_category = NewestFirst(remembered, category.value_or(""));
+    m_category = NewestFirst(category.value_or(""));
     if (m_bSearchesDefault)
-        m_default = NewestFirst(remembered, "");
+        m_default = NewestFirst("");
 }
 
 std::optional<std::string> ComponentSearch::WouldFind(const std::string &fileName) const

@@ -65,7 +65,8 @@ korvane.dll, which `korvane register` registers from beside korvane.exe).
     "                     listed once at the start\n"                                                     \
     "  --no-dialog        never open the locate dialog\n"                                                 \
     "  --max-dialogs N    open at most N dialogs\n"                                                       \
-    "  --trust-names      write an uncertain answer back all the same\n"                                  \
+    "  --trust-names      write an uncertain answer back all the same (it still\n"    \
+    "                     counts as uncertain in the exit status)\n"                                  \
     "  --description D    names the media in the dialog's title\n"                                        \
     "  --filter F         the dialog's file types, as \"Audio|*.wav;*.flac|All|*.*||\"\n"                 \
     "  --no-follow-moves  learn and use no moved trees\n"                                                 \
