@@ -113,7 +113,8 @@ void WalkTheTreeAndTestEachEntry(benchmark::State &state)
     MovedLibrary &library = Library();
     for (auto _ : state) {
         std::vector<std::string> files;
-        ListFilesUnder(library.searched + kFileNaming.separator, [&](std::string path) { files.push_back(std::move(path)); });
+        ListFilesUnder(library.searched + kFileNaming.separator,
+                       [&](std::string path) { files.push_back(std::move(path)); });
         size_t existing = 0;
         for (const std::string &path : library.newPaths)
             existing += PathExists(path) ? 1 : 0;

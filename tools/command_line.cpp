@@ -198,7 +198,9 @@ ParsedArguments ParseCommandArguments(const CommandSpec &command, const std::vec
     const bool needsOne = command.operands == Operands::One || command.operands == Operands::AtLeastOne;
     if (needsOne && operands.empty())
         return Failure(prefix + "missing " + std::string(command.operandName) + seeHelp);
-    const size_t allowed = command.operands == Operands::One ? 1 : command.operands == Operands::None ? 0 : operands.size();
+    const size_t allowed = command.operands == Operands::One    ? 1
+                           : command.operands == Operands::None ? 0
+                                                                : operands.size();
     if (operands.size() > allowed)
         return Failure(prefix + "unexpected argument '" + operands[allowed] + "'" + seeHelp);
     if (command.command == ToolCommand::Relink)

@@ -179,7 +179,8 @@ EntryLocation ReadEntryLocation(std::string_view location, std::string_view play
         return entry;
     }
     entry.relative = true;
-    const bool backslashed = location.find('\\') != std::string_view::npos && location.find('/') == std::string_view::npos;
+    const bool slashed = location.find('/') != std::string_view::npos;
+    const bool backslashed = location.find('\\') != std::string_view::npos && !slashed;
     entry.separator = backslashed || (naming.separator == '\\' && location.find('/') == std::string_view::npos)
                           ? '\\'
                           : '/';

@@ -44,8 +44,9 @@ std::optional<FileIdentity> IdentityOfStandardStream(int stream);
 // Puts `content` in place of the file `target` at once: it is written to a new file
 // beside the target, flushed to the disk (when there is an old file to keep), given the
 // target's permissions and only then renamed over it, so that a run that fails or is
-// killed halfway leaves the old file whole. With `backup`, the old file stays under that name. False, with `problem` saying
-// why, when the target was not replaced; the old file is then as it was.
+// killed halfway leaves the old file whole. With `backup`, the old file stays under that
+// name. False, with `problem` saying why, when the target was not replaced; the old file
+// is then as it was.
 bool ReplaceFileContent(const std::string &target, std::string_view content, const std::string *backup,
                         std::string &problem);
 

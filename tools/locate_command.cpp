@@ -44,8 +44,9 @@ int RunLocate(const ToolRequest &request)
         // nothing and the run would answer an empty list with success.
         const auto input = IdentityOfStandardStream(0);
         if (input && input == IdentityOfStandardStream(1)) {
-            std::fprintf(stderr, "korvane locate: standard input and standard output are the same file; write "
-                                 "the results to another file, or use korvane relink --in-place\n");
+            std::fprintf(stderr, "korvane locate: standard input and standard output are the same file (a `>` "
+                                 "empties it before korvane starts); write the results to another file, or use "
+                                 "korvane relink --in-place\n");
             return kExitUsage;
         }
         std::string text;

@@ -92,7 +92,8 @@ std::vector<std::string> MovedRoots::Candidates(std::string_view path) const
     for (const Root *root : matching) {
         const std::string_view rest = path.substr(split.components[root->components].offset);
         add(root->move.to + std::string(rest));
-        if (std::any_of(rest.begin(), rest.end(), [&](char c) { return IsPathSeparator(c) && c != m_naming.separator; })) {
+        const auto foreign = [&](char c) { return IsPathSeparator(c) && c != m_naming.separator; };
+        if (std::any_of(rest.begin(), rest.end(), foreign)) {
             std::string native(rest);
             std::replace_if(native.begin(), native.end(), IsPathSeparator, m_naming.separator);
             add(root->move.to + native);

@@ -132,7 +132,8 @@ std::optional<Playlist> ReadPlaylist(std::string content, std::string_view fileN
         const std::optional<size_t> first = *format == PlaylistFormat::M3u ? M3uLocation(text) : PlsLocation(text);
         if (first) {
             const size_t last = text.find_last_not_of(" \t");
-            playlist.entries.push_back({line.number, line.start + *first, std::string(text.substr(*first, last + 1 - *first))});
+            playlist.entries.push_back(
+                {line.number, line.start + *first, std::string(text.substr(*first, last + 1 - *first))});
         }
         return true;
     });

@@ -70,7 +70,8 @@ int ReadPlaylists(const ToolRequest &request, std::vector<PlaylistRun> &runs)
         request.output ? IdentityOfFile(*request.output) : request.inPlace ? std::nullopt : IdentityOfStandardStream(1);
     for (const PlaylistRun &run : runs)
         if (output && run.identity == output)
-            return Refuse((request.output ? "the output " + *request.output : std::string("standard output")) +
+            return Refuse((request.output ? "the output " + *request.output
+                                          : std::string("standard output (a `>` empties it before korvane starts)")) +
                           " is the playlist " + run.name + " itself; use --in-place to relink it in place");
 
     for (PlaylistRun &run : runs) {
@@ -99,7 +100,10 @@ std::string ReportLine(const PlaylistRun &run, size_t entry, const RelinkOutcome
     return line + "\n";
 }
 
-bool Emit(const std::string &text, std::FILE *stream) { return std::fwrite(text.data(), 1, text.size(), stream) == text.size(); }
+bool Emit(const std::string &text, std::FILE *stream)
+{
+    return std::fwrite(text.data(), 1, text.size(), stream) == text.size();
+}
 
 // Writes one relinked playlist where the request says; false, with a message, when it
 // could not be written.

@@ -162,7 +162,9 @@ void Relinker::Settle(const std::vector<std::string> &paths, std::vector<RelinkO
 WideString Relinker::DialogDescription(const std::string &path, size_t number, size_t count) const
 {
     std::string folder(DirectoryPart(path));
-    if (folder.size() > 1)
+    if (folder.empty())
+        folder = ".";
+    else if (folder.size() > 1)
         folder.pop_back();
     std::string description = m_description.empty() ? "" : m_description + ", ";
     description += "was in " + folder + " (" + std::to_string(number) + " of " + std::to_string(count) + ")";

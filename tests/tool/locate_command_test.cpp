@@ -47,8 +47,9 @@ TEST_F(LocateCommandTest, AMixedListIsAnsweredPathByPathInItsOrder)
     EXPECT_EQ(Lines(run.errorOutput),
               std::vector<std::string>{"korvane locate: 6 entries: 1 valid, 1 found, 1 picked, 1 moved, 1 uncertain, "
                                        "1 missing" + run.errorOutput.substr(run.errorOutput.rfind(" ("), 9)});
-    EXPECT_EQ(Dialogs(), (std::vector<std::string>{"Locate was in " + Old("Show/a") + " (1 of 3) [x.wav]",
-                                                   "Locate was in " + Tree().Path("gone") + " (3 of 3) [nowhere.wav]"}));
+    EXPECT_EQ(Dialogs(),
+              (std::vector<std::string>{"Locate was in " + Old("Show/a") + " (1 of 3) [x.wav]",
+                                        "Locate was in " + Tree().Path("gone") + " (3 of 3) [nowhere.wav]"}));
 
     const ProgramRun resolved = Run({"locate", valid, Old("Show/a/x.wav")});
     EXPECT_EQ(resolved.exitCode, 0);
@@ -188,7 +189,8 @@ TEST_F(LocateCommandTest, TheDialogNamesTheMediaAndOffersTheFilter)
     const ProgramRun run = Run({"locate", "--description", "Take 1", "--filter", "Wave|*.wav||",
                                 Tree().Path("gone/x.wav")});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(Dialogs(), std::vector<std::string>{"Locate Take 1, was in " + Tree().Path("gone") + " (1 of 1) [x.wav]"});
+    EXPECT_EQ(Dialogs(),
+              std::vector<std::string>{"Locate Take 1, was in " + Tree().Path("gone") + " (1 of 1) [x.wav]"});
 }
 
 TEST_F(LocateCommandTest, WithoutItsLibraryTheToolSaysSoAndTriesNothing)

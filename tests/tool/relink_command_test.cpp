@@ -286,9 +286,10 @@ TEST_F(RelinkCommandTest, AStandardOutputThatIsTheInputIsRefused)
         std::string operand, message;
         bool keptWhole; // a `>` empties the file before the tool starts; a `>>` does not
     };
+    const std::string itself = "standard output (a `>` empties it before korvane starts) is the playlist";
     const Case cases[] = {
-        {"exec \"$0\" relink --no-dialog \"$1\" >\"$1\"", Playlist(), "standard output is the playlist", false},
-        {"exec \"$0\" relink --no-dialog \"$1\" >>\"$1\"", Playlist(), "standard output is the playlist", true},
+        {"exec \"$0\" relink --no-dialog \"$1\" >\"$1\"", Playlist(), itself, false},
+        {"exec \"$0\" relink --no-dialog \"$1\" >>\"$1\"", Playlist(), itself, true},
         {"exec \"$0\" locate --no-dialog <\"$1\" >>\"$1\"", Playlist(), "are the same file", true},
         {"exec \"$0\" locate --no-dialog <\"$1\"", Tree().Path("folder"), "cannot read standard input", true},
     };
