@@ -1,5 +1,7 @@
 #include "relinker.h"
 
+#include <algorithm>
+
 #include "command_line.h"
 #include "host_system.h"
 #include "progress.h"
@@ -11,6 +13,16 @@ WideString Wide(const std::string &text)
     WideString wide;
     ConvertNarrowToWide(text, wide);
     return wide;
+}
+
+// Whether `path` names the same file once converted to the component's wide text. Plain
+// ASCII always does, on every system, and most paths are.
+bool IsText(const std::string &path)
+{
+    if (std::all_of(path.begin(), path.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return true;
+    WideString wide;
+    return ConvertNarrowToWide(path, wide);
 }
 
 bool StartsWithFolder(std::string_view path, std::string_view folder)
@@ -205,8 +217,7 @@ std::vector<RelinkOutcome> Relinker::Run(const std::vector<std::string> &paths, 
     std::vector<RelinkOutcome> outcomes(paths.size());
     m_notText.assign(paths.size(), false);
     for (size_t i = 0; i < paths.size(); ++i) {
-        WideString wide;
-        if (!ConvertNarrowToWide(paths[i], wide)) {
+        if (!IsText(paths[i])) {
             // Its wide form would name another file.
             progress.Message(m_messagePrefix + "not a path in the system's text encoding: " + paths[i]);
             m_notText[i] = true;

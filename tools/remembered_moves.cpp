@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "host_system.h"
+#include "registry_update_lock.h"
 #include "remembered_locations.h"
 #include "store/registry_access.h"
 
@@ -74,6 +75,8 @@ bool RememberMoves(const std::string &category, const std::vector<TreeMove> &mov
     const std::string keyPath = MovesKeyPath(category);
     if (!IsStorableKeyPath(category))
         return false;
+    // All of them at once, and with one flush to the disk rather than one for each.
+    RegistryUpdateLock together;
     bool all = true;
     for (const TreeMove &move : moves)
         all = WriteRegistryString(keyPath.c_str(), move.from.c_str(), move.to) && all;
