@@ -50,6 +50,14 @@ std::optional<FileIdentity> IdentityOfStandardStream(int stream);
 bool ReplaceFileContent(const std::string &target, std::string_view content, const std::string *backup,
                         std::string &problem);
 
+// Text between UTF-8, in which M3U8 playlists and file URIs spell names, and the
+// system's narrow text, in which the component and the file system take them. Linux's
+// narrow text is UTF-8, so both pass the bytes unchanged; Windows' is the ANSI code
+// page. False when a character has no exact form in the other (such a name cannot be
+// reached, or written, without naming another file).
+bool Utf8ToSystemText(std::string_view utf8, std::string &text);
+bool SystemTextToUtf8(std::string_view text, std::string &utf8);
+
 // Makes standard input pass its bytes unchanged, so that CR LF and NUL reach the tool as
 // they are; in NUL mode standard output too.
 void PrepareStandardStreams(bool nullSeparated);

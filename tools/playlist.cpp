@@ -125,6 +125,7 @@ std::optional<Playlist> ReadPlaylist(std::string content, std::string_view fileN
     }
     Playlist playlist;
     playlist.format = *format;
+    playlist.utf8 = start > 0 || EndsWithIgnoringCase(fileName, ".m3u8");
     playlist.bytes = std::move(content);
     const std::string_view bytes = playlist.bytes;
     ForEachLine(bytes, start, [&](const Line &line) {

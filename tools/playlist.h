@@ -24,6 +24,9 @@ struct PlaylistEntry {
 
 struct Playlist {
     PlaylistFormat format = PlaylistFormat::M3u;
+    // Whether its text is UTF-8 (an M3U8, or any playlist with a UTF-8 byte order mark)
+    // rather than the system's own narrow text.
+    bool utf8 = false;
     // The file's bytes as they were read, byte order mark and line ends included.
     std::string bytes;
     std::vector<PlaylistEntry> entries; // in the file's order

@@ -22,6 +22,7 @@ struct PlaylistRun {
     std::optional<FileIdentity> identity;
     Playlist playlist;
     std::vector<EntryLocation> locations; // one per entry
+    std::vector<bool> unnamable;          // entries whose names the system's text cannot hold
     std::vector<std::string> written;     // one per entry, once resolved
 };
 
@@ -49,12 +50,52 @@ bool ReadWholeFile(const std::string &path, std::string &content, std::string &p
     return read;
 }
 
+bool IsFileUri(const EntryLocation &location) { return location.kind == EntryLocation::Kind::FileUri; }
+
+// An entry's location in the system's text: a UTF-8 playlist's entries, and every file
+// URI's decoded name (URIs spell names in UTF-8), are converted. Appends to `unnamable`
+// whether the name has no exact form there.
+EntryLocation ReadLocation(const Playlist &playlist, const std::string &text, const std::string &directory,
+                           std::vector<bool> &unnamable)
+{
+    EntryLocation location = ReadEntryLocation(text, directory, kFileNaming);
+    std::string converted;
+    bool named = true;
+    if (IsFileUri(location)) {
+        named = Utf8ToSystemText(location.path, converted);
+        location.path = std::move(converted);
+    } else if (playlist.utf8 && location.kind == EntryLocation::Kind::Path) {
+        named = Utf8ToSystemText(text, converted);
+        location = ReadEntryLocation(converted, directory, kFileNaming);
+    }
+    unnamable.push_back(!named);
+    return location;
+}
+
+// A new path as the entry's text, in the entry's form and the playlist's text.
+std::optional<std::string> WriteLocation(const Playlist &playlist, const std::string &newPath,
+                                         const EntryLocation &form, const std::string &directory)
+{
+    std::string converted;
+    if (IsFileUri(form)) {
+        if (!SystemTextToUtf8(newPath, converted))
+            return std::nullopt;
+        return WriteEntryLocation(converted, form, directory, kFileNaming);
+    }
+    const std::string text = WriteEntryLocation(newPath, form, directory, kFileNaming);
+    if (!playlist.utf8)
+        return text;
+    if (!SystemTextToUtf8(text, converted))
+        return std::nullopt;
+    return converted;
+}
+
 // Each playlist found, read and understood, or the reason why not; nothing is written
 // before all of them are.
 int ReadPlaylists(const ToolRequest &request, std::vector<PlaylistRun> &runs)
 {
     for (const std::string &name : request.operands) {
-        PlaylistRun run{name, AbsolutePath(name), std::nullopt, {}, {}, {}};
+        PlaylistRun run{name, AbsolutePath(name), std::nullopt, {}, {}, {}, {}};
         switch (KindOfPath(run.path)) {
         case PathKind::Missing: return Refuse("cannot read " + name + ": no such file");
         case PathKind::Directory: return Refuse(name + " is a directory, not a playlist");
@@ -85,7 +126,7 @@ int ReadPlaylists(const ToolRequest &request, std::vector<PlaylistRun> &runs)
         const std::string directory(DirectoryPart(run.path));
         run.locations.reserve(run.playlist.entries.size());
         for (const PlaylistEntry &entry : run.playlist.entries)
-            run.locations.push_back(ReadEntryLocation(entry.location, directory, kFileNaming));
+            run.locations.push_back(ReadLocation(run.playlist, entry.location, directory, run.unnamable));
     }
     return kExitDone;
 }
@@ -141,9 +182,9 @@ int RunRelink(const ToolRequest &request)
 
     std::vector<std::string> paths;
     for (const PlaylistRun &run : runs)
-        for (const EntryLocation &location : run.locations)
-            if (location.kind != EntryLocation::Kind::Remote)
-                paths.push_back(location.path);
+        for (size_t i = 0; i < run.locations.size(); ++i)
+            if (run.locations[i].kind != EntryLocation::Kind::Remote && !run.unnamable[i])
+                paths.push_back(run.locations[i].path);
     std::vector<RelinkOutcome> resolved;
     if (const int status = ResolveAll(request, paths, resolved); status != kExitDone)
         return status;
@@ -157,14 +198,23 @@ int RunRelink(const ToolRequest &request)
         size_t changed = 0;
         for (size_t i = 0; i < run.locations.size(); ++i) {
             const EntryLocation &location = run.locations[i];
-            RelinkOutcome outcome = location.kind == EntryLocation::Kind::Remote
-                                        ? RelinkOutcome{Resolution::Remote, location.path, {}}
-                                        : resolved[next++];
+            const std::string &original = run.playlist.entries[i].location;
+            RelinkOutcome outcome;
+            if (location.kind == EntryLocation::Kind::Remote) {
+                outcome = {Resolution::Remote, location.path, {}};
+            } else if (run.unnamable[i]) {
+                std::fprintf(stderr, "korvane relink: %s:%zu: a name that the system's text cannot hold: %s\n",
+                             run.name.c_str(), run.playlist.entries[i].line, original.c_str());
+                outcome = {Resolution::Missing, location.path, {}};
+            } else {
+                outcome = resolved[next++];
+            }
             // An entry that still leads to its file keeps its text to the byte.
-            const bool moved = outcome.path != location.path;
-            run.written.push_back(moved ? WriteEntryLocation(outcome.path, location, directory, kFileNaming)
-                                        : run.playlist.entries[i].location);
-            changed += moved ? 1 : 0;
+            std::optional<std::string> text;
+            if (outcome.path != location.path)
+                text = WriteLocation(run.playlist, outcome.path, location, directory);
+            run.written.push_back(text.value_or(original));
+            changed += text ? 1 : 0;
             allResolved = allResolved && IsResolved(outcome.resolution);
             report += ReportLine(run, i, outcome);
             outcomes.push_back(std::move(outcome));

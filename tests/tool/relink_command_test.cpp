@@ -213,6 +213,22 @@ TEST_F(RelinkCommandTest, EachFormatIsWrittenBackByteForByte)
     }
 }
 
+TEST_F(RelinkCommandTest, NamesBeyondAsciiAreFoundAndWrittenBackInThePlaylistsText)
+{
+    // On the disk as the system spells "Caf\u00e9/d\u00e9j\u00e0 vu.flac"; in the M3U8 as UTF-8, and
+    // in the URI as percent-encoded UTF-8, whatever the system's own text is.
+    const fs::path folder = fs::path(Tree().Path("new")) / fs::path(u8"Caf\u00e9");
+    fs::create_directories(folder);
+    std::ofstream(folder / fs::path(u8"d\u00e9j\u00e0 vu.flac")) << "media";
+    const std::string name = "Caf\xC3\xA9/d\xC3\xA9j\xC3\xA0 vu.flac", encoded = "Caf%C3%A9/d%C3%A9j%C3%A0%20vu.flac";
+    WriteBytes(Playlist(), "#EXTM3U\n../old/" + name + "\n" + Uri("old") + "/" + encoded + "\n");
+    const ProgramRun run = Run({"relink", "--no-dialog", "--search", Tree().Path("new"), "-o",
+                                Tree().Path("lists/out.m3u8"), Playlist()});
+    EXPECT_EQ(run.exitCode, 0) << run.errorOutput;
+    EXPECT_EQ(ReadBytes(Tree().Path("lists/out.m3u8")),
+              "#EXTM3U\n../new/" + name + "\n" + Uri("new") + "/" + encoded + "\n");
+}
+
 TEST_F(RelinkCommandTest, InPlaceKeepsTheOriginalAsABackupAndItsPermissions)
 {
     Tree().File("new/Show/x.wav");

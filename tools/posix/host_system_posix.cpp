@@ -158,6 +158,18 @@ bool ReplaceFileContent(const std::string &target, std::string_view content, con
     return done;
 }
 
+bool Utf8ToSystemText(std::string_view utf8, std::string &text)
+{
+    text = utf8;
+    return true;
+}
+
+bool SystemTextToUtf8(std::string_view text, std::string &utf8)
+{
+    utf8 = text;
+    return true;
+}
+
 void PrepareStandardStreams(bool) {}
 
 bool StandardErrorIsTerminal() { return isatty(fileno(stderr)) == 1; }

@@ -1,11 +1,14 @@
 #include "host_system.h"
 
+#include "text_conversion.h"
+
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
 #include <windows.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <vector>
 
@@ -126,6 +129,37 @@ bool ReplaceFileContent(const std::string &target, std::string_view content, con
     if (!done)
         DeleteFileA(temporary.c_str());
     return done;
+}
+
+bool Utf8ToSystemText(std::string_view utf8, std::string &text)
+{
+    text.clear();
+    if (utf8.empty())
+        return true;
+    const int length = static_cast<int>(std::min<size_t>(utf8.size(), INT_MAX));
+    const int size = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), length, nullptr, 0);
+    if (size <= 0 || static_cast<size_t>(length) != utf8.size())
+        return false;
+    WideString wide(static_cast<size_t>(size), L'\0');
+    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), length, wide.data(), size);
+    return ConvertWideToNarrow(wide, text);
+}
+
+bool SystemTextToUtf8(std::string_view text, std::string &utf8)
+{
+    utf8.clear();
+    WideString wide;
+    if (!ConvertNarrowToWide(text, wide))
+        return false;
+    if (wide.empty())
+        return true;
+    const int length = static_cast<int>(std::min<size_t>(wide.size(), INT_MAX));
+    const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);
+    if (size <= 0 || static_cast<size_t>(length) != wide.size())
+        return false;
+    utf8.resize(static_cast<size_t>(size));
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, utf8.data(), size, nullptr, nullptr);
+    return true;
 }
 
 void PrepareStandardStreams(bool nullSeparated)
