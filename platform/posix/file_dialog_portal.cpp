@@ -37,18 +37,6 @@ using Bus = std::unique_ptr<sd_bus, BusUnref>;
 using Message = std::unique_ptr<sd_bus_message, MessageUnref>;
 using Slot = std::unique_ptr<sd_bus_slot, SlotUnref>;
 
-class BusError {
-public:
-    BusError() = default;
-    ~BusError() { sd_bus_error_free(&m_error); }
-    BusError(const BusError &) = delete;
-    BusError &operator=(const BusError &) = delete;
-    sd_bus_error *Get() { return &m_error; }
-
-private:
-    sd_bus_error m_error = SD_BUS_ERROR_NULL;
-};
-
 // What the signal handlers learn while the request is open.
 struct Answer {
     bool done = false;
@@ -271,9 +259,8 @@ std::optional<FileDialogOutcome> ShowPortalFileDialog(const FileDialogRequest &r
         return std::nullopt;
     }
     // An error here (no portal, or none that has a file chooser) means no dialog was shown.
-    BusError error;
     sd_bus_message *rawReply = nullptr;
-    if (sd_bus_call(bus.get(), call.get(), 0, error.Get(), &rawReply) < 0) {
+    if (sd_bus_call(bus.get(), call.get(), 0, nullptr, &rawReply) < 0) {
         return std::nullopt;
     }
     Message reply(rawReply);
