@@ -6,9 +6,8 @@
 #include <memory>
 #include <string_view>
 
-#include <systemd/sd-bus.h>
-
 #include "posix/file_dialog_portal_uri.h"
+#include "posix/sd_bus_library.h"
 
 namespace {
 
@@ -24,14 +23,17 @@ constexpr uint32_t kResponseCancelled = 1;
 // A glob pattern in the portal's filter list (the other kind is a MIME type).
 constexpr uint32_t kGlobPattern = 0;
 
+// The loaded library; ShowPortalFileDialog goes no further when there is none.
+const SdBusLibrary &Sd() { return *LoadSdBusLibrary(); }
+
 struct BusUnref {
-    void operator()(sd_bus *bus) const { sd_bus_flush_close_unref(bus); }
+    void operator()(sd_bus *bus) const { Sd().sd_bus_flush_close_unref(bus); }
 };
 struct MessageUnref {
-    void operator()(sd_bus_message *message) const { sd_bus_message_unref(message); }
+    void operator()(sd_bus_message *message) const { Sd().sd_bus_message_unref(message); }
 };
 struct SlotUnref {
-    void operator()(sd_bus_slot *slot) const { sd_bus_slot_unref(slot); }
+    void operator()(sd_bus_slot *slot) const { Sd().sd_bus_slot_unref(slot); }
 };
 using Bus = std::unique_ptr<sd_bus, BusUnref>;
 using Message = std::unique_ptr<sd_bus_message, MessageUnref>;
@@ -68,37 +70,37 @@ std::string NextToken()
 // The "uris" of the answer's results, when it holds exactly one local file.
 bool ReadPickedPath(sd_bus_message *message, std::string &path)
 {
-    if (sd_bus_message_enter_container(message, SD_BUS_TYPE_ARRAY, "{sv}") < 0) {
+    if (Sd().sd_bus_message_enter_container(message, SD_BUS_TYPE_ARRAY, "{sv}") < 0) {
         return false;
     }
     bool picked = false;
-    while (sd_bus_message_enter_container(message, SD_BUS_TYPE_DICT_ENTRY, "sv") > 0) {
+    while (Sd().sd_bus_message_enter_container(message, SD_BUS_TYPE_DICT_ENTRY, "sv") > 0) {
         const char *key = nullptr;
-        if (sd_bus_message_read(message, "s", &key) < 0) {
+        if (Sd().sd_bus_message_read(message, "s", &key) < 0) {
             return false;
         }
         if (std::string_view(key) != "uris") {
-            if (sd_bus_message_skip(message, "v") < 0) {
+            if (Sd().sd_bus_message_skip(message, "v") < 0) {
                 return false;
             }
         } else {
-            if (sd_bus_message_enter_container(message, SD_BUS_TYPE_VARIANT, "as") < 0 ||
-                sd_bus_message_enter_container(message, SD_BUS_TYPE_ARRAY, "s") < 0) {
+            if (Sd().sd_bus_message_enter_container(message, SD_BUS_TYPE_VARIANT, "as") < 0 ||
+                Sd().sd_bus_message_enter_container(message, SD_BUS_TYPE_ARRAY, "s") < 0) {
                 return false;
             }
             const char *uri = nullptr;
             int count = 0;
             int got;
-            while ((got = sd_bus_message_read(message, "s", &uri)) > 0) {
+            while ((got = Sd().sd_bus_message_read(message, "s", &uri)) > 0) {
                 ++count;
                 picked = count == 1 && DecodeFileUri(uri, path);
             }
-            if (got < 0 || count != 1 || sd_bus_message_exit_container(message) < 0 ||
-                sd_bus_message_exit_container(message) < 0) {
+            if (got < 0 || count != 1 || Sd().sd_bus_message_exit_container(message) < 0 ||
+                Sd().sd_bus_message_exit_container(message) < 0) {
                 return false;
             }
         }
-        if (sd_bus_message_exit_container(message) < 0) {
+        if (Sd().sd_bus_message_exit_container(message) < 0) {
             return false;
         }
     }
@@ -110,7 +112,7 @@ int OnResponse(sd_bus_message *message, void *userdata, sd_bus_error *)
     Answer &answer = *static_cast<Answer *>(userdata);
     answer.done = true;
     uint32_t response = 0;
-    if (sd_bus_message_read(message, "u", &response) < 0) {
+    if (Sd().sd_bus_message_read(message, "u", &response) < 0) {
         return 0;
     }
     if (response == kResponseCancelled) {
@@ -125,7 +127,7 @@ int OnResponse(sd_bus_message *message, void *userdata, sd_bus_error *)
 int OnPortalOwnerChanged(sd_bus_message *message, void *userdata, sd_bus_error *)
 {
     const char *name = nullptr, *oldOwner = nullptr, *newOwner = nullptr;
-    if (sd_bus_message_read(message, "sss", &name, &oldOwner, &newOwner) >= 0 && *newOwner == '\0') {
+    if (Sd().sd_bus_message_read(message, "sss", &name, &oldOwner, &newOwner) >= 0 && *newOwner == '\0') {
         static_cast<Answer *>(userdata)->done = true;
     }
     return 0;
@@ -133,18 +135,18 @@ int OnPortalOwnerChanged(sd_bus_message *message, void *userdata, sd_bus_error *
 
 int AppendOption(sd_bus_message *m, const char *key, const char *type)
 {
-    int r = sd_bus_message_open_container(m, SD_BUS_TYPE_DICT_ENTRY, "sv");
+    int r = Sd().sd_bus_message_open_container(m, SD_BUS_TYPE_DICT_ENTRY, "sv");
     if (r >= 0)
-        r = sd_bus_message_append(m, "s", key);
+        r = Sd().sd_bus_message_append(m, "s", key);
     if (r >= 0)
-        r = sd_bus_message_open_container(m, SD_BUS_TYPE_VARIANT, type);
+        r = Sd().sd_bus_message_open_container(m, SD_BUS_TYPE_VARIANT, type);
     return r;
 }
 
 int CloseOption(sd_bus_message *m)
 {
-    int r = sd_bus_message_close_container(m);
-    return r < 0 ? r : sd_bus_message_close_container(m);
+    int r = Sd().sd_bus_message_close_container(m);
+    return r < 0 ? r : Sd().sd_bus_message_close_container(m);
 }
 
 // The host's filter as the portal's: one (name, [(glob, pattern)...]) per choice.
@@ -152,25 +154,25 @@ int AppendFilters(sd_bus_message *m, const std::vector<FileTypeFilter> &filters)
 {
     int r = AppendOption(m, "filters", "a(sa(us))");
     if (r >= 0)
-        r = sd_bus_message_open_container(m, SD_BUS_TYPE_ARRAY, "(sa(us))");
+        r = Sd().sd_bus_message_open_container(m, SD_BUS_TYPE_ARRAY, "(sa(us))");
     for (const FileTypeFilter &filter : filters) {
         if (r >= 0)
-            r = sd_bus_message_open_container(m, SD_BUS_TYPE_STRUCT, "sa(us)");
+            r = Sd().sd_bus_message_open_container(m, SD_BUS_TYPE_STRUCT, "sa(us)");
         if (r >= 0)
-            r = sd_bus_message_append(m, "s", filter.display.c_str());
+            r = Sd().sd_bus_message_append(m, "s", filter.display.c_str());
         if (r >= 0)
-            r = sd_bus_message_open_container(m, SD_BUS_TYPE_ARRAY, "(us)");
+            r = Sd().sd_bus_message_open_container(m, SD_BUS_TYPE_ARRAY, "(us)");
         for (const std::string &pattern : filter.patterns) {
             if (r >= 0)
-                r = sd_bus_message_append(m, "(us)", kGlobPattern, pattern.c_str());
+                r = Sd().sd_bus_message_append(m, "(us)", kGlobPattern, pattern.c_str());
         }
         if (r >= 0)
-            r = sd_bus_message_close_container(m);
+            r = Sd().sd_bus_message_close_container(m);
         if (r >= 0)
-            r = sd_bus_message_close_container(m);
+            r = Sd().sd_bus_message_close_container(m);
     }
     if (r >= 0)
-        r = sd_bus_message_close_container(m);
+        r = Sd().sd_bus_message_close_container(m);
     return r < 0 ? r : CloseOption(m);
 }
 
@@ -178,7 +180,7 @@ int AppendFilters(sd_bus_message *m, const std::vector<FileTypeFilter> &filters)
 Message BuildCall(sd_bus *bus, const FileDialogRequest &request, const std::string &token)
 {
     sd_bus_message *raw = nullptr;
-    if (sd_bus_message_new_method_call(bus, &raw, kPortalService, kPortalObject, kFileChooser,
+    if (Sd().sd_bus_message_new_method_call(bus, &raw, kPortalService, kPortalObject, kFileChooser,
                                        request.openFileDialog ? "OpenFile" : "SaveFile") < 0) {
         return nullptr;
     }
@@ -186,34 +188,34 @@ Message BuildCall(sd_bus *bus, const FileDialogRequest &request, const std::stri
     sd_bus_message *m = call.get();
     // No parent window: the system passes none, and the portal then makes the dialog
     // modal to nothing in particular.
-    int r = sd_bus_message_append(m, "ss", "", request.title.c_str());
+    int r = Sd().sd_bus_message_append(m, "ss", "", request.title.c_str());
     if (r >= 0)
-        r = sd_bus_message_open_container(m, SD_BUS_TYPE_ARRAY, "{sv}");
+        r = Sd().sd_bus_message_open_container(m, SD_BUS_TYPE_ARRAY, "{sv}");
     if (r >= 0)
-        r = sd_bus_message_append(m, "{sv}", "handle_token", "s", token.c_str());
+        r = Sd().sd_bus_message_append(m, "{sv}", "handle_token", "s", token.c_str());
     if (r >= 0)
-        r = sd_bus_message_append(m, "{sv}", "modal", "b", 1);
+        r = Sd().sd_bus_message_append(m, "{sv}", "modal", "b", 1);
     if (r >= 0 && !request.filters.empty())
         r = AppendFilters(m, request.filters);
     if (r >= 0 && !request.openFileDialog && !request.initialFileName.empty())
-        r = sd_bus_message_append(m, "{sv}", "current_name", "s", request.initialFileName.c_str());
+        r = Sd().sd_bus_message_append(m, "{sv}", "current_name", "s", request.initialFileName.c_str());
     if (r >= 0 && !request.startDirectory.empty()) {
         // A byte string with its terminator: a path need not be valid text.
         r = AppendOption(m, "current_folder", "ay");
         if (r >= 0)
-            r = sd_bus_message_append_array(m, 'y', request.startDirectory.c_str(), request.startDirectory.size() + 1);
+            r = Sd().sd_bus_message_append_array(m, 'y', request.startDirectory.c_str(), request.startDirectory.size() + 1);
         if (r >= 0)
             r = CloseOption(m);
     }
     if (r >= 0)
-        r = sd_bus_message_close_container(m);
+        r = Sd().sd_bus_message_close_container(m);
     return r < 0 ? nullptr : std::move(call);
 }
 
 Slot ListenForResponse(sd_bus *bus, const char *requestPath, Answer &answer)
 {
     sd_bus_slot *slot = nullptr;
-    if (sd_bus_match_signal(bus, &slot, kPortalService, requestPath, kRequest, "Response", OnResponse, &answer) < 0) {
+    if (Sd().sd_bus_match_signal(bus, &slot, kPortalService, requestPath, kRequest, "Response", OnResponse, &answer) < 0) {
         return nullptr;
     }
     return Slot(slot);
@@ -222,7 +224,7 @@ Slot ListenForResponse(sd_bus *bus, const char *requestPath, Answer &answer)
 // Tells the portal to take its dialog down; the caller will not wait for the answer.
 void CloseRequest(sd_bus *bus, const std::string &requestPath)
 {
-    sd_bus_call_method(bus, kPortalService, requestPath.c_str(), kRequest, "Close", nullptr, nullptr, "");
+    Sd().sd_bus_call_method(bus, kPortalService, requestPath.c_str(), kRequest, "Close", nullptr, nullptr, "");
 }
 
 } // namespace
@@ -231,13 +233,16 @@ std::optional<FileDialogOutcome> ShowPortalFileDialog(const FileDialogRequest &r
 {
     // A connection of its own for each dialog: the host may use the session bus itself, and
     // a connection is not to be shared between threads.
+    if (!LoadSdBusLibrary()) {
+        return std::nullopt;
+    }
     sd_bus *raw = nullptr;
-    if (sd_bus_open_user(&raw) < 0) {
+    if (Sd().sd_bus_open_user(&raw) < 0) {
         return std::nullopt;
     }
     Bus bus(raw);
     const char *uniqueName = nullptr;
-    if (sd_bus_get_unique_name(bus.get(), &uniqueName) < 0) {
+    if (Sd().sd_bus_get_unique_name(bus.get(), &uniqueName) < 0) {
         return std::nullopt;
     }
 
@@ -249,7 +254,7 @@ std::optional<FileDialogOutcome> ShowPortalFileDialog(const FileDialogRequest &r
     const std::string ownerMatch = std::string("type='signal',sender='org.freedesktop.DBus',"
                                                "interface='org.freedesktop.DBus',member='NameOwnerChanged',arg0='") +
                                    kPortalService + "'";
-    if (!response || sd_bus_add_match(bus.get(), &ownerSlot, ownerMatch.c_str(), OnPortalOwnerChanged, &answer) < 0) {
+    if (!response || Sd().sd_bus_add_match(bus.get(), &ownerSlot, ownerMatch.c_str(), OnPortalOwnerChanged, &answer) < 0) {
         return std::nullopt;
     }
     Slot owner(ownerSlot);
@@ -260,12 +265,12 @@ std::optional<FileDialogOutcome> ShowPortalFileDialog(const FileDialogRequest &r
     }
     // An error here (no portal, or none that has a file chooser) means no dialog was shown.
     sd_bus_message *rawReply = nullptr;
-    if (sd_bus_call(bus.get(), call.get(), 0, nullptr, &rawReply) < 0) {
+    if (Sd().sd_bus_call(bus.get(), call.get(), 0, nullptr, &rawReply) < 0) {
         return std::nullopt;
     }
     Message reply(rawReply);
     const char *handle = nullptr;
-    if (sd_bus_message_read(reply.get(), "o", &handle) < 0) {
+    if (Sd().sd_bus_message_read(reply.get(), "o", &handle) < 0) {
         CloseRequest(bus.get(), requestPath);
         return FileDialogOutcome::Failed;
     }
@@ -280,12 +285,12 @@ std::optional<FileDialogOutcome> ShowPortalFileDialog(const FileDialogRequest &r
     }
 
     while (!answer.done) {
-        int r = sd_bus_process(bus.get(), nullptr);
+        int r = Sd().sd_bus_process(bus.get(), nullptr);
         if (r > 0) {
             continue;
         }
         if (r == 0) {
-            r = sd_bus_wait(bus.get(), UINT64_MAX);
+            r = Sd().sd_bus_wait(bus.get(), UINT64_MAX);
         }
         if (r < 0 && r != -EINTR) {
             CloseRequest(bus.get(), requestPath);
