@@ -21,6 +21,7 @@
 
 #include "support/case_name.h"
 #include "support/test_child.h"
+#include "posix/dialog_session_bus.h"
 
 namespace {
 
@@ -283,40 +284,6 @@ TEST_F(DialogProgramTest, ProgramsInTheWorkingDirectoryAreNotUsed)
     ASSERT_EQ(Show(FileDialogRequest{}, picked), FileDialogOutcome::Picked);
     EXPECT_EQ(picked, "/from/path");
 }
-
-// A session bus of the test's own, with no service that could be started on it: a desktop
-// session without a portal.
-class PrivateSessionBus {
-public:
-    explicit PrivateSessionBus(const fs::path &directory)
-        : m_socket(directory / "bus"), m_daemon(StartDaemon(directory, m_socket))
-    {
-    }
-    bool Listening() const
-    {
-        for (int tries = 0; tries < 100 && m_daemon.Started(); ++tries) {
-            if (fs::exists(m_socket)) {
-                return true;
-            }
-            usleep(50000);
-        }
-        return false;
-    }
-    std::string Address() const { return "unix:path=" + m_socket.string(); }
-
-private:
-    static TestChild StartDaemon(const fs::path &directory, const fs::path &socket)
-    {
-        const fs::path configuration = directory / "bus.conf";
-        std::ofstream(configuration) << "<busconfig><type>session</type><listen>unix:path=" << socket.string()
-                                     << "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
-                                        "<allow send_destination=\"*\"/><allow own=\"*\"/></policy></busconfig>\n";
-        return TestChild::Spawn({"/usr/bin/dbus-daemon", "--nofork", "--config-file=" + configuration.string()});
-    }
-
-    fs::path m_socket;
-    TestChild m_daemon;
-};
 
 TEST_F(DialogProgramTest, ThePortalGoesFirstAndTheProgramsStandInWhenItIsMissing)
 {
