@@ -17,9 +17,8 @@ protected:
     // The request the dialog was shown with, for a Locate of `stalePath` in "Video".
     FileDialogRequest DialogFor(const std::string &stalePath)
     {
-        ILocateMedia *locator = CreateLocator();
-        EXPECT_NE(locator, nullptr);
-        ReleaseOnExit release{locator};
+        const InterfacePtr<ILocateMedia> locator{CreateLocator()};
+        EXPECT_TRUE(locator);
         FileDialogRequest shown;
         const FileDialogTestHook hook([&](const FileDialogRequest &request, std::string &) {
             shown = request;
@@ -33,9 +32,8 @@ protected:
 
     void Remember(const std::string &directory)
     {
-        ILocateMedia *locator = CreateLocator();
-        ASSERT_NE(locator, nullptr);
-        ReleaseOnExit release{locator};
+        const InterfacePtr<ILocateMedia> locator{CreateLocator()};
+        ASSERT_TRUE(locator);
         ASSERT_EQ(locator->AddLocation(Wide(directory).c_str(), Wide("Video").c_str()), S_OK);
     }
 

@@ -33,13 +33,12 @@ protected:
         setenv("DISPLAY", ":99", 1);
         setenv("KORVANE_DIALOG", "zenity", 1);
         // Lives through the test, so that the store it loaded can be looked at.
-        m_locator = CreateLocator();
-        ASSERT_NE(m_locator, nullptr);
+        m_locator.Reset(CreateLocator());
+        ASSERT_TRUE(m_locator);
     }
     void TearDown() override
     {
-        if (m_locator)
-            m_locator->Release();
+        m_locator.Reset(nullptr);
         for (const auto &[name, value] : m_saved) {
             if (value)
                 setenv(name, value->c_str(), 1);
@@ -70,7 +69,7 @@ protected:
     TempTree tree;
 
 private:
-    ILocateMedia *m_locator = nullptr;
+    InterfacePtr<ILocateMedia> m_locator{nullptr};
     std::vector<std::pair<const char *, std::optional<std::string>>> m_saved;
 };
 
