@@ -51,6 +51,10 @@ std::string ReadOptions(sd_bus_message *m, std::string &token)
             const char *value = nullptr;
             sd_bus_message_read(m, "v", "s", &value);
             token = value;
+        } else if (name == "current_name") {
+            const char *value = nullptr;
+            sd_bus_message_read(m, "v", "s", &value);
+            seen += "current_name=" + std::string(value) + "\n";
         } else if (name == "modal") {
             int modal = 0;
             sd_bus_message_read(m, "v", "b", &modal);
@@ -92,12 +96,13 @@ std::string ReadOptions(sd_bus_message *m, std::string &token)
 int OnPortalCall(sd_bus_message *call, void *userdata, sd_bus_error *)
 {
     auto &state = *static_cast<PortalState *>(userdata);
-    if (std::string(sd_bus_message_get_member(call)) != "OpenFile")
+    const std::string method = sd_bus_message_get_member(call);
+    if (method != "OpenFile" && method != "SaveFile")
         return 0;
     const char *parent = nullptr, *title = nullptr;
     sd_bus_message_read(call, "ss", &parent, &title);
     std::string token;
-    state.asked = "parent=" + std::string(parent) + "\ntitle=" + title + "\n" + ReadOptions(call, token);
+    state.asked = method + "\nparent=" + parent + "\ntitle=" + title + "\n" + ReadOptions(call, token);
 
     std::string sender = sd_bus_message_get_sender(call) + 1;
     for (char &c : sender)
@@ -215,10 +220,21 @@ TEST_F(DialogPortalTest, AsksForAModalDialogWithTheTitleFiltersAndFolder)
     std::string picked;
     EXPECT_EQ(Show(request, {true, 1, {}}, picked), FileDialogOutcome::Cancelled);
     // The folder goes as bytes with its terminator: a name need not be text.
-    EXPECT_EQ(Asked(), std::string("parent=\ntitle=Locate Intro [intro.avi]\nmodal=1\n"
+    EXPECT_EQ(Asked(), std::string("OpenFile\nparent=\ntitle=Locate Intro [intro.avi]\nmodal=1\n"
                                    "filter=Video (*.avi;*.mpg) 0:*.avi 0:*.mpg\nfilter=All files 0:*.*\n"
                                    "current_folder=/media/caf\xe9") +
                            '\0' + "\n");
+}
+
+TEST_F(DialogPortalTest, ASaveDialogOffersTheFileName)
+{
+    FileDialogRequest request;
+    request.openFileDialog = false;
+    request.initialFileName = "intro.avi";
+    std::string picked;
+    EXPECT_EQ(Show(request, {true, 0, {"file:///media/intro.avi"}}, picked), FileDialogOutcome::Picked);
+    EXPECT_EQ(picked, "/media/intro.avi");
+    EXPECT_EQ(Asked(), "SaveFile\nparent=\ntitle=\nmodal=1\ncurrent_name=intro.avi\n");
 }
 
 struct AnswerCase : NamedCase {
