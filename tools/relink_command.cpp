@@ -66,7 +66,8 @@ EntryLocation ReadLocation(const Playlist &playlist, const std::string &text, co
         location.path = std::move(converted);
     } else if (playlist.utf8 && location.kind == EntryLocation::Kind::Path) {
         named = Utf8ToSystemText(text, converted);
-        location = ReadEntryLocation(converted, directory, kFileNaming);
+        if (converted != text)
+            location = ReadEntryLocation(converted, directory, kFileNaming);
     }
     unnamable.push_back(!named);
     return location;
@@ -131,14 +132,22 @@ int ReadPlaylists(const ToolRequest &request, std::vector<PlaylistRun> &runs)
     return kExitDone;
 }
 
-std::string ReportLine(const PlaylistRun &run, size_t entry, const RelinkOutcome &outcome)
+void AppendReportLine(const PlaylistRun &run, size_t entry, const RelinkOutcome &outcome, std::string &report)
 {
-    std::string line = run.name + ":" + std::to_string(run.playlist.entries[entry].line) + "\t" +
-                       std::string(ResolutionWord(outcome.resolution)) + "\t" +
-                       run.playlist.entries[entry].location + "\t" + run.written[entry];
-    for (const std::string &candidate : outcome.candidates)
-        line += "\t" + candidate;
-    return line + "\n";
+    report += run.name;
+    report += ':';
+    report += std::to_string(run.playlist.entries[entry].line);
+    report += '\t';
+    report += ResolutionWord(outcome.resolution);
+    report += '\t';
+    report += run.playlist.entries[entry].location;
+    report += '\t';
+    report += run.written[entry];
+    for (const std::string &candidate : outcome.candidates) {
+        report += '\t';
+        report += candidate;
+    }
+    report += '\n';
 }
 
 bool Emit(const std::string &text, std::FILE *stream)
@@ -207,7 +216,7 @@ int RunRelink(const ToolRequest &request)
                              run.name.c_str(), run.playlist.entries[i].line, original.c_str());
                 outcome = {Resolution::Missing, location.path, {}};
             } else {
-                outcome = resolved[next++];
+                outcome = std::move(resolved[next++]);
             }
             // An entry that still leads to its file keeps its text to the byte.
             std::optional<std::string> text;
@@ -216,7 +225,7 @@ int RunRelink(const ToolRequest &request)
             run.written.push_back(text.value_or(original));
             changed += text ? 1 : 0;
             allResolved = allResolved && IsResolved(outcome.resolution);
-            report += ReportLine(run, i, outcome);
+            AppendReportLine(run, i, outcome, report);
             outcomes.push_back(std::move(outcome));
         }
         allWritten = WriteOut(request, run, changed) && allWritten;
