@@ -49,7 +49,7 @@ protected:
     }
 };
 
-TEST_F(LocationPersistenceTest, AFirstRunFindsNothingAndLeavesAnEmptyLocationsKey)
+TEST_F(LocationPersistenceTest, AFirstRunFindsNothingAndWritesNothing)
 {
     EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, kLocations));
     ILocateMedia *locator = CreateLocator();
@@ -60,7 +60,7 @@ TEST_F(LocationPersistenceTest, AFirstRunFindsNothingAndLeavesAnEmptyLocationsKe
         EXPECT_EQ(categories, 0u);
     }
     locator->Release();
-    EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, kLocations));
+    EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, kLocations));
 }
 
 TEST_F(LocationPersistenceTest, LocationsSurviveTheCycleInTheirLayout)
