@@ -2,6 +2,12 @@
 // the last, in the per-user registry layout that other processes and versions read.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <map>
+
+#include "registry_update_lock.h"
+#include "support/foreign_update.h"
 #include "support/locator_objects.h"
 #include "support/registry_keys.h"
 #include "support/registry_sandbox.h"
@@ -152,15 +158,86 @@ TEST_F(LocationPersistenceTest, CategoriesDifferingInCaseShareOneKeyAndLoseNothi
     EXPECT_EQ(texts, (std::vector<std::string>{"D:\\upper\\", "E:\\lower\\"}));
 }
 
-TEST_F(LocationPersistenceTest, EveryLaterCycleSavesAgain)
+TEST_F(LocationPersistenceTest, ACycleThatAddsNothingWritesNothingAfterOneThatSaved)
 {
     AddInOneCycle({{"Video", "D:\\clips\\"}});
-    // Someone removes the stored data; the process has appended before, so the end of
-    // every later cycle writes the store back.
+    ILocateMedia *locator = CreateLocator(); // loads D:\clips\ .
+    // Someone removes the stored data meanwhile; this cycle appends nothing, so nothing
+    // of what it loaded is written back.
     ASSERT_EQ(DeleteRegistryTree(HKEY_CURRENT_USER, kLocations), S_OK);
-    Store("Video", "0", "E:\\restored\\");
+    locator->Release();
+    EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, kLocations));
+}
+
+// Whatever names a category's key holds, each save appends under a name that nothing
+// holds, so two saves after them keep every stored value and add both locations.
+TEST_F(LocationPersistenceTest, ASaveAppendsUnderAFreshNameWhateverIsStored)
+{
+    const std::string longName(16383, 'n');
+    const struct {
+        const char *what;
+        std::map<std::string, std::string> stored;
+    } cases[] = {
+        {"the greatest index", {{"999999999999999999", "A\\"}}},
+        {"the greatest index and the first ones", {{"999999999999999999", "A\\"}, {"0", "B\\"}, {"2", "C\\"}}},
+        {"a gap", {{"0", "A\\"}, {"7", "B\\"}}},
+        {"names that are no index", {{"custom", "A\\"}, {"007", "B\\"}, {"-1", "C\\"}}},
+        {"the longest name", {{longName, "A\\"}, {"0", "B\\"}}},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.what);
+        ASSERT_EQ(DeleteRegistryTree(HKEY_CURRENT_USER, kLocations), S_OK);
+        for (const auto &[name, text] : row.stored)
+            Store("Video", name, text);
+        AddInOneCycle({{"Video", "Y:\\first\\"}});
+        AddInOneCycle({{"Video", "Z:\\second\\"}});
+        std::map<std::string, std::string> stored = Stored("Video");
+        for (const auto &[name, text] : row.stored) {
+            EXPECT_EQ(stored[name], text) << name.substr(0, 20);
+            stored.erase(name);
+        }
+        std::vector<std::string> added;
+        for (const auto &[name, text] : stored)
+            added.push_back(text);
+        std::sort(added.begin(), added.end());
+        EXPECT_EQ(added, (std::vector<std::string>{"Y:\\first\\", "Z:\\second\\"}));
+        const std::vector<std::string> reloaded = Reloaded("Video");
+        EXPECT_EQ(reloaded.size(), row.stored.size() + 2);
+    }
+}
+
+// Another process holds the update lock past the save's bound: the save writes nothing,
+// returns within its bound, and keeps its additions, which the next cycle saves.
+TEST_F(LocationPersistenceTest, ASaveThatCannotHaveTheLockKeepsItsAdditionsForTheNext)
+{
+    std::vector<std::string> theirs, mine;
+    for (int i = 0; i < 50; ++i) {
+        theirs.push_back("T:\\theirs\\" + std::to_string(i) + "\\");
+        mine.push_back("M:\\mine\\" + std::to_string(i) + "\\");
+    }
+    ForeignUpdate other("Video", theirs);
+    ASSERT_TRUE(other.Holding());
+    ILocateMedia *locator = CreateLocator();
+    for (const std::string &location : mine)
+        EXPECT_EQ(locator->AddLocation(Wide(location).c_str(), Wide("Video").c_str()), S_OK);
+    const auto started = std::chrono::steady_clock::now();
+    locator->Release();
+    EXPECT_LT(std::chrono::steady_clock::now() - started,
+              std::chrono::milliseconds(kRegistryUpdateWaitMilliseconds) + std::chrono::seconds(5));
+    EXPECT_TRUE(LocationStore::s_bLocationsChanged);
+    EXPECT_EQ(StoredLocations("Video"), mine);
+
+    ASSERT_TRUE(other.Finish());
+    EXPECT_EQ(Stored("Video").size(), theirs.size());
     AddInOneCycle({});
-    EXPECT_EQ(Reloaded("Video"), (std::vector<std::string>{"E:\\restored\\"}));
+    EXPECT_FALSE(LocationStore::s_bLocationsChanged);
+    std::vector<std::string> everything = theirs, stored;
+    everything.insert(everything.end(), mine.begin(), mine.end());
+    for (const auto &[name, text] : Stored("Video"))
+        stored.push_back(text);
+    std::sort(everything.begin(), everything.end());
+    std::sort(stored.begin(), stored.end());
+    EXPECT_EQ(stored, everything);
 }
 
 } // namespace
