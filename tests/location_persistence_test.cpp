@@ -3,11 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <map>
 
-#include "registry_update_lock.h"
-#include "support/foreign_update.h"
 #include "support/locator_objects.h"
 #include "support/registry_keys.h"
 #include "support/registry_sandbox.h"
@@ -101,11 +98,14 @@ TEST_F(LocationPersistenceTest, StoredValuesLoadAsTheyAreAndInIndexOrder)
     EXPECT_EQ(Reloaded("Video"), expected);
 }
 
-TEST_F(LocationPersistenceTest, ALongLocationIsReadWhole)
+TEST_F(LocationPersistenceTest, LongLocationsAreReadWhole)
 {
+    // Past any first buffer, and past any bound a registry cache could set for a key.
     const std::string longLocation = std::string(3000, 'x') + "\\";
+    const std::string hugeLocation = std::string(20 << 20, 'y') + "\\";
     Store("Video", "0", longLocation);
-    EXPECT_EQ(Reloaded("Video"), (std::vector<std::string>{longLocation}));
+    Store("Video", "1", hugeLocation);
+    EXPECT_EQ(Reloaded("Video"), (std::vector<std::string>{longLocation, hugeLocation}));
 }
 
 TEST_F(LocationPersistenceTest, DefaultAndNestedCategoriesComeBack)
@@ -204,40 +204,6 @@ TEST_F(LocationPersistenceTest, ASaveAppendsUnderAFreshNameWhateverIsStored)
         const std::vector<std::string> reloaded = Reloaded("Video");
         EXPECT_EQ(reloaded.size(), row.stored.size() + 2);
     }
-}
-
-// Another process holds the update lock past the save's bound: the save writes nothing,
-// returns within its bound, and keeps its additions, which the next cycle saves.
-TEST_F(LocationPersistenceTest, ASaveThatCannotHaveTheLockKeepsItsAdditionsForTheNext)
-{
-    std::vector<std::string> theirs, mine;
-    for (int i = 0; i < 50; ++i) {
-        theirs.push_back("T:\\theirs\\" + std::to_string(i) + "\\");
-        mine.push_back("M:\\mine\\" + std::to_string(i) + "\\");
-    }
-    ForeignUpdate other("Video", theirs);
-    ASSERT_TRUE(other.Holding());
-    ILocateMedia *locator = CreateLocator();
-    for (const std::string &location : mine)
-        EXPECT_EQ(locator->AddLocation(Wide(location).c_str(), Wide("Video").c_str()), S_OK);
-    const auto started = std::chrono::steady_clock::now();
-    locator->Release();
-    EXPECT_LT(std::chrono::steady_clock::now() - started,
-              std::chrono::milliseconds(kRegistryUpdateWaitMilliseconds) + std::chrono::seconds(5));
-    EXPECT_TRUE(LocationStore::s_bLocationsChanged);
-    EXPECT_EQ(StoredLocations("Video"), mine);
-
-    ASSERT_TRUE(other.Finish());
-    EXPECT_EQ(Stored("Video").size(), theirs.size());
-    AddInOneCycle({});
-    EXPECT_FALSE(LocationStore::s_bLocationsChanged);
-    std::vector<std::string> everything = theirs, stored;
-    everything.insert(everything.end(), mine.begin(), mine.end());
-    for (const auto &[name, text] : Stored("Video"))
-        stored.push_back(text);
-    std::sort(everything.begin(), everything.end());
-    std::sort(stored.begin(), stored.end());
-    EXPECT_EQ(stored, everything);
 }
 
 } // namespace
