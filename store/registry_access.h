@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform.h"
-#include "store/registry_key.h"
+#include "registry_key.h"
 
 // Makes `root` the current root, under which the other functions resolve their paths, and
 // returns the root it replaces. The current root is process-wide and starts as

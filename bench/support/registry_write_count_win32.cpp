@@ -2,7 +2,7 @@
 
 #include "platform.h"
 #include "store/location_layout.h"
-#include "store/registry_key.h"
+#include "registry_key.h"
 
 struct RegistryWriteCount::Watch {
     RegistryKey key;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform.h"
-#include "store/registry_key.h"
+#include "registry_key.h"
 
 // An open key, closed at the end of its scope: the system's own holder.
 using ScopedKey = RegistryKey;
