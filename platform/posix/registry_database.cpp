@@ -87,30 +87,23 @@ static_assert(EveryStatementInItsPlace(), "kStatementTexts holds every RegistryS
 
 int Execute(sqlite3 *connection, const char *sql) { return sqlite3_exec(connection, sql, nullptr, nullptr, nullptr); }
 
-// Reads one integer that `sql` gives in its first row.
-int ReadInteger(sqlite3 *connection, const char *sql, int &value)
-{
-    sqlite3_stmt *statement = nullptr;
-    int result = sqlite3_prepare_v2(connection, sql, -1, &statement, nullptr);
-    if (result == SQLITE_OK) {
-        result = sqlite3_step(statement);
-        if (result == SQLITE_ROW) {
-            value = sqlite3_column_int(statement, 0);
-            result = SQLITE_OK;
-        }
-    }
-    sqlite3_finalize(statement);
-    return result;
-}
-
 // What the file holds: our format (kSchemaVersion), nothing yet (0), or something else
 // (another version, another program's tables), which is ERROR_BADDB and left untouched.
+// Both are read in one statement, so that another process making the same new database
+// is seen either before it began or after it ended.
 LONG ReadFormat(sqlite3 *connection, int &version)
 {
+    sqlite3_stmt *statement = nullptr;
     int objects = 0;
-    int result = ReadInteger(connection, "PRAGMA user_version", version);
-    if (result == SQLITE_OK)
-        result = ReadInteger(connection, "SELECT count(*) FROM sqlite_schema", objects);
+    int result = sqlite3_prepare_v2(
+        connection, "SELECT (SELECT user_version FROM pragma_user_version), (SELECT count(*) FROM sqlite_schema)", -1,
+        &statement, nullptr);
+    if (result == SQLITE_OK && (result = sqlite3_step(statement)) == SQLITE_ROW) {
+        version = sqlite3_column_int(statement, 0);
+        objects = sqlite3_column_int(statement, 1);
+        result = SQLITE_OK;
+    }
+    sqlite3_finalize(statement);
     if (result != SQLITE_OK)
         return Win32ErrorFromSqlite(result);
     if (version == kSchemaVersion || (version == 0 && objects == 0))
