@@ -114,18 +114,33 @@ TEST_F(BrokenStoreTest, EachCommandNamesTheDatabaseAndTheCause)
 
 TEST_F(BrokenStoreTest, AReadOnlyDatabaseIsReadAndRefusesAdditionsSayingSo)
 {
-    const std::string stored = Remember("stored");
-    fs::permissions(Database(), fs::perms::owner_read);
-    fs::create_directories(Tree().Path("new"));
+    const struct {
+        const char *what;
+        std::function<void(BrokenStoreTest &)> makeReadOnly;
+    } cases[] = {
+        {"a read-only file", [](BrokenStoreTest &t) { fs::permissions(t.Database(), fs::perms::owner_read); }},
+        {"an unwritable shared-memory file",
+         [](BrokenStoreTest &t) {
+             const fs::path sharedMemory = t.Database().string() + "-shm";
+             std::ofstream{sharedMemory};
+             fs::permissions(sharedMemory, fs::perms::owner_read);
+         }},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.what);
+        fs::remove_all(Directory());
+        const std::string stored = Remember("stored");
+        row.makeReadOnly(*this);
+        fs::create_directories(Tree().Path("new"));
 
-    const ProgramRun list = RunAsUser({"list"});
-    EXPECT_EQ(list.exitCode, 0) << list.errorOutput;
-    EXPECT_EQ(list.output, "(default)\n  " + stored + "\n");
-    const ProgramRun added = RunAsUser({"add-location", Tree().Path("new")});
-    EXPECT_EQ(added.exitCode, 1);
-    EXPECT_NE(added.errorOutput.find(Database().string() + ": it may be read but not written"), std::string::npos)
-        << added.errorOutput;
-    EXPECT_EQ(RunAsUser({"list"}).output, list.output);
+        const ProgramRun added = RunAsUser({"add-location", Tree().Path("new")});
+        EXPECT_EQ(added.exitCode, 1);
+        EXPECT_NE(added.errorOutput.find(Database().string() + ": it may be read but not written"), std::string::npos)
+            << added.errorOutput;
+        const ProgramRun list = RunAsUser({"list"});
+        EXPECT_EQ(list.exitCode, 0) << list.errorOutput;
+        EXPECT_EQ(list.output, "(default)\n  " + stored + "\n");
+    }
 }
 
 TEST_F(BrokenStoreTest, TheUsersOwnLooseModesAreTightened)
