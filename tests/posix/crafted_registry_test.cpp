@@ -72,4 +72,24 @@ TEST_F(CraftedRegistryTest, KeysNestedTwentyThousandDeepLoadOnlyWhatACategoryCan
     locator->Release();
 }
 
+TEST_F(CraftedRegistryTest, AMillionLocationsOfOneCategoryLoadWholeAndInOrder)
+{
+    constexpr int kMillion = 1'000'000;
+    { ScopedKey video = CreateKey(HKEY_CURRENT_USER, kVideo); }
+    Craft("WITH RECURSIVE i(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM i WHERE n < " + std::to_string(kMillion - 1) +
+          ") INSERT INTO registry_value (key, name, type, data) SELECT (SELECT max(id) FROM registry_key WHERE name = "
+          "'Video'), n, 1, CAST('L' || n || '\\' || char(0) AS BLOB) FROM i");
+    ILocateMedia *locator = CreateLocator();
+    {
+        SharedStateLock shared;
+        const LocationList *list = g_locationStore.FindList("Video");
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->size(), size_t{kMillion});
+        EXPECT_EQ((*list)[0], "L0\\");
+        EXPECT_EQ((*list)[10], "L10\\"); // the registry enumerates it third
+        EXPECT_EQ((*list)[kMillion - 1], "L" + std::to_string(kMillion - 1) + "\\");
+    }
+    locator->Release();
+}
+
 } // namespace
