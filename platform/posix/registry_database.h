@@ -39,6 +39,8 @@ enum class RegistrySql {
     ValueAfter,
     SubkeyAt,
     SubkeyAfter,
+    // Stepped across calls by ValueCursorAt alone, never through a RegistryQuery, which
+    // would reset it at the end of its scope.
     ValueCursor,
     DataVersion,
     BeginRead,
