@@ -111,13 +111,14 @@ void StoredCategory::OrderEntries()
     for (const Entry &entry : m_entries)
         indexed += entry.index != kNoIndex;
     if (m_nextIndex <= kDenseIndexSpread * indexed) {
-        // Each index has one place: names are unique, and an index has one spelling.
-        std::vector<std::uint32_t> byIndex(m_nextIndex, std::numeric_limits<std::uint32_t>::max());
+        // Each index has one place: names are unique, and an index has one spelling. The
+        // indices are fewer than twice the values held in memory, so they count in a size_t.
+        std::vector<std::uint32_t> byIndex(static_cast<size_t>(m_nextIndex), std::numeric_limits<std::uint32_t>::max());
         for (std::uint32_t i = 0; i < m_entries.size(); ++i) {
             if (m_entries[i].index == kNoIndex)
                 others.push_back(i);
             else
-                byIndex[m_entries[i].index] = i;
+                byIndex[static_cast<size_t>(m_entries[i].index)] = i;
         }
         for (const std::uint32_t entry : byIndex)
             if (entry != std::numeric_limits<std::uint32_t>::max())

@@ -76,7 +76,9 @@ TEST_F(BrokenStoreTest, EachCommandNamesTheDatabaseAndTheCause)
         {"another version", [](BrokenStoreTest &t) { MakeDatabase(t.Database(), "PRAGMA user_version = 7"); },
          "not a registry database of this program", true},
         {"another program's",
-         [](BrokenStoreTest &t) { MakeDatabase(t.Database(), "CREATE TABLE theirs (x); INSERT INTO theirs VALUES (1)"); },
+         [](BrokenStoreTest &t) {
+             MakeDatabase(t.Database(), "CREATE TABLE theirs (x); INSERT INTO theirs VALUES (1)");
+         },
          "not a registry database of this program", true},
         {"a directory of another user",
          [](BrokenStoreTest &t) {
