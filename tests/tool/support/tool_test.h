@@ -63,6 +63,8 @@ protected:
                 // The stand-in draws nothing; the component asks only that a display be named.
                 {"DISPLAY", ":korvane-test"},
                 {"WAYLAND_DISPLAY", std::nullopt},
+                // The stand-in is the dialog program; a desktop portal of the machine is not asked.
+                {"KORVANE_DIALOG", "zenity"},
                 {"KORVANE_TEST_PICKS", PicksFile()},
                 {"KORVANE_TEST_DIALOGS", DialogsFile()},
             };
