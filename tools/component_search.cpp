@@ -7,10 +7,14 @@
 
 namespace {
 
+// What cannot be read is not searched here either: Locate may still find it, and its
+// answer is judged like any other.
 std::vector<std::string> NewestFirst(const std::string &name)
 {
+    std::vector<RememberedCategory> categories;
+    ReadRememberedLocations(name, categories);
     std::vector<std::string> locations;
-    for (const RememberedCategory &category : ReadRememberedLocations(name))
+    for (const RememberedCategory &category : categories)
         if (category.name == name)
             for (auto entry = category.locations.rbegin(); entry != category.locations.rend(); ++entry)
                 locations.push_back(entry->location);

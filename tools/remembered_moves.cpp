@@ -77,10 +77,12 @@ bool RememberMoves(const std::string &category, const std::vector<TreeMove> &mov
         return false;
     // All of them at once, and with one flush to the disk rather than one for each.
     RegistryUpdateLock together;
+    if (!together.IsHeld())
+        return false;
     bool all = true;
     for (const TreeMove &move : moves)
         all = WriteRegistryString(keyPath.c_str(), move.from.c_str(), move.to) && all;
-    return all;
+    return together.Commit() == ERROR_SUCCESS && all;
 }
 
 bool ForgetMove(const std::string &category, const std::string &from)

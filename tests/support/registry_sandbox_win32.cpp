@@ -3,6 +3,8 @@
 #include <atomic>
 #include <iterator>
 
+#include "registry_key.h"
+
 namespace {
 
 constexpr char kSandboxesKey[] = "Software\\KorvaneTests";
@@ -30,20 +32,16 @@ RegistrySandbox::RegistrySandbox() : m_keyPath(UniqueKeyPath())
 {
     // All stand-ins are made before any root is replaced: once HKEY_CURRENT_USER is, a path
     // under it leads into its stand-in.
-    HKEY keys[std::size(kStandIns)] = {};
+    RegistryKey keys[std::size(kStandIns)];
     for (size_t i = 0; i < std::size(kStandIns) && m_problem.empty(); ++i) {
         const std::string path = m_keyPath + "\\" + kStandIns[i].name;
-        if (RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &keys[i],
+        if (RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, keys[i].Receive(),
                             nullptr) != ERROR_SUCCESS)
             m_problem = "cannot make " + path;
     }
     for (size_t i = 0; i < std::size(kStandIns) && m_problem.empty(); ++i) {
         if (RegOverridePredefKey(kStandIns[i].root, keys[i]) != ERROR_SUCCESS)
             m_problem = "cannot stand in for " + std::string(kStandIns[i].name);
-    }
-    for (const HKEY key : keys) {
-        if (key)
-            RegCloseKey(key);
     }
 }
 
@@ -63,18 +61,16 @@ std::string RegistrySandbox::AddUndeletableSubkey(HKEY parent)
 {
     // A CJK character has no form in a Western ANSI code page: the narrow calls see it as
     // "?", and no key of that name exists to open or delete.
-    HKEY key = nullptr;
-    EXPECT_EQ(RegCreateKeyExW(parent, L"\u4E2D", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+    RegistryKey key;
+    EXPECT_EQ(RegCreateKeyExW(parent, L"\u4E2D", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, key.Receive(), nullptr),
               ERROR_SUCCESS);
-    RegCloseKey(key);
     return "?";
 }
 
 void RegistrySandbox::AddKeyRefusingNewSubkeys(HKEY root, const std::string &path)
 {
-    HKEY key = nullptr;
-    EXPECT_EQ(RegCreateKeyExA(root, path.c_str(), 0, nullptr, REG_OPTION_VOLATILE, KEY_ALL_ACCESS, nullptr, &key,
-                              nullptr),
+    RegistryKey key;
+    EXPECT_EQ(RegCreateKeyExA(root, path.c_str(), 0, nullptr, REG_OPTION_VOLATILE, KEY_ALL_ACCESS, nullptr,
+                              key.Receive(), nullptr),
               ERROR_SUCCESS);
-    RegCloseKey(key);
 }
