@@ -80,15 +80,19 @@ if(KORVANE_WINE)
     set(_korvane_wine_arch win64)
   endif()
   set(KORVANE_WINE_PREFIX "${CMAKE_BINARY_DIR}/wineprefix")
+  # winedbg off: a crashing test program ends at once with a failing status; with the
+  # debugger on, its crash dialog would wait for a click until ctest's timeout.
   set(_korvane_wine_settings WINEARCH=${_korvane_wine_arch} WINEDEBUG=-all
-                             "WINEDLLOVERRIDES=mscoree,mshtml,winemenubuilder.exe=")
+                             "WINEDLLOVERRIDES=mscoree,mshtml,winemenubuilder.exe,winedbg.exe=")
   set(KORVANE_WINE_ENVIRONMENT WINEPREFIX=${KORVANE_WINE_PREFIX} ${_korvane_wine_settings})
+  set(KORVANE_WINE_DESKTOP_DIR "${KORVANE_WINE_PREFIX}/desktop")
   set(KORVANE_WINE_FIXTURE korvane_wine_prefix)
 
   foreach(action setup cleanup)
     add_test(NAME korvane_wine_prefix_${action}
              COMMAND ${CMAKE_COMMAND} -D ACTION=${action} -D "WINE_LOADER=${_korvane_wine_loader}"
                      -D "WINESERVER=${KORVANE_WINESERVER}" "-DWINE_ENVIRONMENT=${KORVANE_WINE_ENVIRONMENT}"
+                     -D "SESSION_SCRIPT=${PROJECT_SOURCE_DIR}/tests/support/wine_desktop_session.sh"
                      -P ${CMAKE_CURRENT_LIST_DIR}/KorvaneWinePrefix.cmake)
   endforeach()
   set_tests_properties(korvane_wine_prefix_setup PROPERTIES FIXTURES_SETUP ${KORVANE_WINE_FIXTURE})
@@ -100,11 +104,18 @@ if(KORVANE_WINE)
   set(_korvane_wine_environment_script ${CMAKE_CURRENT_LIST_DIR}/KorvaneWineEnvironment.cmake)
 endif()
 
+# No test reaches its caller's display: a window that opens when none was meant to (a locate
+# dialog after a failed search) then fails at once instead of waiting for a person, and a
+# developer's desktop never shows a test's window. A test that drives a window makes its
+# display itself (or, under Wine, joins the session's; see KorvaneWinePrefix.cmake).
+set(KORVANE_NO_DISPLAY "DISPLAY=unset:" "WAYLAND_DISPLAY=unset:")
+
 function(korvane_wine_test_properties)
   if(NOT KORVANE_WINE)
     return()
   endif()
   set_property(TEST ${ARGN} APPEND PROPERTY ENVIRONMENT ${KORVANE_WINE_ENVIRONMENT})
+  set_property(TEST ${ARGN} APPEND PROPERTY ENVIRONMENT_MODIFICATION ${KORVANE_NO_DISPLAY})
   set_property(TEST ${ARGN} APPEND PROPERTY FIXTURES_REQUIRED ${KORVANE_WINE_FIXTURE})
 endfunction()
 
@@ -113,31 +124,44 @@ function(korvane_add_gtest name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gtest GTest::gtest_main)
   korvane_warnings(${name})
-  # The timeout is only a ceiling: the first listing under Wine after a clean build also
-  # makes the listing's prefix, and a CI machine may be slow.
+  foreach(owned ENVIRONMENT ENVIRONMENT_MODIFICATION FIXTURES_REQUIRED)
+    if(owned IN_LIST ARG_PROPERTIES)
+      message(FATAL_ERROR "korvane_add_gtest(${name}): ${owned} is set for every case here")
+    endif()
+  endforeach()
+  # A case runs in well under a second, a few seconds under Wine or a sanitizer; one that
+  # hangs fails after this, not after ctest's default. PROPERTIES TIMEOUT <s> gives a
+  # program's cases another.
+  if(NOT "TIMEOUT" IN_LIST ARG_PROPERTIES)
+    list(APPEND ARG_PROPERTIES TIMEOUT 60)
+  endif()
+  # The listing's timeout is only a ceiling: the first listing under Wine after a clean build
+  # also makes the listing's prefix, and a CI machine may be slow.
   set(discovery DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 300 TEST_LIST ${name}_TESTS PROPERTIES ${ARG_PROPERTIES})
-  if(NOT KORVANE_WINE)
-    gtest_discover_tests(${name} ${discovery})
-    return()
-  endif()
 
-  if("ENVIRONMENT" IN_LIST ARG_PROPERTIES OR "FIXTURES_REQUIRED" IN_LIST ARG_PROPERTIES)
-    message(FATAL_ERROR "korvane_add_gtest(${name}): the Windows builds set ENVIRONMENT and FIXTURES_REQUIRED themselves")
+  # ctest includes these files in the order they are appended: under Wine the first points
+  # Wine at the listing's prefix, gtest's lists the cases, the last restores ctest's
+  # environment and gives the cases the run's prefix; in every build the last takes the
+  # caller's display from the cases. A list goes in one bracket argument, so that its paths,
+  # '=' and ',' come through as they are.
+  set(after "${CMAKE_CURRENT_BINARY_DIR}/${name}_after_listing.cmake")
+  set(case_properties ENVIRONMENT_MODIFICATION "[==[${KORVANE_NO_DISPLAY}]==]")
+  if(KORVANE_WINE)
+    set(before "${CMAKE_CURRENT_BINARY_DIR}/${name}_wine_before_listing.cmake")
+    file(WRITE "${before}" "include([==[${_korvane_wine_environment_script}]==])\n"
+                           "korvane_wine_environment_enter([==[${_korvane_wine_listing_environment}]==])\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${before}")
+    list(APPEND case_properties ENVIRONMENT "[==[${KORVANE_WINE_ENVIRONMENT}]==]"
+                                FIXTURES_REQUIRED "[==[${KORVANE_WINE_FIXTURE}]==]")
+    set(leave "korvane_wine_environment_leave()\n")
+  else()
+    set(leave "")
   endif()
-  # ctest includes these files in the order they are appended: the first points Wine at the
-  # listing's prefix, gtest's lists the cases, the last restores ctest's environment and gives
-  # the cases the run's prefix. A list goes in one bracket argument, so that its paths, '='
-  # and ',' come through as they are.
-  set(before "${CMAKE_CURRENT_BINARY_DIR}/${name}_wine_before_listing.cmake")
-  set(after "${CMAKE_CURRENT_BINARY_DIR}/${name}_wine_after_listing.cmake")
-  file(WRITE "${before}" "include([==[${_korvane_wine_environment_script}]==])\n"
-                         "korvane_wine_environment_enter([==[${_korvane_wine_listing_environment}]==])\n")
-  file(WRITE "${after}" "korvane_wine_environment_leave()\n"
+  list(JOIN case_properties " " case_properties)
+  file(WRITE "${after}" "${leave}"
                         "if(${name}_TESTS)\n"
-                        "  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT [==[${KORVANE_WINE_ENVIRONMENT}]==]\n"
-                        "                       FIXTURES_REQUIRED [==[${KORVANE_WINE_FIXTURE}]==])\n"
+                        "  set_tests_properties(\${${name}_TESTS} PROPERTIES ${case_properties})\n"
                         "endif()\n")
-  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${before}")
   gtest_discover_tests(${name} ${discovery})
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${after}")
 endfunction()

@@ -2,11 +2,13 @@
 # its CTest fixture run them (KorvaneTesting.cmake registers both):
 #
 #   cmake -D ACTION=setup|cleanup -D WINE_LOADER=<loader> -D WINESERVER=<wineserver>
-#         -D WINE_ENVIRONMENT=<VAR=value;...> -P KorvaneWinePrefix.cmake
+#         -D WINE_ENVIRONMENT=<VAR=value;...> -D SESSION_SCRIPT=<wine_desktop_session.sh>
+#         -P KorvaneWinePrefix.cmake
 #
 # setup   stops whatever a previous run left in the prefix, removes the prefix, builds a new
 #         one, and starts the session that the run's tests join.
-# cleanup ends the session: the wineserver and every process still running in the prefix.
+# cleanup ends the session: the wineserver and every process still running in the prefix,
+#         and with the desktop its display.
 #
 # Why a session: the first Wine process of a prefix starts the wineserver and Wine's own
 # background processes (services, device drivers, and the desktop once a window is made),
@@ -16,18 +18,25 @@
 # output in <prefix>/session.log, and a desktop process is kept open for the whole run (the
 # desktop would otherwise close a second after each last window, and the next test to make a
 # window would start it again). Joining a running session also takes a test program's start
-# from about half a second to a few hundredths.
+# from about half a second to a few hundredths. The desktop runs on an X server of the
+# session's own, so the run needs no display of its caller's, and tests that show a window
+# join that display (its number is in <prefix>/desktop/display).
 #
 # WINEPREFIX is one of the WINE_ENVIRONMENT entries; every Wine process started here gets all of them.
 cmake_minimum_required(VERSION 3.25)
 
 include(${CMAKE_CURRENT_LIST_DIR}/KorvaneWineEnvironment.cmake)
 korvane_wine_environment_enter("${WINE_ENVIRONMENT}")
+# Nothing of the session reaches the caller's display; the desktop gets one of its own below.
+unset(ENV{DISPLAY})
+unset(ENV{WAYLAND_DISPLAY})
 set(prefix "$ENV{WINEPREFIX}")
 if(NOT IS_ABSOLUTE "${prefix}")
   message(FATAL_ERROR "WINE_ENVIRONMENT must name an absolute WINEPREFIX, got '${prefix}'")
 endif()
 set(session_log "${prefix}/session.log")
+# The desktop's display: its number in <desktop_dir>/display while the session runs.
+set(desktop_dir "${prefix}/desktop")
 
 function(check what result)
   if(NOT result EQUAL 0)
@@ -61,12 +70,24 @@ function(make_prefix)
 endfunction()
 
 function(start_session)
-  # `wine explorer /desktop` is the desktop process and, around it, the process that keeps
-  # it open; the shell puts it in the background, detached from this test's output.
-  execute_process(COMMAND sh -c "\"$0\" explorer /desktop </dev/null >>\"$1\" 2>&1 & echo $!"
-                          "${WINE_LOADER}" "${session_log}"
+  # The desktop process and, around it, the process that keeps it open and gives it a
+  # display of its own (wine_desktop_session.sh); the shell puts it in the background,
+  # detached from this test's output.
+  file(MAKE_DIRECTORY "${desktop_dir}")
+  execute_process(COMMAND sh -c "sh \"$0\" \"$1\" \"$2\" </dev/null >>\"$3\" 2>&1 & echo $!"
+                          "${SESSION_SCRIPT}" "${WINE_LOADER}" "${desktop_dir}" "${session_log}"
                   OUTPUT_VARIABLE keeper OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE result)
   check("starting the desktop" "${result}")
+  execute_process(COMMAND sh -c "until [ -s \"$0\" ] || ! kill -0 $1 2>/dev/null; do sleep 0.1; done"
+                          "${desktop_dir}/display" "${keeper}"
+                  TIMEOUT 60 RESULT_VARIABLE result)
+  check("waiting for the desktop's display" "${result}")
+  if(NOT EXISTS "${desktop_dir}/display")
+    file(READ "${session_log}" log)
+    message(FATAL_ERROR "The desktop of ${prefix} got no display:\n${log}")
+  endif()
+  file(STRINGS "${desktop_dir}/display" display LIMIT_COUNT 1)
+  set(ENV{DISPLAY} ":${display}")
   # Asking for the desktop window returns once the desktop exists; the extra arguments that
   # rundll32 passes are ignored by the call.
   execute_process(COMMAND sh -c "\"$0\" rundll32 user32.dll,GetDesktopWindow </dev/null >>\"$1\" 2>&1"

@@ -3,8 +3,9 @@
 #
 # usage: drive_locate_dialog.sh zenity|common-dialog PROGRAM [ARGUMENT...]
 #
-# Starts Xvfb on a free display, makes a file intro.avi in a scratch directory, and runs
-# PROGRAM on that display with KORVANE_E2E_PICKED set to the path the dialog will give back
+# Starts Xvfb on a free display (for the common dialog, joins instead the display of the
+# Wine session's desktop, whose number is in $KORVANE_WINE_DESKTOP/display), makes a file
+# intro.avi in a scratch directory, and runs PROGRAM on that display with KORVANE_E2E_PICKED set to the path the dialog will give back
 # for it (a Windows path under Wine's drive Z: for the common dialog). PROGRAM must show a
 # dialog titled "Locate Intro [intro.avi]". The driver finds that window by its title,
 # focuses it, types the file's path into the dialog and confirms; it exits with PROGRAM's
@@ -56,13 +57,24 @@ common-dialog)
     ;;
 esac
 
-start_virtual_display "$scratch"
+if [ "$kind" = common-dialog ]; then
+    # Wine draws every window of a prefix through its desktop's display.
+    if [ ! -s "${KORVANE_WINE_DESKTOP:-}/display" ]; then
+        echo "the Wine session has no desktop display (KORVANE_WINE_DESKTOP='${KORVANE_WINE_DESKTOP:-}')"
+        exit 1
+    fi
+    DISPLAY=:$(cat "$KORVANE_WINE_DESKTOP/display")
+    export DISPLAY
+else
+    start_virtual_display "$scratch"
+fi
+unset WAYLAND_DISPLAY
 
 KORVANE_E2E_PICKED=$expected "$@" >"$scratch/program.log" 2>&1 &
 program_pid=$!
 
-# The first start of Wine in a fresh prefix sets the prefix up, which takes a while.
-if ! wait_for 180 dialog_shown || program_ended; then
+# The prefix and its session are set up before the test; a dialog comes within seconds.
+if ! wait_for 30 dialog_shown || program_ended; then
     echo "no window titled like $title_pattern appeared"
     cat "$scratch/program.log"
     exit 1
