@@ -6,21 +6,23 @@
 #   are listed when ctest starts (the program runs with --gtest_list_tests, under Wine in the
 #   Windows builds), so a rebuilt program brings its new cases without a new configure.
 #   PROPERTIES go on every case, as gtest_discover_tests sets them: one value per property,
-#   e.g. PROPERTIES RESOURCE_LOCK current_user_registry. In the Windows builds every case also
-#   gets the Wine environment and requires the prefix fixture, as below.
+#   e.g. PROPERTIES RESOURCE_LOCK current_user_registry. Every case runs without the caller's
+#   display (KORVANE_NO_DISPLAY) and times out after 60 s unless PROPERTIES give a TIMEOUT.
+#   In the Windows builds every case also gets the Wine environment and requires the prefix
+#   fixture, as below.
 #
 # korvane_wine_test_properties(<test>...)
 #   For tests added with add_test in the calling directory that start a Windows program (a
 #   regsvr32 run, a host, a script that starts one): appends the Wine environment to each
-#   test's ENVIRONMENT (its entries come last, so they win) and adds the prefix fixture to its
-#   FIXTURES_REQUIRED, keeping what the test already has (a RESOURCE_LOCK, more variables).
+#   test's ENVIRONMENT (its entries come last, so they win), takes the caller's display away
+#   (KORVANE_NO_DISPLAY) and adds the prefix fixture to its FIXTURES_REQUIRED, keeping what the test already has (a RESOURCE_LOCK, more variables).
 #   Does nothing in the Linux build, so callers need no if(). The program itself is started
 #   through the loader:
 #     add_test(NAME register COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} regsvr32 /s $<TARGET_FILE:korvane>)
 #     korvane_wine_test_properties(register)
 #   (add_test with an executable target as its COMMAND puts the loader in front by itself.)
 #
-# Variables (all but KORVANE_WINE only in the Windows builds):
+# Variables (all but KORVANE_WINE and KORVANE_NO_DISPLAY only in the Windows builds):
 #   KORVANE_WINE                   TRUE when test programs run under Wine, FALSE on Linux
 #   CMAKE_CROSSCOMPILING_EMULATOR  the Wine loader matching the target (32- or 64-bit)
 #   KORVANE_WINESERVER             the wineserver beside that loader
@@ -29,7 +31,11 @@
 #   KORVANE_WINE_ENVIRONMENT       the environment of every Wine test, VAR=value entries:
 #                                  WINEPREFIX, WINEARCH, WINEDEBUG=-all and WINEDLLOVERRIDES
 #                                  (no .NET or HTML engine install prompts, no desktop menu
-#                                  entries written into $HOME)
+#                                  entries written into $HOME, no crash debugger)
+#   KORVANE_WINE_DESKTOP_DIR       where the session keeps its desktop's display number
+#                                  (<dir>/display), for tests that drive a window
+#   KORVANE_NO_DISPLAY             ENVIRONMENT_MODIFICATION entries that unset DISPLAY and
+#                                  WAYLAND_DISPLAY (every build)
 #   KORVANE_WINE_FIXTURE           the CTest fixture that owns the prefix: its setup test
 #                                  builds the prefix, its cleanup test stops the wineserver
 include(GoogleTest)
