@@ -74,6 +74,8 @@ private:
     int m_ends[2] = {-1, -1};
 };
 
-// Wait statuses as the tests read them. Windows: any `signal` means ended by Kill.
+// Wait statuses as the tests read them. KilledBy is Linux only; EndedByKill reads, in every
+// build, the status that TestChild::Kill gives.
 bool ExitedWith(int status, int code);
 bool KilledBy(int status, int signal);
+bool EndedByKill(int status);

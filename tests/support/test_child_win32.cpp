@@ -144,4 +144,4 @@ bool TestPipe::Receive(size_t count, std::chrono::milliseconds limit)
 
 bool ExitedWith(int status, int code) { return static_cast<unsigned>(status) != kKilledStatus && status == code; }
 
-bool KilledBy(int status, int) { return static_cast<unsigned>(status) == kKilledStatus; }
+bool EndedByKill(int status) { return static_cast<unsigned>(status) == kKilledStatus; }
