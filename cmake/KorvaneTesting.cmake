@@ -7,7 +7,7 @@
 #   Windows builds), so a rebuilt program brings its new cases without a new configure.
 #   PROPERTIES go on every case, as gtest_discover_tests sets them: one value per property,
 #   e.g. PROPERTIES RESOURCE_LOCK current_user_registry. Every case runs without the caller's
-#   display (KORVANE_NO_DISPLAY) and times out after 60 s unless PROPERTIES give a TIMEOUT.
+#   display (KORVANE_NO_DISPLAY) and times out after 30 s unless PROPERTIES give a TIMEOUT.
 #   In the Windows builds every case also gets the Wine environment and requires the prefix
 #   fixture, as below.
 #
@@ -101,8 +101,9 @@ if(KORVANE_WINE)
                      -D "SESSION_SCRIPT=${PROJECT_SOURCE_DIR}/tests/support/wine_desktop_session.sh"
                      -P ${CMAKE_CURRENT_LIST_DIR}/KorvaneWinePrefix.cmake)
   endforeach()
-  set_tests_properties(korvane_wine_prefix_setup PROPERTIES FIXTURES_SETUP ${KORVANE_WINE_FIXTURE})
-  set_tests_properties(korvane_wine_prefix_cleanup PROPERTIES FIXTURES_CLEANUP ${KORVANE_WINE_FIXTURE})
+  # Making a prefix takes some 15 s, on a slow machine a minute or two; stopping it a second.
+  set_tests_properties(korvane_wine_prefix_setup PROPERTIES FIXTURES_SETUP ${KORVANE_WINE_FIXTURE} TIMEOUT 300)
+  set_tests_properties(korvane_wine_prefix_cleanup PROPERTIES FIXTURES_CLEANUP ${KORVANE_WINE_FIXTURE} TIMEOUT 90)
 
   # The same settings, with a prefix of their own, serve the listing of each program's cases
   # when ctest starts: that runs before any test, so before the fixture has made the tests' prefix.
@@ -137,9 +138,9 @@ function(korvane_add_gtest name)
   endforeach()
   # A case runs in well under a second, a few seconds under Wine or a sanitizer; one that
   # hangs fails after this, not after ctest's default. PROPERTIES TIMEOUT <s> gives a
-  # program's cases another.
+  # program's cases another (those that start processes, or run for long on purpose).
   if(NOT "TIMEOUT" IN_LIST ARG_PROPERTIES)
-    list(APPEND ARG_PROPERTIES TIMEOUT 60)
+    list(APPEND ARG_PROPERTIES TIMEOUT 30)
   endif()
   # The listing's timeout is only a ceiling: the first listing under Wine after a clean build
   # also makes the listing's prefix, and a CI machine may be slow.

@@ -8,7 +8,7 @@
 # setup   stops whatever a previous run left in the prefix, removes the prefix, builds a new
 #         one, and starts the session that the run's tests join.
 # cleanup ends the session: the wineserver and every process still running in the prefix,
-#         and with the desktop its display.
+#         and with the desktop its display. It fails when the desktop had closed before.
 #
 # Why a session: the first Wine process of a prefix starts the wineserver and Wine's own
 # background processes (services, device drivers, and the desktop once a window is made),
@@ -69,6 +69,24 @@ function(make_prefix)
   endif()
 endfunction()
 
+# The state letter of the session's keeper (R, S, D while it runs), empty when it is gone.
+function(keeper_state variable)
+  set(state "")
+  if(EXISTS "${desktop_dir}/keeper")
+    file(READ "${desktop_dir}/keeper" keeper)
+    if(EXISTS "/proc/${keeper}/cmdline")
+      # Its arguments are NUL-separated, which STRINGS reads as separate strings.
+      file(STRINGS "/proc/${keeper}/cmdline" command_line)
+      # The number may have gone to another process since.
+      if(command_line MATCHES "wine_desktop_session")
+        file(READ "/proc/${keeper}/stat" stat)
+        string(REGEX REPLACE "^.*\\) ([A-Z]).*$" "\\1" state "${stat}")
+      endif()
+    endif()
+  endif()
+  set(${variable} "${state}" PARENT_SCOPE)
+endfunction()
+
 function(start_session)
   # The desktop process and, around it, the process that keeps it open and gives it a
   # display of its own (wine_desktop_session.sh); the shell puts it in the background,
@@ -95,11 +113,8 @@ function(start_session)
                   TIMEOUT 120 RESULT_VARIABLE result)
   check("waiting for the desktop" "${result}")
   # The keeper must still run: if it exited, the desktop closes with the next test.
-  set(state "")
-  if(EXISTS "/proc/${keeper}/stat")
-    file(READ "/proc/${keeper}/stat" stat)
-    string(REGEX REPLACE "^.*\\) ([A-Z]).*$" "\\1" state "${stat}")
-  endif()
+  file(WRITE "${desktop_dir}/keeper" "${keeper}")
+  keeper_state(state)
   if(NOT state MATCHES "^[RSD]$")
     file(READ "${session_log}" log)
     message(FATAL_ERROR "The desktop of ${prefix} did not stay open (process ${keeper}, state '${state}'):\n${log}")
@@ -111,7 +126,14 @@ if(ACTION STREQUAL "setup")
   make_prefix()
   start_session()
 elseif(ACTION STREQUAL "cleanup")
+  # A desktop that closed during the run was started again by the next test that made a
+  # window, holding that test's output open; the run must not pass as if nothing happened.
+  keeper_state(state)
   stop_session()
+  if(NOT state MATCHES "^[RSD]$")
+    file(READ "${session_log}" log)
+    message(FATAL_ERROR "The desktop of ${prefix} closed during the run:\n${log}")
+  endif()
 else()
   message(FATAL_ERROR "ACTION must be setup or cleanup, got '${ACTION}'")
 endif()
