@@ -12,11 +12,14 @@
 #   fixture, as below.
 #
 # korvane_wine_test_properties(<test>...)
+# korvane_wine_dialog_test_properties(<test>...)
 #   For tests added with add_test in the calling directory that start a Windows program (a
 #   regsvr32 run, a host, a script that starts one): appends the Wine environment to each
 #   test's ENVIRONMENT (its entries come last, so they win), takes the caller's display away
-#   (KORVANE_NO_DISPLAY) and adds the prefix fixture to its FIXTURES_REQUIRED, keeping what the test already has (a RESOURCE_LOCK, more variables).
-#   Does nothing in the Linux build, so callers need no if(). The program itself is started
+#   (KORVANE_NO_DISPLAY) and adds the prefix fixture to its FIXTURES_REQUIRED, keeping what
+#   the test already has (a RESOURCE_LOCK, more variables). The dialog form does the same
+#   with the dialog prefix, and names its desktop's directory in KORVANE_WINE_DESKTOP.
+#   Both do nothing in the Linux build, so callers need no if(). The program itself is started
 #   through the loader:
 #     add_test(NAME register COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} regsvr32 /s $<TARGET_FILE:korvane>)
 #     korvane_wine_test_properties(register)
@@ -32,12 +35,16 @@
 #                                  WINEPREFIX, WINEARCH, WINEDEBUG=-all and WINEDLLOVERRIDES
 #                                  (no .NET or HTML engine install prompts, no desktop menu
 #                                  entries written into $HOME, no crash debugger)
-#   KORVANE_WINE_DESKTOP_DIR       where the session keeps its desktop's display number
-#                                  (<dir>/display), for tests that drive a window
+#   KORVANE_WINE_DIALOG_PREFIX     the prefix of the tests that drive a window,
+#   KORVANE_WINE_DIALOG_ENVIRONMENT  <build>/wineprefix-dialog, its environment and fixture:
+#   KORVANE_WINE_DIALOG_FIXTURE    its desktop has a virtual display, the other prefix none
+#   KORVANE_WINE_DESKTOP_DIR       where that desktop keeps its display's number (<dir>/display)
 #   KORVANE_NO_DISPLAY             ENVIRONMENT_MODIFICATION entries that unset DISPLAY and
 #                                  WAYLAND_DISPLAY (every build)
 #   KORVANE_WINE_FIXTURE           the CTest fixture that owns the prefix: its setup test
 #                                  builds the prefix, its cleanup test stops the wineserver
+#                                  (korvane_wine_prefix_setup/_cleanup; the dialog prefix's
+#                                  are korvane_wine_dialog_prefix_setup/_cleanup)
 include(GoogleTest)
 
 if(CMAKE_CROSSCOMPILING AND WIN32)
@@ -91,19 +98,34 @@ if(KORVANE_WINE)
   set(_korvane_wine_settings WINEARCH=${_korvane_wine_arch} WINEDEBUG=-all
                              "WINEDLLOVERRIDES=mscoree,mshtml,winemenubuilder.exe,winedbg.exe=")
   set(KORVANE_WINE_ENVIRONMENT WINEPREFIX=${KORVANE_WINE_PREFIX} ${_korvane_wine_settings})
-  set(KORVANE_WINE_DESKTOP_DIR "${KORVANE_WINE_PREFIX}/desktop")
   set(KORVANE_WINE_FIXTURE korvane_wine_prefix)
+  # The tests that drive a window have a prefix of their own, whose desktop stands on a
+  # virtual display of its own; every other test's prefix has no display at all, so that
+  # nothing an X server does (or another program does to one) reaches those tests.
+  set(KORVANE_WINE_DIALOG_PREFIX "${CMAKE_BINARY_DIR}/wineprefix-dialog")
+  set(KORVANE_WINE_DIALOG_ENVIRONMENT WINEPREFIX=${KORVANE_WINE_DIALOG_PREFIX} ${_korvane_wine_settings})
+  set(KORVANE_WINE_DIALOG_FIXTURE korvane_wine_dialog_prefix)
+  set(KORVANE_WINE_DESKTOP_DIR "${KORVANE_WINE_DIALOG_PREFIX}/desktop")
 
-  foreach(action setup cleanup)
-    add_test(NAME korvane_wine_prefix_${action}
-             COMMAND ${CMAKE_COMMAND} -D ACTION=${action} -D "WINE_LOADER=${_korvane_wine_loader}"
-                     -D "WINESERVER=${KORVANE_WINESERVER}" "-DWINE_ENVIRONMENT=${KORVANE_WINE_ENVIRONMENT}"
-                     -D "SESSION_SCRIPT=${PROJECT_SOURCE_DIR}/tests/support/wine_desktop_session.sh"
-                     -P ${CMAKE_CURRENT_LIST_DIR}/KorvaneWinePrefix.cmake)
+  foreach(fixture prefix dialog_prefix)
+    if(fixture STREQUAL "prefix")
+      set(environment ${KORVANE_WINE_ENVIRONMENT})
+      set(display none)
+    else()
+      set(environment ${KORVANE_WINE_DIALOG_ENVIRONMENT})
+      set(display virtual)
+    endif()
+    foreach(action setup cleanup)
+      add_test(NAME korvane_wine_${fixture}_${action}
+               COMMAND ${CMAKE_COMMAND} -D ACTION=${action} -D "WINE_LOADER=${_korvane_wine_loader}"
+                       -D "WINESERVER=${KORVANE_WINESERVER}" "-DWINE_ENVIRONMENT=${environment}"
+                       -D "SESSION_SCRIPT=${PROJECT_SOURCE_DIR}/tests/support/wine_desktop_session.sh"
+                       -D DESKTOP_DISPLAY=${display} -P ${CMAKE_CURRENT_LIST_DIR}/KorvaneWinePrefix.cmake)
+    endforeach()
+    # Making a prefix takes some 15 s, on a slow machine a minute or two; stopping it a second.
+    set_tests_properties(korvane_wine_${fixture}_setup PROPERTIES FIXTURES_SETUP korvane_wine_${fixture} TIMEOUT 300)
+    set_tests_properties(korvane_wine_${fixture}_cleanup PROPERTIES FIXTURES_CLEANUP korvane_wine_${fixture} TIMEOUT 90)
   endforeach()
-  # Making a prefix takes some 15 s, on a slow machine a minute or two; stopping it a second.
-  set_tests_properties(korvane_wine_prefix_setup PROPERTIES FIXTURES_SETUP ${KORVANE_WINE_FIXTURE} TIMEOUT 300)
-  set_tests_properties(korvane_wine_prefix_cleanup PROPERTIES FIXTURES_CLEANUP ${KORVANE_WINE_FIXTURE} TIMEOUT 90)
 
   # The same settings, with a prefix of their own, serve the listing of each program's cases
   # when ctest starts: that runs before any test, so before the fixture has made the tests' prefix.
@@ -114,7 +136,7 @@ endif()
 # No test reaches its caller's display: a window that opens when none was meant to (a locate
 # dialog after a failed search) then fails at once instead of waiting for a person, and a
 # developer's desktop never shows a test's window. A test that drives a window makes its
-# display itself (or, under Wine, joins the session's; see KorvaneWinePrefix.cmake).
+# display itself (or, under Wine, joins the dialog prefix's; see KorvaneWinePrefix.cmake).
 set(KORVANE_NO_DISPLAY "DISPLAY=unset:" "WAYLAND_DISPLAY=unset:")
 
 function(korvane_wine_test_properties)
@@ -124,6 +146,16 @@ function(korvane_wine_test_properties)
   set_property(TEST ${ARGN} APPEND PROPERTY ENVIRONMENT ${KORVANE_WINE_ENVIRONMENT})
   set_property(TEST ${ARGN} APPEND PROPERTY ENVIRONMENT_MODIFICATION ${KORVANE_NO_DISPLAY})
   set_property(TEST ${ARGN} APPEND PROPERTY FIXTURES_REQUIRED ${KORVANE_WINE_FIXTURE})
+endfunction()
+
+function(korvane_wine_dialog_test_properties)
+  if(NOT KORVANE_WINE)
+    return()
+  endif()
+  set_property(TEST ${ARGN} APPEND PROPERTY ENVIRONMENT ${KORVANE_WINE_DIALOG_ENVIRONMENT}
+                                                        "KORVANE_WINE_DESKTOP=${KORVANE_WINE_DESKTOP_DIR}")
+  set_property(TEST ${ARGN} APPEND PROPERTY ENVIRONMENT_MODIFICATION ${KORVANE_NO_DISPLAY})
+  set_property(TEST ${ARGN} APPEND PROPERTY FIXTURES_REQUIRED ${KORVANE_WINE_DIALOG_FIXTURE})
 endfunction()
 
 function(korvane_add_gtest name)

@@ -3,7 +3,7 @@
 #
 #   cmake -D ACTION=setup|cleanup -D WINE_LOADER=<loader> -D WINESERVER=<wineserver>
 #         -D WINE_ENVIRONMENT=<VAR=value;...> -D SESSION_SCRIPT=<wine_desktop_session.sh>
-#         -P KorvaneWinePrefix.cmake
+#         -D DESKTOP_DISPLAY=none|virtual -P KorvaneWinePrefix.cmake
 #
 # setup   stops whatever a previous run left in the prefix, removes the prefix, builds a new
 #         one, and starts the session that the run's tests join.
@@ -18,9 +18,12 @@
 # output in <prefix>/session.log, and a desktop process is kept open for the whole run (the
 # desktop would otherwise close a second after each last window, and the next test to make a
 # window would start it again). Joining a running session also takes a test program's start
-# from about half a second to a few hundredths. The desktop runs on an X server of the
-# session's own, so the run needs no display of its caller's, and tests that show a window
-# join that display (its number is in <prefix>/desktop/display).
+# from about half a second to a few hundredths.
+#
+# The session never uses its caller's display. With DESKTOP_DISPLAY=none its desktop has no
+# display at all: a window cannot open, and a program that tries fails at once. With
+# virtual, the desktop runs on an X server of the session's own, started with it and ended
+# with it, for the tests that drive a window (its number is in <prefix>/desktop/display).
 #
 # WINEPREFIX is one of the WINE_ENVIRONMENT entries; every Wine process started here gets all of them.
 cmake_minimum_required(VERSION 3.25)
@@ -35,7 +38,11 @@ if(NOT IS_ABSOLUTE "${prefix}")
   message(FATAL_ERROR "WINE_ENVIRONMENT must name an absolute WINEPREFIX, got '${prefix}'")
 endif()
 set(session_log "${prefix}/session.log")
-# The desktop's display: its number in <desktop_dir>/display while the session runs.
+if(NOT DESKTOP_DISPLAY MATCHES "^(none|virtual)$")
+  message(FATAL_ERROR "DESKTOP_DISPLAY must be none or virtual, got '${DESKTOP_DISPLAY}'")
+endif()
+# The desktop's keeper (its process number in <desktop_dir>/keeper) and, with a virtual
+# display, that display's number in <desktop_dir>/display while the session runs.
 set(desktop_dir "${prefix}/desktop")
 
 function(check what result)
@@ -92,20 +99,22 @@ function(start_session)
   # display of its own (wine_desktop_session.sh); the shell puts it in the background,
   # detached from this test's output.
   file(MAKE_DIRECTORY "${desktop_dir}")
-  execute_process(COMMAND sh -c "sh \"$0\" \"$1\" \"$2\" </dev/null >>\"$3\" 2>&1 & echo $!"
-                          "${SESSION_SCRIPT}" "${WINE_LOADER}" "${desktop_dir}" "${session_log}"
+  execute_process(COMMAND sh -c "sh \"$0\" \"$1\" \"$2\" \"$3\" </dev/null >>\"$4\" 2>&1 & echo $!"
+                          "${SESSION_SCRIPT}" "${WINE_LOADER}" "${desktop_dir}" "${DESKTOP_DISPLAY}" "${session_log}"
                   OUTPUT_VARIABLE keeper OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE result)
   check("starting the desktop" "${result}")
-  execute_process(COMMAND sh -c "until [ -s \"$0\" ] || ! kill -0 $1 2>/dev/null; do sleep 0.1; done"
-                          "${desktop_dir}/display" "${keeper}"
-                  TIMEOUT 60 RESULT_VARIABLE result)
-  check("waiting for the desktop's display" "${result}")
-  if(NOT EXISTS "${desktop_dir}/display")
-    file(READ "${session_log}" log)
-    message(FATAL_ERROR "The desktop of ${prefix} got no display:\n${log}")
+  if(DESKTOP_DISPLAY STREQUAL "virtual")
+    execute_process(COMMAND sh -c "until [ -s \"$0\" ] || ! kill -0 $1 2>/dev/null; do sleep 0.1; done"
+                            "${desktop_dir}/display" "${keeper}"
+                    TIMEOUT 60 RESULT_VARIABLE result)
+    check("waiting for the desktop's display" "${result}")
+    if(NOT EXISTS "${desktop_dir}/display")
+      file(READ "${session_log}" log)
+      message(FATAL_ERROR "The desktop of ${prefix} got no display:\n${log}")
+    endif()
+    file(STRINGS "${desktop_dir}/display" display LIMIT_COUNT 1)
+    set(ENV{DISPLAY} ":${display}")
   endif()
-  file(STRINGS "${desktop_dir}/display" display LIMIT_COUNT 1)
-  set(ENV{DISPLAY} ":${display}")
   # Asking for the desktop window returns once the desktop exists; the extra arguments that
   # rundll32 passes are ignored by the call.
   execute_process(COMMAND sh -c "\"$0\" rundll32 user32.dll,GetDesktopWindow </dev/null >>\"$1\" 2>&1"

@@ -4,7 +4,7 @@
 # usage: drive_locate_dialog.sh zenity|common-dialog PROGRAM [ARGUMENT...]
 #
 # Starts Xvfb on a free display (for the common dialog, joins instead the display of the
-# Wine session's desktop, whose number is in $KORVANE_WINE_DESKTOP/display), makes a file
+# Wine prefix's desktop, whose number is in $KORVANE_WINE_DESKTOP/display), makes a file
 # intro.avi in a scratch directory, and runs PROGRAM on that display with KORVANE_E2E_PICKED set to the path the dialog will give back
 # for it (a Windows path under Wine's drive Z: for the common dialog). PROGRAM must show a
 # dialog titled "Locate Intro [intro.avi]". The driver finds that window by its title,
@@ -60,7 +60,7 @@ esac
 if [ "$kind" = common-dialog ]; then
     # Wine draws every window of a prefix through its desktop's display.
     if [ ! -s "${KORVANE_WINE_DESKTOP:-}/display" ]; then
-        echo "the Wine session has no desktop display (KORVANE_WINE_DESKTOP='${KORVANE_WINE_DESKTOP:-}')"
+        echo "the Wine prefix's desktop has no display (KORVANE_WINE_DESKTOP='${KORVANE_WINE_DESKTOP:-}')"
         exit 1
     fi
     DISPLAY=:$(cat "$KORVANE_WINE_DESKTOP/display")
