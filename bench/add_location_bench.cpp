@@ -40,8 +40,7 @@ void DistinctAddLocationCalls(benchmark::State &state)
     for (const std::string &location : DistinctLocations(static_cast<size_t>(state.range(0))))
         locations.push_back(Wide(location));
     const WideString category = Wide(kCategory);
-    ILocateMedia *locator = CreateLocator();
-    ReleaseOnExit release{locator};
+    const InterfacePtr<ILocateMedia> locator{CreateLocator()};
     for (auto _ : state) {
         for (const WideString &location : locations)
             locator->AddLocation(location.c_str(), category.c_str());

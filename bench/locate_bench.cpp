@@ -55,8 +55,7 @@ void LocateUnderTheOldestOfHundredLocations(benchmark::State &state)
         return;
     }
     HundredLocations locations;
-    ILocateMedia *locator = CreateLocator();
-    ReleaseOnExit release{locator};
+    const InterfacePtr<ILocateMedia> locator{CreateLocator()};
     const WideString category = Wide(kCategory);
     for (const std::string &directory : locations.directories)
         locator->AddLocation(Wide(directory).c_str(), category.c_str());

@@ -24,8 +24,7 @@ void ResidentBytesPerLocation(benchmark::State &state)
         state.SkipWithError(sandbox.Problem().c_str());
         return;
     }
-    ILocateMedia *locator = CreateLocator();
-    ReleaseOnExit release{locator};
+    const InterfacePtr<ILocateMedia> locator{CreateLocator()};
     const WideString category = Wide("Video");
     // The callers' texts exist before the measurement starts: only what the store keeps counts.
     std::vector<WideString> locations;

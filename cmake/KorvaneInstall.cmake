@@ -51,3 +51,6 @@ if(TARGET korvane_tool)
   endif()
   install(TARGETS korvane_tool RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
+
+# The packages of that tree, made by CPack.
+include(KorvanePackaging)

@@ -29,19 +29,14 @@ protected:
     const AFX_INTERFACEMAP *GetInterfaceMap() const override;
 
 private:
-    // The interface part: ILocateMedia, embedded at a fixed place in the object. Its
-    // methods switch to the object's module state and forward to the object.
-    class XLocateMedia final : public ILocateMedia {
+    // The interface part: ILocateMedia, embedded in the object. Its methods run in the
+    // object's module state and forward to the object.
+    class XLocateMedia final : public CInterfacePart<cKorvane, ILocateMedia> {
     public:
-        HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void **object) override;
-        ULONG STDMETHODCALLTYPE AddRef() override;
-        ULONG STDMETHODCALLTYPE Release() override;
+        using CInterfacePart::CInterfacePart;
         HRESULT STDMETHODCALLTYPE Locate(LPCWSTR path, DWORD reserved, LPCWSTR category, LPCWSTR description,
                                          LPCWSTR filter, LPWSTR resultPath) override;
         HRESULT STDMETHODCALLTYPE AddLocation(LPCWSTR directory, LPCWSTR category) override;
-
-    private:
-        cKorvane &Owner();
     };
 
     HRESULT AddLocation(LPCWSTR directory, LPCWSTR category);
@@ -55,10 +50,9 @@ private:
 
     static const AFX_INTERFACEMAP_ENTRY s_interfaceEntries[];
     static const AFX_INTERFACEMAP s_interfaceMap;
-    static constexpr size_t InterfacePartOffset();
 
     // Serialises this object's constructor, destructor and operations; re-entrant, since
     // Locate records a picked directory through the object's own interface.
     CCriticalSection m_lock;
-    XLocateMedia m_xLocateMedia;
+    XLocateMedia m_xLocateMedia{*this};
 };

@@ -2,6 +2,7 @@
 #include <optional>
 #include <string>
 
+#include "interface_ptr.h"
 #include "locator/korvane_object.h"
 #include "locator/media_path.h"
 #include "store/location_store.h"
@@ -32,25 +33,14 @@ bool CandidateFits(const std::string &candidate)
     return FitsResult(wide);
 }
 
-// Keeps the object alive for one call, even when the host releases its last reference
-// from a message handler while the dialog runs.
-class ReferenceForCall {
-public:
-    explicit ReferenceForCall(ILocateMedia &part) : m_part(part) { m_part.AddRef(); }
-    ~ReferenceForCall() { m_part.Release(); }
-    ReferenceForCall(const ReferenceForCall &) = delete;
-    ReferenceForCall &operator=(const ReferenceForCall &) = delete;
-
-private:
-    ILocateMedia &m_part;
-};
-
 } // namespace
 
 HRESULT cKorvane::Locate(LPCWSTR path, LPCWSTR category, LPCWSTR description, LPCWSTR filter, LPWSTR resultPath)
 {
-    // Declared before the lock, so that the object outlives the lock's release.
-    ReferenceForCall reference(m_xLocateMedia);
+    // Keeps the object alive for the call, even when the host releases its last reference
+    // from a message handler while the dialog runs. Declared before the lock, so that the
+    // object outlives the lock's release.
+    const auto reference = InterfacePtr<ILocateMedia>::NewReference(m_xLocateMedia);
     CSingleLock lock(&m_lock, true);
 
     if (!resultPath)

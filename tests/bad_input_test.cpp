@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "dialog_filter.h"
-#include "locator/media_path.h"
 #include "support/case_name.h"
 #include "support/file_dialog_test_hook.h"
 #include "support/guarded_buffer.h"
@@ -41,7 +40,8 @@ std::string Narrow(WideStringView text)
 }
 
 // The arguments of one call; a text left empty (std::nullopt) is passed as a null pointer.
-// Rows change what they are about and leave the rest at values that are fine.
+// Rows change what they are about and leave the rest at values that are fine, and with a
+// path or a filter of their own also say what the dialog shows of it.
 struct Arguments {
     std::optional<WideString> path = Wide("Z:\\gone\\missing.avi");
     std::optional<WideString> category = Wide("Video");
@@ -49,6 +49,9 @@ struct Arguments {
     std::optional<WideString> filter = Wide("Video|*.avi||");
     std::optional<WideString> directory = Wide("D:\\added\\");
     bool result = true;
+    // The path's file name and the filter's choices, as the dialog shows them.
+    std::string shownFileName = "missing.avi";
+    std::vector<FileTypeFilter> shownChoices = {{"Video", {"*.avi"}}};
 };
 
 // Host text with the marker's name in place of each '@'.
@@ -96,7 +99,7 @@ const CallCase kCallCases[] = {
      [](Arguments &a) { a.description.reset(); },
      LOCATE_E_NOT_FOUND, Answer::Untouched, Dialog::Shown, Stores::Nothing},
     {"LocateNullFilter", Call::Locate,
-     [](Arguments &a) { a.filter.reset(); },
+     [](Arguments &a) { a.filter.reset(); a.shownChoices = {}; },
      LOCATE_E_NOT_FOUND, Answer::Untouched, Dialog::Shown, Stores::Nothing},
     {"LocateNullResult", Call::Locate,
      [](Arguments &a) { a.result = false; },
@@ -119,7 +122,7 @@ const CallCase kCallCases[] = {
      [](Arguments &a) { a.description = WideString(); },
      LOCATE_E_NOT_FOUND, Answer::Untouched, Dialog::Shown, Stores::Nothing},
     {"LocateEmptyFilter", Call::Locate,
-     [](Arguments &a) { a.filter = WideString(); },
+     [](Arguments &a) { a.filter = WideString(); a.shownChoices = {}; },
      LOCATE_E_NOT_FOUND, Answer::Untouched, Dialog::Shown, Stores::Nothing},
     {"AddEmptyDirectory", Call::AddLocation,
      [](Arguments &a) { a.directory = WideString(); },
@@ -131,7 +134,7 @@ const CallCase kCallCases[] = {
     // Texts of 32,768 characters: no file system or registry name is that long, but nothing
     // is cut. A category longer than a registry key name could not be saved, and is refused.
     {"LocateLongPath", Call::Locate,
-     [](Arguments &a) { a.path = WideString(kLongText, 'p'); },
+     [](Arguments &a) { a.path = WideString(kLongText, 'p'); a.shownFileName = std::string(kLongText, 'p'); },
      LOCATE_E_NOT_FOUND, Answer::Untouched, Dialog::Shown, Stores::Nothing},
     {"LocateLongCategory", Call::Locate,
      [](Arguments &a) { a.category = WideString(kLongText, 'c'); },
@@ -140,7 +143,10 @@ const CallCase kCallCases[] = {
      [](Arguments &a) { a.description = WideString(kLongText, 'd'); },
      LOCATE_E_NOT_FOUND, Answer::Untouched, Dialog::Shown, Stores::Nothing},
     {"LocateLongFilter", Call::Locate,
-     [](Arguments &a) { a.filter = Wide("Video|") + WideString(kLongText, '*') + Wide("||"); },
+     [](Arguments &a) {
+         a.filter = Wide("Video|") + WideString(kLongText, '*') + Wide("||");
+         a.shownChoices = {{"Video", {std::string(kLongText, '*')}}};
+     },
      LOCATE_E_NOT_FOUND, Answer::Untouched, Dialog::Shown, Stores::Nothing},
     {"AddLongDirectory", Call::AddLocation,
      [](Arguments &a) { a.directory = WideString(kLongText, 'l') + Wide("\\"); },
@@ -153,16 +159,23 @@ const CallCase kCallCases[] = {
     // is under the known location, yet the dialog asks); a category with one cannot be in the
     // store; texts of the dialog go with a replacement character; nothing is stored.
     {"LocateLoneSurrogateInPath", Call::Locate,
-     [](Arguments &a) { a.path = LoneSurrogate("Z:\\", 0xD800, "\\clip.avi"); },
+     [](Arguments &a) { a.path = LoneSurrogate("Z:\\", 0xD800, "\\clip.avi"); a.shownFileName = "clip.avi"; },
      LOCATE_E_NOT_FOUND, Answer::Untouched, Dialog::Shown, Stores::Nothing},
     {"LocateLoneSurrogateInCategory", Call::Locate,
-     [](Arguments &a) { a.path = Wide("Z:\\gone\\clip.avi"); a.category = LoneSurrogate("Video", 0xDC00, ""); },
+     [](Arguments &a) {
+         a.path = Wide("Z:\\gone\\clip.avi");
+         a.category = LoneSurrogate("Video", 0xDC00, "");
+         a.shownFileName = "clip.avi";
+     },
      LOCATE_E_NOT_FOUND, Answer::Untouched, Dialog::Shown, Stores::Nothing},
     {"LocateLoneSurrogateInDescription", Call::Locate,
      [](Arguments &a) { a.description = LoneSurrogate("In", 0xDBFF, "tro"); },
      LOCATE_E_NOT_FOUND, Answer::Untouched, Dialog::Shown, Stores::Nothing},
     {"LocateLoneSurrogateInFilter", Call::Locate,
-     [](Arguments &a) { a.filter = LoneSurrogate("Video|*.av", 0xD800, "||"); },
+     [](Arguments &a) {
+         a.filter = LoneSurrogate("Video|*.av", 0xD800, "||");
+         a.shownChoices = {{"Video", {Narrow(LoneSurrogate("*.av", 0xD800, ""))}}};
+     },
      LOCATE_E_NOT_FOUND, Answer::Untouched, Dialog::Shown, Stores::Nothing},
     {"AddLoneSurrogateInDirectory", Call::AddLocation,
      [](Arguments &a) { a.directory = LoneSurrogate("D:\\", 0xDFFF, "\\"); },
@@ -176,10 +189,17 @@ const CallCase kCallCases[] = {
      [](Arguments &a) { a.description = ShellText("\"; touch @; \" $(touch @) `touch @` | touch @ & touch @"); },
      LOCATE_E_NOT_FOUND, Answer::Untouched, Dialog::Shown, Stores::Nothing},
     {"LocateShellTextInFileName", Call::Locate,
-     [](Arguments &a) { a.path = ShellText("Z:\\gone\\'; touch @; '$(touch @)>@.avi"); },
+     [](Arguments &a) {
+         a.path = ShellText("Z:\\gone\\'; touch @; '$(touch @)>@.avi");
+         a.shownFileName = Narrow(ShellText("'; touch @; '$(touch @)>@.avi"));
+     },
      LOCATE_E_NOT_FOUND, Answer::Untouched, Dialog::Shown, Stores::Nothing},
     {"LocateShellTextInFilter", Call::Locate,
-     [](Arguments &a) { a.filter = ShellText("Run $(touch @)|*.avi;`touch @`;\"*.x\"||"); },
+     [](Arguments &a) {
+         a.filter = ShellText("Run $(touch @)|*.avi;`touch @`;\"*.x\"||");
+         a.shownChoices = {{Narrow(ShellText("Run $(touch @)")),
+                            {"*.avi", Narrow(ShellText("`touch @`")), "\"*.x\""}}};
+     },
      LOCATE_E_NOT_FOUND, Answer::Untouched, Dialog::Shown, Stores::Nothing},
     {"AddShellTextInDirectory", Call::AddLocation,
      [](Arguments &a) { a.directory = ShellText("D:\\\"; touch @; \"\\"); },
@@ -190,16 +210,16 @@ const CallCase kCallCases[] = {
 
     // Malformed filters give the choices that are complete, perhaps none.
     {"LocateFilterOfBarsOnly", Call::Locate,
-     [](Arguments &a) { a.filter = Wide("|||"); },
+     [](Arguments &a) { a.filter = Wide("|||"); a.shownChoices = {}; },
      LOCATE_E_NOT_FOUND, Answer::Untouched, Dialog::Shown, Stores::Nothing},
     {"LocateFilterWithoutPatterns", Call::Locate,
-     [](Arguments &a) { a.filter = Wide("Video|"); },
+     [](Arguments &a) { a.filter = Wide("Video|"); a.shownChoices = {}; },
      LOCATE_E_NOT_FOUND, Answer::Untouched, Dialog::Shown, Stores::Nothing},
     {"LocateFilterWithoutDisplay", Call::Locate,
-     [](Arguments &a) { a.filter = Wide("|*.avi|Text|*.txt||"); },
+     [](Arguments &a) { a.filter = Wide("|*.avi|Text|*.txt||"); a.shownChoices = {}; },
      LOCATE_E_NOT_FOUND, Answer::Untouched, Dialog::Shown, Stores::Nothing},
     {"LocateFilterOfSeparators", Call::Locate,
-     [](Arguments &a) { a.filter = Wide(";|;|Text|*.txt"); },
+     [](Arguments &a) { a.filter = Wide(";|;|Text|*.txt"); a.shownChoices = {{"Text", {"*.txt"}}}; },
      LOCATE_E_NOT_FOUND, Answer::Untouched, Dialog::Shown, Stores::Nothing},
 };
 
@@ -229,13 +249,11 @@ protected:
     // the path's file name, the file name itself, the filter's choices.
     static void ExpectHostTextsIn(const FileDialogRequest &request, const Arguments &a)
     {
-        std::string directory, fileName;
-        SplitMediaPath(Narrow(WideView(Pointer(a.path))), directory, fileName);
         const std::string description = Narrow(WideView(Pointer(a.description)));
-        EXPECT_EQ(request.title, description.empty() ? "Locate media [" + fileName + "]"
-                                                     : "Locate " + description + " [" + fileName + "]");
-        EXPECT_EQ(request.initialFileName, fileName);
-        EXPECT_EQ(request.filters, ParseDialogFilter(Narrow(WideView(Pointer(a.filter)))));
+        EXPECT_EQ(request.title, description.empty() ? "Locate media [" + a.shownFileName + "]"
+                                                     : "Locate " + description + " [" + a.shownFileName + "]");
+        EXPECT_EQ(request.initialFileName, a.shownFileName);
+        EXPECT_EQ(request.filters, a.shownChoices);
     }
 
     static Store Snapshot()
@@ -340,8 +358,7 @@ TEST_P(BadInputStoredValueTest, LoadsAsTextAndSurvivesASave)
     EXPECT_EQ(type, row.type);
     EXPECT_EQ(ValueBytes(key, "1", &type), std::string("D:\\added\\", 10));
     EXPECT_EQ(type, REG_SZ);
-    locator = CreateLocator();
-    ReleaseOnExit release{locator};
+    const InterfacePtr<ILocateMedia> reloaded{CreateLocator()};
     EXPECT_EQ(StoredLocations("Video"), (std::vector<std::string>{row.loaded, "D:\\added\\"}));
 }
 

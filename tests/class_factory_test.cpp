@@ -1,34 +1,68 @@
-// The component's class factory when its object cannot be allocated, in the library's
-// module state as DllGetClassObject serves it.
+// The component's class factory, in the library's module state as DllGetClassObject
+// serves it: when its object cannot be allocated, and when a host asks it to aggregate.
 #include <gtest/gtest.h>
 
 #include "classlib/ole_object_factory.h"
+#include "support/case_name.h"
 #include "support/failing_allocation.h"
 #include "support/locator_objects.h"
 #include "support/registry_sandbox.h"
 
 namespace {
 
-using ClassFactoryTest = RegistrySandboxTest;
+class ClassFactoryTest : public RegistrySandboxTest {
+protected:
+    void SetUp() override
+    {
+        RegistrySandboxTest::SetUp();
+        ASSERT_EQ(AfxDllGetClassObject(CLSID_Korvane, IID_IClassFactory, factory.Receive()), S_OK);
+    }
+    void TearDown() override
+    {
+        factory.Reset();
+        EXPECT_EQ(AfxDllCanUnloadNow(), S_OK) << "something still holds the library";
+        RegistrySandboxTest::TearDown();
+    }
+
+    AFX_MAINTAIN_STATE state{KorvaneModuleState()};
+    InterfacePtr<IClassFactory> factory;
+};
 
 TEST_F(ClassFactoryTest, AnObjectWithoutMemoryFailsAndLeavesNothingBehind)
 {
-    AFX_MAINTAIN_STATE state(KorvaneModuleState());
-    IClassFactory *factory = nullptr;
-    ASSERT_EQ(AfxDllGetClassObject(CLSID_Korvane, IID_IClassFactory, reinterpret_cast<void **>(&factory)), S_OK);
-
     void *object = reinterpret_cast<void *>(0x1);
     FailNextNothrowAllocation();
     EXPECT_EQ(factory->CreateInstance(nullptr, IID_ILocateMedia, &object), E_OUTOFMEMORY);
     EXPECT_EQ(object, nullptr);
     EXPECT_EQ(LiveObjectCount(), 0);
 
-    // The failure cost nothing: the next creation works, and once all is released the
-    // library may be unloaded.
-    ASSERT_EQ(factory->CreateInstance(nullptr, IID_ILocateMedia, &object), S_OK);
-    static_cast<IUnknown *>(object)->Release();
-    factory->Release();
-    EXPECT_EQ(AfxDllCanUnloadNow(), S_OK);
+    // The failure cost nothing: the next creation works.
+    InterfacePtr<IUnknown> created;
+    ASSERT_EQ(factory->CreateInstance(nullptr, IID_ILocateMedia, created.Receive()), S_OK);
 }
+
+// The locator cannot be aggregated: whatever the interface asked for, an outer unknown is
+// refused, IID_IUnknown included (the one interface an aggregating factory would accept).
+struct AggregationCase : NamedCase {
+    const IID *iid;
+};
+
+const AggregationCase kAggregationCases[] = {
+    {"AsTheLocator", &IID_ILocateMedia},
+    {"AsItsUnknown", &IID_IUnknown},
+    {"AsAnInterfaceItLacks", &IID_IClassFactory},
+};
+
+class ClassFactoryAggregationTest : public ClassFactoryTest, public testing::WithParamInterface<AggregationCase> {};
+
+TEST_P(ClassFactoryAggregationTest, IsRefusedAndCreatesNothing)
+{
+    void *object = reinterpret_cast<void *>(0x1);
+    EXPECT_EQ(factory->CreateInstance(factory.Get(), *GetParam().iid, &object), CLASS_E_NOAGGREGATION);
+    EXPECT_EQ(object, nullptr);
+    EXPECT_EQ(LiveObjectCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ClassFactoryAggregationTest, testing::ValuesIn(kAggregationCases), CaseName());
 
 } // namespace

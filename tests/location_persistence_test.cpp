@@ -43,8 +43,7 @@ protected:
     // The store's locations of a category as a new cycle loads them.
     static std::vector<std::string> Reloaded(const std::string &category)
     {
-        ILocateMedia *locator = CreateLocator();
-        ReleaseOnExit release{locator};
+        const InterfacePtr<ILocateMedia> locator{CreateLocator()};
         return StoredLocations(category);
     }
 };

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "store/location_store.h"
+#include "support/case_name.h"
 #include "support/temp_tree.h"
 
 namespace {
@@ -23,60 +28,50 @@ protected:
     TempTree tree;
 };
 
-TEST_F(LocationStoreTest, SearchTriesNewestLocationFirst)
-{
-    const std::string older = tree.Directory("old"), newer = tree.Directory("new");
-    tree.File("old/clip.avi");
-    tree.File("new/clip.avi");
-    Add("Video", older);
-    Add("Video", newer);
-    EXPECT_EQ(store.SearchLocations("clip.avi", "Video"), newer + "clip.avi");
-}
+// A search of the category "Video" in a tree of real files. Locations and paths are
+// written relative to the tree, with '/'; an empty location is an empty entry, as stored
+// data may hold. A path ending in '/' is a directory.
+struct SearchCase : NamedCase {
+    std::vector<std::string> locationsOldestFirst;
+    std::vector<std::string> present;
+    std::string fileName;
+    std::optional<std::string> expected;
+};
 
-TEST_F(LocationStoreTest, SearchFallsBackToOlderLocations)
-{
-    const std::string older = tree.Directory("old"), newer = tree.Directory("new");
-    tree.File("old/clip.avi");
-    Add("Video", older);
-    Add("Video", newer);
-    EXPECT_EQ(store.SearchLocations("clip.avi", "Video"), older + "clip.avi");
-    EXPECT_EQ(store.SearchLocations("other.avi", "Video"), std::nullopt);
-}
-
-TEST_F(LocationStoreTest, SearchConcatenatesWithoutInsertingASeparator)
-{
+const SearchCase kSearchCases[] = {
+    {"NewestLocationFirst", {"old/", "new/"}, {"old/clip.avi", "new/clip.avi"}, "clip.avi", "new/clip.avi"},
+    {"FallsBackToOlderLocations", {"old/", "new/"}, {"old/clip.avi", "new/"}, "clip.avi", "old/clip.avi"},
+    {"NotUnderAnyLocation", {"old/", "new/"}, {"old/clip.avi", "new/"}, "other.avi", std::nullopt},
     // A location without its trailing separator is a prefix: "<dir>/media" + "clip.avi".
-    tree.File("mediaclip.avi");
-    tree.File("media/clip.avi");
-    Add("Video", tree.Path("media"));
-    EXPECT_EQ(store.SearchLocations("clip.avi", "Video"), tree.Path("mediaclip.avi"));
-}
+    {"ConcatenatesWithoutInsertingASeparator", {"media"}, {"mediaclip.avi", "media/clip.avi"}, "clip.avi",
+     "mediaclip.avi"},
+    {"ADirectoryCountsAsFound", {"takes/"}, {"takes/scene1/"}, "scene1", "takes/scene1"},
+    {"EmptyFileNameTestsTheLocationsThemselves", {"here/", "gone/"}, {"here/"}, "", "here/"},
+    {"EmptyEntriesAreNeverCandidates", {"", ""}, {}, "", std::nullopt},
+};
 
-TEST_F(LocationStoreTest, ADirectoryCountsAsFound)
-{
-    const std::string location = tree.Directory("takes");
-    tree.Directory("takes/scene1");
-    Add("Video", location);
-    EXPECT_EQ(store.SearchLocations("scene1", "Video"), location + "scene1");
-}
+class LocationStoreSearchTest : public LocationStoreTest, public testing::WithParamInterface<SearchCase> {};
 
-TEST_F(LocationStoreTest, EmptyFileNameTestsTheLocationsThemselves)
+TEST_P(LocationStoreSearchTest, FindsTheNewestCandidateThatExists)
 {
-    const std::string existing = tree.Directory("here");
-    Add("Video", existing);
-    Add("Video", tree.Path("gone") + "/");
-    EXPECT_EQ(store.SearchLocations("", "Video"), existing);
-}
-
-TEST_F(LocationStoreTest, EmptyEntriesAreSkipped)
-{
-    // Lists filled from stored data may hold empty entries; they are never candidates.
+    const SearchCase &row = GetParam();
+    for (const std::string &path : row.present) {
+        if (path.ends_with('/'))
+            tree.Directory(path.substr(0, path.size() - 1));
+        else
+            tree.File(path);
+    }
     auto list = std::make_unique<LocationList>();
-    list->Append("");
-    list->Append("");
+    for (const std::string &location : row.locationsOldestFirst)
+        list->Append(location.empty() ? "" : tree.Path(location));
     store.PutList("Video", std::move(list));
-    EXPECT_EQ(store.SearchLocations("", "Video"), std::nullopt);
+
+    const std::optional<std::string> expected =
+        row.expected ? std::optional<std::string>(tree.Path(*row.expected)) : std::nullopt;
+    EXPECT_EQ(store.SearchLocations(row.fileName, "Video"), expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, LocationStoreSearchTest, testing::ValuesIn(kSearchCases), CaseName());
 
 TEST_F(LocationStoreTest, SearchOfAnUnknownCategoryCreatesNothing)
 {

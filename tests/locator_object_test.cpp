@@ -156,8 +156,7 @@ TEST_F(LocatorObjectTest, ThreadsOnSeparateObjectsLoseNothing)
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([t] {
-            ILocateMedia *mine = CreateLocator();
-            ReleaseOnExit release{mine};
+            const InterfacePtr<ILocateMedia> mine{CreateLocator()};
             for (int i = 0; i < kPerThread; ++i) {
                 const std::string directory = "D:\\t" + std::to_string(t) + "\\" + std::to_string(i) + "\\";
                 const std::string category = i % 2 ? "Video" : "Audio";

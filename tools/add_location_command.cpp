@@ -38,13 +38,13 @@ int RunAddLocation(const ToolRequest &request)
 
     ComponentHost host;
     std::string problem;
-    ReleaseOnExit<ILocateMedia> locator{host.CreateLocator(problem)};
-    if (!locator.object) {
+    const InterfacePtr<ILocateMedia> locator = host.CreateLocator(problem);
+    if (!locator) {
         std::fprintf(stderr, "%s\n", problem.c_str());
         return kExitComponentUnavailable;
     }
     const HRESULT result =
-        locator.object->AddLocation(wideLocation.c_str(), request.category ? wideCategory.c_str() : nullptr);
+        locator->AddLocation(wideLocation.c_str(), request.category ? wideCategory.c_str() : nullptr);
     if (result != S_OK) {
         std::fprintf(stderr, "korvane add-location: the component did not remember %s (%s)\n", location.c_str(),
                      ResultCodeText(result).c_str());

@@ -1,8 +1,9 @@
 // The media locator component, as this tool hosts it: loaded and used the way any
 // host does, through the library's exported entry points and ILocateMedia alone.
 //
-// Linux: libkorvane.so from beside this program, or else from the system's library
-// path, loaded with dlopen; its class factory comes from DllGetClassObject.
+// Linux: libkorvane.so.1 (the library's soname) from beside this program, or else from
+// the system's library path, loaded with dlopen; its class factory comes from
+// DllGetClassObject.
 // Windows: COM creates the component by its ProgID, "Brevant Korvane", from the
 // korvane.dll that the class registry names (`korvane register` enters it).
 #pragma once
@@ -11,6 +12,8 @@
 #include <string>
 
 #include <korvane/korvane.h>
+
+#include "interface_ptr.h"
 
 class ComponentHost {
 public:
@@ -21,9 +24,9 @@ public:
     ComponentHost(const ComponentHost &) = delete;
     ComponentHost &operator=(const ComponentHost &) = delete;
 
-    // A new locator object holding one reference; null, with `problem` saying why in a
-    // line, when the component cannot be had.
-    ILocateMedia *CreateLocator(std::string &problem);
+    // A new locator object; empty, with `problem` saying why in a line, when the
+    // component cannot be had.
+    InterfacePtr<ILocateMedia> CreateLocator(std::string &problem);
 
 private:
     struct Loaded;
@@ -34,13 +37,3 @@ private:
 // DllRegisterServer, or its DllUnregisterServer. The library's result; with `problem`
 // set when the library or the entry point could not be had.
 HRESULT RunSelfRegistration(bool registering, std::string &problem);
-
-// Releases an interface when the scope ends.
-template <typename Interface> struct ReleaseOnExit {
-    Interface *object;
-    ~ReleaseOnExit()
-    {
-        if (object)
-            object->Release();
-    }
-};

@@ -21,7 +21,7 @@ Results go to standard output, messages to standard error. Exit status: 0 done,
 1 not all done (a path left unresolved, a registration refused), 2 wrong usage,
 3 the component could not be loaded or used.
 
-The component is the library beside this program (libkorvane.so on Linux, found
+The component is the library beside this program (libkorvane.so.1 on Linux, found
 there first and then on the system's library path; on Windows the registered
 korvane.dll, which `korvane register` registers from beside korvane.exe).
 )help";

@@ -53,8 +53,8 @@ int RunLocate(const ToolRequest &request)
 
     ComponentHost host;
     std::string problem;
-    ReleaseOnExit<ILocateMedia> locator{host.CreateLocator(problem)};
-    if (!locator.object) {
+    const InterfacePtr<ILocateMedia> locator = host.CreateLocator(problem);
+    if (!locator) {
         std::fprintf(stderr, "%s\n", problem.c_str());
         return kExitComponentUnavailable;
     }
@@ -63,7 +63,7 @@ int RunLocate(const ToolRequest &request)
     for (const InputEntry &entry : entries)
         total += entry.passThrough ? 0 : 1;
     Progress progress(total);
-    PathResolver resolver(*locator.object, request);
+    PathResolver resolver(*locator, request);
     bool allResolved = true;
     for (const InputEntry &entry : entries) {
         if (entry.passThrough) {

@@ -27,7 +27,7 @@ void *CCmdTarget::FindInterface(REFIID iid)
         for (size_t i = 0; i < map->nEntries; ++i) {
             const AFX_INTERFACEMAP_ENTRY &entry = map->pEntries[i];
             if (wantsUnknown || IsEqualIID(iid, *entry.piid))
-                return reinterpret_cast<char *>(this) + entry.nOffset;
+                return entry.pfnGetPart(*this);
         }
     }
     return nullptr;

@@ -36,11 +36,13 @@ protected:
     CObject &operator=(const CObject &) = delete;
 };
 
-// One interface an object serves: its identifier, and where the interface part lies
-// within the object, as a byte offset from the object's start.
+class CCmdTarget;
+
+// One interface an object serves: its identifier, and the function that gives the
+// object's interface part for it (InterfacePartOf below).
 struct AFX_INTERFACEMAP_ENTRY {
     const IID *piid;
-    size_t nOffset;
+    void *(*pfnGetPart)(CCmdTarget &object);
 };
 
 // A class's interface map: its own entries, then its base class's map.
@@ -85,4 +87,50 @@ private:
     void *FindInterface(REFIID iid);
 
     std::atomic<ULONG> m_dwRef{1};
+};
+
+// The interface map entry's function for the interface part `Part` of class `Owner`, as
+// `Interface`: `{&IID_IFoo, &InterfacePartOf<CFoo, IFoo, &CFoo::m_xFoo>}`. An entry of a
+// class's map is only asked of objects of that class or of classes derived from it.
+template <class Owner, class Interface, auto Part> void *InterfacePartOf(CCmdTarget &object)
+{
+    Interface *part = &(static_cast<Owner &>(object).*Part);
+    return part;
+}
+
+// An interface part: one COM interface that an object serves, embedded in the object,
+// which it knows by reference. Its IUnknown methods switch to the object's module state
+// and forward to the object's reference count and interface map; a part's own methods
+// reach the object through Call, in the same state.
+template <class Owner, class Interface> class CInterfacePart : public Interface {
+public:
+    explicit CInterfacePart(Owner &owner) : m_owner(owner) {}
+    CInterfacePart(const CInterfacePart &) = delete;
+    CInterfacePart &operator=(const CInterfacePart &) = delete;
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void **object) final
+    {
+        return Call([&](Owner &owner) { return owner.ExternalQueryInterface(iid, object); });
+    }
+    ULONG STDMETHODCALLTYPE AddRef() final
+    {
+        return Call([](Owner &owner) { return owner.ExternalAddRef(); });
+    }
+    ULONG STDMETHODCALLTYPE Release() final
+    {
+        return Call([](Owner &owner) { return owner.ExternalRelease(); });
+    }
+
+protected:
+    ~CInterfacePart() = default;
+
+    // `operation(owner)` in the owner's module state, which is restored on every way out.
+    template <class Operation> auto Call(Operation operation)
+    {
+        AFX_MAINTAIN_STATE state(m_owner.m_pModuleState);
+        return operation(m_owner);
+    }
+
+private:
+    Owner &m_owner;
 };

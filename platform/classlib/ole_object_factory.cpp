@@ -1,7 +1,5 @@
 #include "classlib/ole_object_factory.h"
 
-#include <cstddef>
-
 #include "classlib/guid_text.h"
 #include "module_path.h"
 
@@ -51,12 +49,8 @@ bool WriteClassesRootDefault(const std::string &key, const std::string &data)
 
 } // namespace
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Winvalid-offsetof"
-constexpr size_t COleObjectFactory::ClassFactoryPartOffset() { return offsetof(COleObjectFactory, m_xClassFactory); }
-#pragma GCC diagnostic pop
-
-const AFX_INTERFACEMAP_ENTRY COleObjectFactory::s_interfaceEntries[] = {{&IID_IClassFactory, ClassFactoryPartOffset()}};
+const AFX_INTERFACEMAP_ENTRY COleObjectFactory::s_interfaceEntries[] = {
+    {&IID_IClassFactory, &InterfacePartOf<COleObjectFactory, IClassFactory, &COleObjectFactory::m_xClassFactory>}};
 const AFX_INTERFACEMAP COleObjectFactory::s_interfaceMap = {&CCmdTarget::s_interfaceMap, s_interfaceEntries, 1};
 
 const AFX_INTERFACEMAP *COleObjectFactory::GetInterfaceMap() const { return &s_interfaceMap; }
@@ -137,48 +131,20 @@ HRESULT COleObjectFactory::CreateInstance(IUnknown *outer, REFIID iid, void **ob
     return result;
 }
 
-COleObjectFactory &COleObjectFactory::XClassFactory::Owner()
-{
-    return *reinterpret_cast<COleObjectFactory *>(reinterpret_cast<char *>(this) - ClassFactoryPartOffset());
-}
-
-HRESULT STDMETHODCALLTYPE COleObjectFactory::XClassFactory::QueryInterface(REFIID iid, void **object)
-{
-    COleObjectFactory &owner = Owner();
-    AFX_MAINTAIN_STATE state(owner.m_pModuleState);
-    return owner.ExternalQueryInterface(iid, object);
-}
-
-ULONG STDMETHODCALLTYPE COleObjectFactory::XClassFactory::AddRef()
-{
-    COleObjectFactory &owner = Owner();
-    AFX_MAINTAIN_STATE state(owner.m_pModuleState);
-    return owner.ExternalAddRef();
-}
-
-ULONG STDMETHODCALLTYPE COleObjectFactory::XClassFactory::Release()
-{
-    COleObjectFactory &owner = Owner();
-    AFX_MAINTAIN_STATE state(owner.m_pModuleState);
-    return owner.ExternalRelease();
-}
-
 HRESULT STDMETHODCALLTYPE COleObjectFactory::XClassFactory::CreateInstance(IUnknown *outer, REFIID iid, void **object)
 {
-    COleObjectFactory &owner = Owner();
-    AFX_MAINTAIN_STATE state(owner.m_pModuleState);
-    return owner.CreateInstance(outer, iid, object);
+    return Call([&](COleObjectFactory &owner) { return owner.CreateInstance(outer, iid, object); });
 }
 
 HRESULT STDMETHODCALLTYPE COleObjectFactory::XClassFactory::LockServer(BOOL lock)
 {
-    COleObjectFactory &owner = Owner();
-    AFX_MAINTAIN_STATE state(owner.m_pModuleState);
-    if (lock)
-        AfxOleLockApp();
-    else
-        AfxOleUnlockApp();
-    return S_OK;
+    return Call([&](COleObjectFactory &) {
+        if (lock)
+            AfxOleLockApp();
+        else
+            AfxOleUnlockApp();
+        return S_OK;
+    });
 }
 
 HRESULT AfxDllGetClassObject(REFCLSID classId, REFIID iid, void **object)

@@ -40,20 +40,14 @@ protected:
     void OnFinalRelease() override {}
 
 private:
-    class XClassFactory final : public IClassFactory {
+    class XClassFactory final : public CInterfacePart<COleObjectFactory, IClassFactory> {
     public:
-        HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void **object) override;
-        ULONG STDMETHODCALLTYPE AddRef() override;
-        ULONG STDMETHODCALLTYPE Release() override;
+        using CInterfacePart::CInterfacePart;
         HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown *outer, REFIID iid, void **object) override;
         HRESULT STDMETHODCALLTYPE LockServer(BOOL lock) override;
-
-    private:
-        COleObjectFactory &Owner();
     };
 
     HRESULT CreateInstance(IUnknown *outer, REFIID iid, void **object);
-    static constexpr size_t ClassFactoryPartOffset();
     static const AFX_INTERFACEMAP_ENTRY s_interfaceEntries[];
     static const AFX_INTERFACEMAP s_interfaceMap;
 
@@ -61,7 +55,7 @@ private:
     const CRuntimeClass *m_pRuntimeClass;
     std::string m_progId;
     bool m_bRegistered = false;
-    XClassFactory m_xClassFactory;
+    XClassFactory m_xClassFactory{*this};
 };
 
 // The available factory of `classId` in the current module as `iid`; otherwise

@@ -1,12 +1,19 @@
-# Installs the build into a scratch prefix and builds and runs a host against that tree,
-# as a host's developer would:
+# Installs the build into a scratch prefix, or unpacks its package there, and builds and
+# runs a host against that tree, as a host's developer would:
 #
 #   cmake -D BUILD_DIR=<build> -D WORK_DIR=<scratch> -D HOST_PROJECT=<dir of the host project>
 #         -D GENERATOR=<generator> -D LIBDIR=<the tree's lib directory, relative>
 #         -D PLATFORM=linux|windows [-D TOOL=<tool's file name>]
+#         [-D FROM=install|package, and for a package -D CPACK=<cpack>]
 #         linux:   -D C_COMPILER=<cc> -D PKG_CONFIG=<pkg-config> [-D HOST_C_FLAGS=<flags>]
+#                  package: -D DPKG_DEB=<dpkg-deb> -D LINTIAN=<lintian>
 #         windows: -D TOOLCHAIN_FILE=<file> -D WINE_LOADER=<loader>
 #         -P installed_tree.cmake
+#
+# FROM=install (the default) takes the tree from `cmake --install`; FROM=package makes the
+# build's package with CPack and takes the tree from it: the .deb unpacked by dpkg-deb (its
+# /usr is the tree), which must also be free of lintian errors and declare its
+# dependencies, or the Windows zip unpacked (its one directory is the tree).
 #
 # The tree must hold the library, the header and the package files where hosts look. The
 # host is built with find_package(korvane), and on Linux once more with pkg-config alone;
@@ -25,8 +32,42 @@ function(run what)
 endfunction()
 
 file(REMOVE_RECURSE "${WORK_DIR}")
-set(prefix "${WORK_DIR}/prefix")
-run("cmake --install" "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${prefix}")
+if(FROM STREQUAL "package")
+  set(packages "${WORK_DIR}/package")
+  run("cpack" "${CPACK}" --config "${BUILD_DIR}/CPackConfig.cmake" -B "${packages}")
+  if(PLATFORM STREQUAL "windows")
+    file(GLOB package "${packages}/korvane-*.zip")
+  else()
+    file(GLOB package "${packages}/korvane_*.deb")
+  endif()
+  list(LENGTH package count)
+  if(NOT count EQUAL 1)
+    file(GLOB made "${packages}/*")
+    message(FATAL_ERROR "cpack made no single package of the expected name: ${made}")
+  endif()
+  set(root "${WORK_DIR}/root")
+  file(MAKE_DIRECTORY "${root}")
+  if(PLATFORM STREQUAL "windows")
+    run("unpacking ${package}" "${CMAKE_COMMAND}" -E chdir "${root}" "${CMAKE_COMMAND}" -E tar xf "${package}")
+    file(GLOB prefix LIST_DIRECTORIES true "${root}/*")
+  else()
+    run("lintian" "${LINTIAN}" --fail-on error "${package}")
+    foreach(field_and_package Depends=libsqlite3-0 Recommends=zenity)
+      string(REPLACE "=" ";" field_and_package "${field_and_package}")
+      list(GET field_and_package 0 field)
+      list(GET field_and_package 1 wanted)
+      run("dpkg-deb --field ${field}" "${DPKG_DEB}" --field "${package}" ${field})
+      if(NOT run_output MATCHES "(^|, )${wanted}( |,|\n|$)")
+        message(FATAL_ERROR "The package's ${field} field does not name ${wanted}: ${run_output}")
+      endif()
+    endforeach()
+    run("unpacking ${package}" "${DPKG_DEB}" -x "${package}" "${root}")
+    set(prefix "${root}/usr")
+  endif()
+else()
+  set(prefix "${WORK_DIR}/prefix")
+  run("cmake --install" "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${prefix}")
+endif()
 
 set(package_dir "${prefix}/${LIBDIR}/cmake/korvane")
 set(expected_files include/korvane/korvane.h include/korvane/com_abi.h
@@ -35,7 +76,7 @@ set(expected_files include/korvane/korvane.h include/korvane/com_abi.h
 if(PLATFORM STREQUAL "windows")
   list(APPEND expected_files bin/korvane.dll ${LIBDIR}/libkorvane.dll.a)
 else()
-  list(APPEND expected_files ${LIBDIR}/libkorvane.so ${LIBDIR}/pkgconfig/korvane.pc)
+  list(APPEND expected_files ${LIBDIR}/libkorvane.so ${LIBDIR}/libkorvane.so.1 ${LIBDIR}/pkgconfig/korvane.pc)
 endif()
 if(TOOL)
   list(APPEND expected_files bin/${TOOL})

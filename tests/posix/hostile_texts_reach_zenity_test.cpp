@@ -108,9 +108,8 @@ private:
 
 TEST_P(HostileTextsTest, ReachTheDialogProgramAsSingleArgumentsAndRunNothing)
 {
-    ILocateMedia *locator = CreateLocator();
-    ASSERT_NE(locator, nullptr);
-    ReleaseOnExit release{locator};
+    const InterfacePtr<ILocateMedia> locator{CreateLocator()};
+    ASSERT_TRUE(locator);
     // No picker of the test's own: the platform's dialog, which starts the program.
     const FileDialogTestHook platformDialog{FileDialogPicker()};
     WCHAR result[KORVANE_RESULT_CAPACITY];

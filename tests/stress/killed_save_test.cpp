@@ -34,8 +34,7 @@ void AddInOneCycle(const std::vector<std::pair<std::string, std::string>> &addit
 
 Locations Reloaded(const std::string &category)
 {
-    ILocateMedia *locator = CreateLocator();
-    ReleaseOnExit release{locator};
+    const InterfacePtr<ILocateMedia> locator{CreateLocator()};
     return StoredLocations(category);
 }
 

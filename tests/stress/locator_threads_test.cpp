@@ -131,11 +131,10 @@ TEST_F(LocatorThreadsTest, ThreadsOnSharedAndOwnObjectsLoseNothing)
         std::vector<std::thread> threads;
         for (int thread = 0; thread < kThreads; ++thread) {
             threads.emplace_back([&, thread] {
-                ILocateMedia *own = CreateLocator();
-                ReleaseOnExit release{own};
+                const InterfacePtr<ILocateMedia> own{CreateLocator()};
                 for (int i = 0; i < kRounds; ++i) {
                     // Every other round on an object that all threads call at once.
-                    ILocateMedia *locator = i % 2 ? own : shared[(thread + i) % kShared];
+                    ILocateMedia *locator = i % 2 ? own.Get() : shared[(thread + i) % kShared];
                     Round(locator, thread, i, added[thread][2 * i]);
                 }
             });
@@ -148,8 +147,7 @@ TEST_F(LocatorThreadsTest, ThreadsOnSharedAndOwnObjectsLoseNothing)
     // The last object's release saves them all; the next object loads them all back.
     for (ILocateMedia *locator : shared)
         locator->Release();
-    ILocateMedia *reloaded = CreateLocator();
-    ReleaseOnExit release{reloaded};
+    const InterfacePtr<ILocateMedia> reloaded{CreateLocator()};
     ExpectEveryLocationIn(added);
 }
 
@@ -181,8 +179,7 @@ TEST_F(LocatorThreadsTest, ObjectsComingAndGoingOnManyThreadsLoseNothing)
             thread.join();
     }
     EXPECT_GT(emptied.load(), 0) << "the store never went through a save and a load";
-    ILocateMedia *reloaded = CreateLocator();
-    ReleaseOnExit release{reloaded};
+    const InterfacePtr<ILocateMedia> reloaded{CreateLocator()};
     ExpectEveryLocationIn(added);
 }
 

@@ -76,8 +76,7 @@ TEST_F(ProcessesSavingAtOnceTest, ANewProcessFindsEveryLocationOfEveryProcess)
     EXPECT_TRUE(ExitedWith(*found, 0)) << "locations were lost (see the host's output)";
 
     // The earlier locations are kept as well, each once per category.
-    ILocateMedia *locator = CreateLocator();
-    ReleaseOnExit release{locator};
+    const InterfacePtr<ILocateMedia> locator{CreateLocator()};
     for (int i = 0; i < 4; ++i) {
         const std::vector<std::string> stored = StoredLocations(CategoryOf(i));
         EXPECT_EQ(std::count(stored.begin(), stored.end(), earlier), 1) << CategoryOf(i);

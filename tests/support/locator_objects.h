@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "interface_ptr.h"
 #include "locator/korvane_object.h"
 #include "server/korvane_module.h"
 #include "store/location_store.h"
@@ -21,16 +22,6 @@ inline ILocateMedia *CreateLocator()
     object->ExternalRelease();
     return static_cast<ILocateMedia *>(part);
 }
-
-// Releases an interface when the scope ends.
-struct ReleaseOnExit {
-    IUnknown *object;
-    ~ReleaseOnExit()
-    {
-        if (object)
-            object->Release();
-    }
-};
 
 // Narrow test text as the interface's wide text (ASCII only).
 inline WideString Wide(std::string_view text) { return WideString(text.begin(), text.end()); }

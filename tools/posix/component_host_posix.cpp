@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr char kLibraryName[] = "libkorvane.so";
+constexpr char kLibraryName[] = KORVANE_LIBRARY_FILE_NAME;
 
 using GetClassObjectFunction = HRESULT(STDAPICALLTYPE *)(REFCLSID, REFIID, LPVOID *);
 using PlainEntryFunction = HRESULT(STDAPICALLTYPE *)();
@@ -80,32 +80,30 @@ struct ComponentHost::Loaded {
 ComponentHost::ComponentHost() = default;
 ComponentHost::~ComponentHost() = default;
 
-ILocateMedia *ComponentHost::CreateLocator(std::string &problem)
+InterfacePtr<ILocateMedia> ComponentHost::CreateLocator(std::string &problem)
 {
     if (!m_loaded) {
         auto loaded = std::make_unique<Loaded>();
         loaded->library.handle = OpenLibrary(problem);
         if (!loaded->library.handle)
-            return nullptr;
+            return {};
         m_loaded = std::move(loaded);
     }
     const auto getClassObject =
         reinterpret_cast<GetClassObjectFunction>(Entry(m_loaded->library.handle, "DllGetClassObject", problem));
     if (!getClassObject)
-        return nullptr;
-    void *factory = nullptr;
-    if (const HRESULT result = getClassObject(CLSID_Korvane, IID_IClassFactory, &factory); FAILED(result)) {
+        return {};
+    InterfacePtr<IClassFactory> factory;
+    if (const HRESULT result = getClassObject(CLSID_Korvane, IID_IClassFactory, factory.Receive()); FAILED(result)) {
         problem = "korvane: the component gave no class factory (" + ResultCodeText(result) + ")";
-        return nullptr;
+        return {};
     }
-    ReleaseOnExit<IClassFactory> factoryReference{static_cast<IClassFactory *>(factory)};
-    void *locator = nullptr;
-    if (const HRESULT result = factoryReference.object->CreateInstance(nullptr, IID_ILocateMedia, &locator);
-        FAILED(result)) {
+    InterfacePtr<ILocateMedia> locator;
+    if (const HRESULT result = factory->CreateInstance(nullptr, IID_ILocateMedia, locator.Receive()); FAILED(result)) {
         problem = "korvane: the component created no locator (" + ResultCodeText(result) + ")";
-        return nullptr;
+        return {};
     }
-    return static_cast<ILocateMedia *>(locator);
+    return locator;
 }
 
 HRESULT RunSelfRegistration(bool registering, std::string &problem)

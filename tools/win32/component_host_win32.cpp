@@ -44,13 +44,13 @@ struct ComponentHost::Loaded {
 ComponentHost::ComponentHost() = default;
 ComponentHost::~ComponentHost() = default;
 
-ILocateMedia *ComponentHost::CreateLocator(std::string &problem)
+InterfacePtr<ILocateMedia> ComponentHost::CreateLocator(std::string &problem)
 {
     if (!m_loaded) {
         auto loaded = std::make_unique<Loaded>();
         if (const HRESULT result = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); FAILED(result)) {
             problem = "korvane: COM could not be started (" + ResultCodeText(result) + ")";
-            return nullptr;
+            return {};
         }
         loaded->initialized = true;
         m_loaded = std::move(loaded);
@@ -58,15 +58,16 @@ ILocateMedia *ComponentHost::CreateLocator(std::string &problem)
     CLSID classId;
     if (FAILED(CLSIDFromProgID(kProgId, &classId))) {
         problem = "korvane: the component is not registered (run korvane register)";
-        return nullptr;
+        return {};
     }
-    void *locator = nullptr;
-    if (const HRESULT result = CoCreateInstance(classId, nullptr, CLSCTX_INPROC_SERVER, IID_ILocateMedia, &locator);
+    InterfacePtr<ILocateMedia> locator;
+    if (const HRESULT result =
+            CoCreateInstance(classId, nullptr, CLSCTX_INPROC_SERVER, IID_ILocateMedia, locator.Receive());
         FAILED(result)) {
         problem = "korvane: the component could not be created (" + ResultCodeText(result) + ")";
-        return nullptr;
+        return {};
     }
-    return static_cast<ILocateMedia *>(locator);
+    return locator;
 }
 
 HRESULT RunSelfRegistration(bool registering, std::string &problem)
