@@ -56,8 +56,7 @@ TEST_F(KilledLockHolderTest, AWaitingUpdateGetsTheLockAtOnceAndEarlierLocationsS
     ASSERT_NE(locator, nullptr);
     EXPECT_EQ(locator->AddLocation(Wide("E:\\after\\").c_str(), Wide("Video").c_str()), S_OK);
     locator->Release();
-    ILocateMedia *reloaded = CreateLocator();
-    ReleaseOnExit release{reloaded};
+    const InterfacePtr<ILocateMedia> reloaded{CreateLocator()};
     EXPECT_EQ(StoredLocations("Video"), (Locations{"D:\\clips\\", "E:\\after\\"}));
 }
 
