@@ -30,7 +30,7 @@ cmake_minimum_required(VERSION 3.25)
 
 include(${CMAKE_CURRENT_LIST_DIR}/KorvaneWineEnvironment.cmake)
 korvane_wine_environment_enter("${WINE_ENVIRONMENT}")
-# Nothing of the session reaches the caller's display; the desktop gets one of its own below.
+# Nothing of the session reaches the caller's display; a virtual desktop gets one of its own below.
 unset(ENV{DISPLAY})
 unset(ENV{WAYLAND_DISPLAY})
 set(prefix "$ENV{WINEPREFIX}")
@@ -95,9 +95,9 @@ function(keeper_state variable)
 endfunction()
 
 function(start_session)
-  # The desktop process and, around it, the process that keeps it open and gives it a
-  # display of its own (wine_desktop_session.sh); the shell puts it in the background,
-  # detached from this test's output.
+  # The desktop process and, around it, the process that keeps it open and, for a virtual
+  # display, gives it one of its own (wine_desktop_session.sh); the shell puts it in the
+  # background, detached from this test's output.
   file(MAKE_DIRECTORY "${desktop_dir}")
   execute_process(COMMAND sh -c "sh \"$0\" \"$1\" \"$2\" \"$3\" </dev/null >>\"$4\" 2>&1 & echo $!"
                           "${SESSION_SCRIPT}" "${WINE_LOADER}" "${desktop_dir}" "${DESKTOP_DISPLAY}" "${session_log}"

@@ -41,11 +41,11 @@ TestChild TestChild::Spawn(const std::vector<std::string> &arguments,
 {
     // The listed ends are inheritable only while this child is made; the test has no other
     // thread making children meanwhile.
-    for (const auto &[end, childEnd] : descriptors) {
+    for (const auto &[end, childEnd] : descriptors)
         if (end != childEnd)
             return TestChild(-1);
-        SetHandleInformation(AsHandle(end), HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
-    }
+    for (const auto &descriptor : descriptors)
+        SetHandleInformation(AsHandle(descriptor.first), HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
     std::string commandLine = CommandLine(arguments);
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;

@@ -3,7 +3,8 @@
 //
 // Linux: a registry sandbox, whose XDG_CONFIG_HOME the child inherits. Windows: the
 // emulator's prefix is the test run's own, and its current user's locations are cleared
-// (the test program's cases hold a lock on them, so that they take turns).
+// (the test program's cases hold a lock on them, so that they take turns), and the tool's
+// runs are told to load the common dialog's stand-in.
 #pragma once
 
 #include <optional>
