@@ -13,9 +13,11 @@
 
 set(KORVANE_PACKAGE_MAINTAINER "Korvane developers <korvane@korvane.invalid>"
     CACHE STRING "The maintainer that the Linux package names (Debian's Maintainer field)")
-# What the Linux dialog runs: zenity, or else kdialog. A recommendation, not a dependency:
-# without either, Locate still searches, and answers LOCATE_E_NOT_FOUND where it would ask.
-set(KORVANE_PACKAGE_RECOMMENDS "zenity | kdialog")
+# What the Linux dialog uses: the desktop portal, reached through libsystemd (loaded when a
+# dialog is first shown, so dpkg-shlibdeps does not see it), else zenity, else kdialog. A
+# recommendation, not a dependency: without them, Locate still searches, and answers
+# LOCATE_E_NOT_FOUND where it would ask.
+set(KORVANE_PACKAGE_RECOMMENDS "libsystemd0, xdg-desktop-portal | zenity | kdialog")
 
 set(CPACK_PACKAGE_NAME korvane)
 set(CPACK_PACKAGE_VENDOR "Korvane developers")

@@ -5,6 +5,7 @@
 // to go writes it back and empties it.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "classlib/cmd_target.h"
@@ -43,9 +44,14 @@ private:
     HRESULT Locate(LPCWSTR path, LPCWSTR category, LPCWSTR description, LPCWSTR filter, LPWSTR resultPath);
 
     // Asks the user for the file in a modal file-open dialog titled after the description
-    // and the file name. True, with the full path of the picked file in `pickedPath`, when
-    // the user confirmed one; false (pickedPath untouched) on cancel or failure.
-    static bool ShowLocateDialog(const std::string &fileName, const std::string &filter,
+    // and the file name, opened in the nearest existing directory of `staleDirectory` (the
+    // missing file's), else in the newest existing location of `category` (none: no
+    // category can hold the file). True, with the full path of the picked file in
+    // `pickedPath`, when the user confirmed one that has an exact wide form; false
+    // (pickedPath untouched) on cancel or failure. Takes the SharedStateLock, never across
+    // the dialog.
+    static bool ShowLocateDialog(const std::string &fileName, const std::string &staleDirectory,
+                                 const std::optional<std::string> &category, const std::string &filter,
                                  const std::string &description, std::string &pickedPath);
 
     static const AFX_INTERFACEMAP_ENTRY s_interfaceEntries[];

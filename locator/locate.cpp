@@ -59,11 +59,11 @@ HRESULT cKorvane::Locate(LPCWSTR path, LPCWSTR category, LPCWSTR description, LP
     std::string directory, fileName;
     SplitMediaPath(narrowPath, directory, fileName);
 
+    // A category with no exact narrow form cannot be in the store: AddLocation refuses
+    // such categories. A null category stands for the default one.
+    std::string narrowCategory;
+    const bool categoryExact = ConvertWideToNarrow(WideView(category), narrowCategory);
     if (pathExact) {
-        // A category with no exact narrow form cannot be in the store: AddLocation refuses
-        // such categories. A null category stands for the default one.
-        std::string narrowCategory;
-        const bool categoryExact = ConvertWideToNarrow(WideView(category), narrowCategory);
         std::optional<std::string> found;
         {
             SharedStateLock shared;
@@ -84,7 +84,9 @@ HRESULT cKorvane::Locate(LPCWSTR path, LPCWSTR category, LPCWSTR description, LP
     ConvertWideToNarrow(WideView(filter), narrowFilter);
     ConvertWideToNarrow(WideView(description), narrowDescription);
     std::string picked;
-    if (!ShowLocateDialog(fileName, narrowFilter, narrowDescription, picked))
+    if (!ShowLocateDialog(fileName, pathExact ? directory : std::string(),
+                          categoryExact ? std::optional<std::string>(narrowCategory) : std::nullopt, narrowFilter,
+                          narrowDescription, picked))
         return LOCATE_E_NOT_FOUND;
 
     HRESULT result = LOCATE_S_USER_LOCATED;

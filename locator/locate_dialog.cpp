@@ -1,10 +1,61 @@
+#include <optional>
+#include <string_view>
+
 #include "classlib/file_dialog.h"
 #include "classlib/format_string.h"
 #include "locator/korvane_object.h"
+#include "locator/media_path.h"
 #include "resources/string_ids.h"
+#include "store/location_store.h"
+#include "store/shared_state_lock.h"
 
-bool cKorvane::ShowLocateDialog(const std::string &fileName, const std::string &filter, const std::string &description,
-                                std::string &pickedPath)
+namespace {
+
+// Whether `directory` (without trailing separators) is a root: a root is no place near
+// anything, and the dialog's own start serves better.
+bool IsRoot(std::string_view directory)
+{
+    return directory.empty() ||
+           (kNativePathSyntax.driveLetters && directory.size() == 2 && directory[1] == ':');
+}
+
+// The directory itself when it still exists, else its nearest ancestor that does; empty
+// when only a root is left.
+std::string NearestExistingAncestor(std::string directory)
+{
+    while (true) {
+        while (!directory.empty() && kNativePathSyntax.separators.find(directory.back()) != std::string_view::npos)
+            directory.pop_back();
+        if (IsRoot(directory))
+            return {};
+        if (_access(directory.c_str(), 0) == 0)
+            return directory;
+        std::string parent, name;
+        SplitMediaPath(directory, parent, name, kNativePathSyntax);
+        if (parent.empty())
+            return {};
+        directory = std::move(parent);
+    }
+}
+
+// The newest of the category's remembered locations that exists now; empty when none does.
+std::string NewestExistingLocation(const std::string &category)
+{
+    SharedStateLock shared;
+    const LocationList *list = g_locationStore.FindList(category);
+    for (size_t index = list ? list->size() : 0; index > 0; --index) {
+        const std::string location((*list)[index - 1]);
+        if (!location.empty() && _access(location.c_str(), 0) == 0)
+            return location;
+    }
+    return {};
+}
+
+} // namespace
+
+bool cKorvane::ShowLocateDialog(const std::string &fileName, const std::string &staleDirectory,
+                                const std::optional<std::string> &category, const std::string &filter,
+                                const std::string &description, std::string &pickedPath)
 {
     // Only an existing file in an existing directory can be confirmed; no extension is
     // added to a typed name, and the dialog has no owner window.
@@ -16,7 +67,20 @@ bool cKorvane::ShowLocateDialog(const std::string &fileName, const std::string &
     else
         AfxFormatString1(title, IDS_LOCATE_MEDIA_TITLE, fileName.c_str());
     dialog.m_ofn.lpstrTitle = title.c_str();
+
+    // The user looks for the file near where it was, else where the media of its kind were
+    // found last.
+    std::string start = NearestExistingAncestor(staleDirectory);
+    if (start.empty() && category)
+        start = NewestExistingLocation(*category);
+    dialog.m_ofn.lpstrInitialDir = start.empty() ? nullptr : start.c_str();
+
     if (dialog.DoModal() != IDOK)
+        return false;
+    // A name that has no exact wide form cannot be handed to the host: its look-alike
+    // could name another file, or none.
+    WideString wide;
+    if (!ConvertNarrowToWide(dialog.GetPathName(), wide))
         return false;
     pickedPath = dialog.GetPathName();
     return true;

@@ -1,5 +1,6 @@
 // What the file dialog asks of the platform: one modal file dialog, shown by the platform's
-// own picker (the common dialog on Windows, zenity or kdialog on Linux).
+// own picker (the common dialog on Windows; on Linux the desktop portal's, else zenity's or
+// kdialog's).
 #pragma once
 
 #include <functional>
@@ -16,6 +17,9 @@ struct FileDialogRequest {
     std::string title;
     // The name in the dialog's file-name field when it opens; empty leaves the field empty.
     std::string initialFileName;
+    // The directory the dialog opens in; empty lets the platform choose. Windows' dialog
+    // always keeps its own choice (where the user last picked), as its users expect.
+    std::string startDirectory;
     // The extension added to a typed name that has none; empty adds none.
     std::string defaultExtension;
     // The OFN_ option flags, exactly as the caller gave them.

@@ -21,6 +21,7 @@ INT_PTR CFileDialog::DoModal()
         request.openFileDialog = m_bOpenFileDialog;
         request.title = m_ofn.lpstrTitle ? m_ofn.lpstrTitle : "";
         request.initialFileName = m_fileName;
+        request.startDirectory = m_ofn.lpstrInitialDir ? m_ofn.lpstrInitialDir : "";
         request.defaultExtension = m_defaultExtension;
         request.flags = m_ofn.Flags;
         request.filters = ParseDialogFilter(m_filter);

@@ -17,6 +17,9 @@ struct FileDialogSettings {
     LPCSTR lpstrTitle = nullptr;
     // The OFN_ option flags, handed to the platform's dialog exactly as they are.
     DWORD Flags = 0;
+    // The directory the dialog opens in; null lets the platform choose (see
+    // FileDialogRequest::startDirectory). The text must outlive DoModal.
+    LPCSTR lpstrInitialDir = nullptr;
 };
 
 class CFileDialog {

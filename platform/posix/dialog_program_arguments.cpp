@@ -29,6 +29,25 @@ std::string BlankSeparatedPatterns(const std::vector<std::string> &patterns)
     return joined;
 }
 
+// The start of the dialog as a path: the file name under the start directory, or the
+// directory alone; relative to the working directory when there is no start directory.
+// A relative start is written with "./", so that a name starting with ':' is not read as
+// one of kdialog's keywords.
+std::string StartPath(const FileDialogRequest &request)
+{
+    std::string start = request.startDirectory.empty() ? "." : request.startDirectory;
+    if (start.front() != '/' && start.compare(0, 2, "./") != 0 && start != ".") {
+        start.insert(0, "./");
+    }
+    if (!request.initialFileName.empty()) {
+        if (start.back() != '/') {
+            start += '/';
+        }
+        start += request.initialFileName;
+    }
+    return start;
+}
+
 } // namespace
 
 std::vector<std::string> BuildZenityArguments(const FileDialogRequest &request)
@@ -40,7 +59,14 @@ std::vector<std::string> BuildZenityArguments(const FileDialogRequest &request)
     if (!request.title.empty()) {
         arguments.push_back("--title=" + request.title);
     }
-    if (!request.initialFileName.empty()) {
+    if (!request.startDirectory.empty()) {
+        // A path ending in '/' opens that directory with the name field empty.
+        std::string start = StartPath(request);
+        if (request.initialFileName.empty() && start.back() != '/') {
+            start += '/';
+        }
+        arguments.push_back("--filename=" + start);
+    } else if (!request.initialFileName.empty()) {
         arguments.push_back("--filename=" + request.initialFileName);
     }
     for (const FileTypeFilter &filter : request.filters) {
@@ -59,7 +85,7 @@ std::vector<std::string> BuildKdialogArguments(const FileDialogRequest &request)
     }
     arguments.emplace_back(request.openFileDialog ? "--getopenfilename" : "--getsavefilename");
     arguments.emplace_back("--");
-    arguments.push_back(request.initialFileName.empty() ? "." : "./" + request.initialFileName);
+    arguments.push_back(StartPath(request));
     std::string filterLines;
     for (const FileTypeFilter &filter : request.filters) {
         if (!filterLines.empty()) {

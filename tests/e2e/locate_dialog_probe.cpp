@@ -3,8 +3,10 @@
 // locate dialog. It then asks again, and the remembered directory must answer without a
 // dialog. Exits 0 when both answers are right, with 1 otherwise.
 //
-// usage: locate_dialog_probe LIBRARY [--multithreaded]
+// usage: locate_dialog_probe LIBRARY [--multithreaded | --cancel]
 //   --multithreaded: make the calls on a thread of the multithreaded apartment (Windows)
+//   --cancel: the user cancels the dialog instead; the one answer must be "not found",
+//             with the host's buffer untouched
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -43,7 +45,7 @@ const char *Outcome(HRESULT result)
     }
 }
 
-int RelinkThroughTheUser(const LoadedLibrary &library, const std::string &expected)
+int RelinkThroughTheUser(const LoadedLibrary &library, const std::string &expected, bool cancel)
 {
     IClassFactory *factory = nullptr;
     if (library.DllGetClassObject()(CLSID_Korvane, IID_IClassFactory, reinterpret_cast<void **>(&factory)) != S_OK)
@@ -65,6 +67,10 @@ int RelinkThroughTheUser(const LoadedLibrary &library, const std::string &expect
         locator->Locate(stale.c_str(), 0, category.c_str(), description.c_str(), filter.c_str(), result);
     const std::string picked = Narrow(result);
     std::printf("first Locate: %s, \"%s\"\n", Outcome(asked), picked.c_str());
+    if (cancel) {
+        locator->Release();
+        return asked == LOCATE_E_NOT_FOUND && picked.empty() ? 0 : 1;
+    }
     // The dialog stays shut this time: the directory picked is now remembered.
     result[0] = 0;
     const HRESULT remembered =
@@ -83,10 +89,12 @@ int main(int argc, char **argv)
 {
     const char *expected = std::getenv("KORVANE_E2E_PICKED");
     if (argc < 2 || !expected) {
-        std::fprintf(stderr, "usage: KORVANE_E2E_PICKED=PATH locate_dialog_probe LIBRARY [--multithreaded]\n");
+        std::fprintf(stderr,
+                     "usage: KORVANE_E2E_PICKED=PATH locate_dialog_probe LIBRARY [--multithreaded | --cancel]\n");
         return 2;
     }
     const bool multithreaded = argc > 2 && std::strcmp(argv[2], "--multithreaded") == 0;
+    const bool cancel = argc > 2 && std::strcmp(argv[2], "--cancel") == 0;
     RegistrySandbox sandbox; // the user's own remembered locations stay as they are
     if (!sandbox.Problem().empty())
         return std::fprintf(stderr, "no registry sandbox: %s\n", sandbox.Problem().c_str()), 1;
@@ -97,7 +105,7 @@ int main(int argc, char **argv)
     int status = 1;
     std::thread caller([&] {
         ScopedComApartment apartment(multithreaded);
-        status = RelinkThroughTheUser(library, expected);
+        status = RelinkThroughTheUser(library, expected, cancel);
     });
     caller.join();
     return status;

@@ -85,4 +85,31 @@ TEST(KdialogArguments, PassHostTextsUntouchedInsideSingleArguments)
                          "--getopenfilename", "--", "./--help $HOME 'it''s'.avi", "*.a\\vi -x*|Run `id`; $(id) \"x\""}));
 }
 
+TEST(DialogProgramArguments, OpenInTheStartDirectoryWithTheNameKept)
+{
+    struct Case {
+        const char *startDirectory;
+        const char *fileName;
+        const char *zenityFileName;
+        const char *kdialogStart;
+    };
+    const Case cases[] = {
+        {"/media/clips", "intro.avi", "--filename=/media/clips/intro.avi", "/media/clips/intro.avi"},
+        {"/media/clips/", "intro.avi", "--filename=/media/clips/intro.avi", "/media/clips/intro.avi"},
+        // A directory alone must end in '/', or zenity takes its last part for a file name.
+        {"/media/clips", "", "--filename=/media/clips/", "/media/clips"},
+        // A remembered location may be relative; kdialog would read ":x" as a keyword.
+        {":x", "intro.avi", "--filename=./:x/intro.avi", "./:x/intro.avi"},
+    };
+    for (const Case &c : cases) {
+        FileDialogRequest request;
+        request.startDirectory = c.startDirectory;
+        request.initialFileName = c.fileName;
+        EXPECT_EQ(BuildZenityArguments(request), (Arguments{"zenity", "--file-selection", c.zenityFileName}))
+            << c.startDirectory << " " << c.fileName;
+        EXPECT_EQ(BuildKdialogArguments(request), (Arguments{"kdialog", "--getopenfilename", "--", c.kdialogStart}))
+            << c.startDirectory << " " << c.fileName;
+    }
+}
+
 } // namespace

@@ -1,10 +1,11 @@
 // The Linux file dialog with small shell scripts standing in for zenity and kdialog: real
-// programs on PATH, real processes, real pipes.
+// programs on PATH, real processes, real pipes, and a real (private) session bus.
 #include "classlib/file_dialog.h"
 #include "file_dialog_request.h"
 #include "posix/dialog_program_arguments.h"
 
 #include <cerrno>
+#include <climits>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -19,6 +20,8 @@
 #include <gtest/gtest.h>
 
 #include "support/case_name.h"
+#include "support/test_child.h"
+#include "posix/dialog_session_bus.h"
 
 namespace {
 
@@ -73,6 +76,9 @@ protected:
         // The stand-ins draw nothing, but the dialog is only started where a display is named.
         setenv("DISPLAY", ":99", 1);
         unsetenv("WAYLAND_DISPLAY");
+        // No session bus unless a test starts one, so that no portal of the machine's answers.
+        setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + (m_root / "no-bus").string()).c_str(), 1);
+        unsetenv("KORVANE_DIALOG");
     }
 
     void TearDown() override
@@ -115,8 +121,8 @@ protected:
 private:
     fs::path m_root;
     fs::path m_savedWorkingDirectory;
-    std::pair<const char *, std::optional<std::string>> m_savedEnvironment[3] = {
-        {"PATH", {}}, {"DISPLAY", {}}, {"WAYLAND_DISPLAY", {}}};
+    std::pair<const char *, std::optional<std::string>> m_savedEnvironment[5] = {
+        {"PATH", {}}, {"DISPLAY", {}}, {"WAYLAND_DISPLAY", {}}, {"DBUS_SESSION_BUS_ADDRESS", {}}, {"KORVANE_DIALOG", {}}};
 };
 
 struct EndCase : NamedCase {
@@ -128,7 +134,9 @@ struct EndCase : NamedCase {
 const EndCase kEndCases[] = {
     {"ConfirmedPrintsPathAndLineEnd", "printf '/media/new/intro.avi\\n'", FileDialogOutcome::Picked,
      "/media/new/intro.avi"},
-    {"OnlyTheFinalLineEndIsCut", "printf '/media/odd\\n\\n'", FileDialogOutcome::Picked, "/media/odd\n"},
+    // What follows the first line cannot be told apart from the path.
+    {"AnEmptySecondLine", "printf '/media/odd\\n\\n'", FileDialogOutcome::Failed, "unchanged"},
+    {"TwoPaths", "printf '/media/a.avi\\n/media/b.avi\\n'", FileDialogOutcome::Failed, "unchanged"},
     {"PathWithoutLineEnd", "printf /media/intro.avi", FileDialogOutcome::Picked, "/media/intro.avi"},
     {"Cancelled", "exit 1", FileDialogOutcome::Cancelled, "unchanged"},
     {"ConfirmedWithoutPath", "exit 0", FileDialogOutcome::Failed, "unchanged"},
@@ -149,17 +157,21 @@ TEST_P(DialogProgramEndTest, OnlyExitZeroWithAPathIsPicked)
 
 INSTANTIATE_TEST_SUITE_P(Ends, DialogProgramEndTest, testing::ValuesIn(kEndCases), CaseName());
 
-TEST_F(DialogProgramTest, ReadsOutputLongerThanThePipeHolds)
+TEST_F(DialogProgramTest, OutputIsBoundedByTheLongestPath)
 {
-    // Far beyond a pipe's buffer: a dialog that waited for the program before reading would
-    // leave it blocked on a full pipe. `timeout` turns that hang into a failure.
-    const std::string longPath = "/" + std::string(300000, 'p');
-    std::ofstream(Root() / "long-path") << longPath << '\n';
-    WriteProgram(Bin(), "zenity", "exec timeout 30 cat \"" + (Root() / "long-path").string() + "\"");
-
+    // The longest path the system takes is picked whole; a program that prints without end
+    // is stopped at the bound instead of filling the host's memory.
+    const std::string longestPath = "/" + std::string(PATH_MAX - 2, 'p');
+    std::ofstream(Root() / "long-path") << longestPath << '\n';
+    WriteProgram(Bin(), "zenity", "exec cat \"" + (Root() / "long-path").string() + "\"");
     std::string picked;
     ASSERT_EQ(Show(FileDialogRequest{}, picked), FileDialogOutcome::Picked);
-    EXPECT_EQ(picked, longPath);
+    EXPECT_EQ(picked, longestPath);
+
+    WriteProgram(Bin(), "zenity", "exec yes /media/intro.avi");
+    picked = "unchanged";
+    EXPECT_EQ(Show(FileDialogRequest{}, picked), FileDialogOutcome::Failed);
+    EXPECT_EQ(picked, "unchanged");
 }
 
 TEST_F(DialogProgramTest, EndsWhenTheProgramEndsThoughItsPipeStaysOpen)
@@ -233,11 +245,13 @@ TEST_F(DialogProgramTest, ProgramGetsNoDescriptorOfTheCaller)
     ASSERT_GE(inherited, 0);
     WriteProgram(Bin(), "zenity",
                  "if [ -e /proc/$$/fd/" + std::to_string(inherited) +
-                     " ]; then exit 7; fi; read line && exit 8; printf '/media/x.avi\\n'");
+                     " ]; then exit 7; fi; read line && exit 8; "
+                     "[ \"$(readlink /proc/$$/fd/2)\" = /dev/null ] || exit 9; printf '/media/x.avi\\n'");
 
     std::string picked;
     EXPECT_EQ(ShowPlatformFileDialog(FileDialogRequest{}, picked), FileDialogOutcome::Picked)
-        << "exit 7: the descriptor was inherited; exit 8: standard input was not empty";
+        << "exit 7: the descriptor was inherited; exit 8: standard input was not empty; exit 9: its warnings "
+           "would reach the host's terminal";
     close(inherited);
 }
 
@@ -269,6 +283,98 @@ TEST_F(DialogProgramTest, ProgramsInTheWorkingDirectoryAreNotUsed)
     std::string picked;
     ASSERT_EQ(Show(FileDialogRequest{}, picked), FileDialogOutcome::Picked);
     EXPECT_EQ(picked, "/from/path");
+}
+
+TEST_F(DialogProgramTest, ThePortalGoesFirstAndTheProgramsStandInWhenItIsMissing)
+{
+    WriteProgram(Bin(), "zenity", "printf '/media/z.avi\\n'");
+    WriteProgram(Bin(), "kdialog", "printf '/media/k.avi\\n'");
+    std::string picked;
+
+    // No session bus at all (the fixture's address leads nowhere).
+    ASSERT_EQ(Show(FileDialogRequest{}, picked), FileDialogOutcome::Picked);
+    EXPECT_EQ(picked, "/media/z.avi");
+
+    // A session bus on which no portal answers.
+    PrivateSessionBus bus(Root());
+    ASSERT_TRUE(bus.Listening());
+    setenv("DBUS_SESSION_BUS_ADDRESS", bus.Address().c_str(), 1);
+    picked.clear();
+    EXPECT_EQ(ShowPlatformFileDialog(FileDialogRequest{}, picked), FileDialogOutcome::Picked);
+    EXPECT_EQ(picked, "/media/z.avi");
+
+    fs::remove(Bin() / "zenity");
+    EXPECT_EQ(ShowPlatformFileDialog(FileDialogRequest{}, picked), FileDialogOutcome::Picked);
+    EXPECT_EQ(picked, "/media/k.avi");
+}
+
+TEST_F(DialogProgramTest, TheChosenDialogIsTheOnlyOneTried)
+{
+    const fs::path started = Root() / "started";
+    WriteProgram(Bin(), "zenity", "echo zenity >> \"" + started.string() + "\"; printf '/media/z.avi\\n'");
+    WriteProgram(Bin(), "kdialog", "echo kdialog >> \"" + started.string() + "\"; printf '/media/k.avi\\n'");
+    struct Case {
+        const char *choice;
+        FileDialogOutcome outcome;
+        const char *picked;
+    };
+    const Case cases[] = {
+        {"kdialog", FileDialogOutcome::Picked, "/media/k.avi"},
+        {"zenity", FileDialogOutcome::Picked, "/media/z.avi"},
+        // Without a bus the portal cannot be asked, and nothing else is.
+        {"portal", FileDialogOutcome::Failed, "unchanged"},
+        {"Zenity", FileDialogOutcome::Failed, "unchanged"},
+    };
+    for (const Case &c : cases) {
+        setenv("KORVANE_DIALOG", c.choice, 1);
+        fs::remove(started);
+        std::string picked = "unchanged";
+        EXPECT_EQ(Show(FileDialogRequest{}, picked), c.outcome) << c.choice;
+        EXPECT_EQ(picked, c.picked) << c.choice;
+        EXPECT_EQ(ReadFile(started), c.outcome == FileDialogOutcome::Picked ? std::string(c.choice) + "\n" : "")
+            << c.choice;
+    }
+
+    setenv("KORVANE_DIALOG", "kdialog", 1);
+    fs::remove(Bin() / "kdialog");
+    std::string picked = "unchanged";
+    EXPECT_EQ(Show(FileDialogRequest{}, picked), FileDialogOutcome::Failed) << "zenity stood in for kdialog";
+}
+
+bool ProcessGone(pid_t pid)
+{
+    // Once its parent is gone the program is reaped by another; a zombie counts as gone.
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string pidField, name, state;
+    return !(stat >> pidField >> name >> state) || state == "Z";
+}
+
+TEST_F(DialogProgramTest, TheDialogEndsWithItsHost)
+{
+    const fs::path programPid = Root() / "program-pid";
+    WriteProgram(Bin(), "zenity", "echo $$ > \"" + programPid.string() + ".new\"; mv \"" + programPid.string() +
+                                      ".new\" \"" + programPid.string() + "\"; exec sleep 60");
+    TestChild host = TestChild::Fork([] {
+        std::string picked;
+        ShowPlatformFileDialog(FileDialogRequest{}, picked);
+        return 0;
+    });
+    ASSERT_TRUE(host.Started());
+    for (int tries = 0; tries < 200 && !fs::exists(programPid); ++tries) {
+        usleep(50000);
+    }
+    ASSERT_TRUE(fs::exists(programPid)) << "the dialog program never started";
+    const pid_t program = static_cast<pid_t>(std::stol(ReadFile(programPid)));
+
+    EXPECT_TRUE(KilledBy(host.Kill(), SIGKILL));
+    bool gone = false;
+    for (int tries = 0; tries < 200 && !(gone = ProcessGone(program)); ++tries) {
+        usleep(50000);
+    }
+    EXPECT_TRUE(gone) << "the dialog program outlived its host";
+    if (!gone) {
+        kill(program, SIGKILL);
+    }
 }
 
 } // namespace

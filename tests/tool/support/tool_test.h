@@ -62,6 +62,8 @@ protected:
             // The stand-in draws nothing; the component asks only that a display be named.
             environment.push_back({"DISPLAY", ":korvane-test"});
             environment.push_back({"WAYLAND_DISPLAY", std::nullopt});
+            // The stand-in is the dialog program; a desktop portal of the machine is not asked.
+            environment.push_back({"KORVANE_DIALOG", "zenity"});
         }
         ProgramRun run = RunProgram(program, arguments, input, environment, m_tree.Path("run"));
         EXPECT_TRUE(run.started) << program;

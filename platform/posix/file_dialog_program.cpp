@@ -1,9 +1,9 @@
-// The file dialog on Linux: zenity's file selection, or kdialog's file dialog on desktops
-// without zenity, run as a program of its own for each dialog. Their open dialogs let the
-// user confirm only an existing file, which is what OFN_FILEMUSTEXIST and OFN_PATHMUSTEXIST
-// ask for; the other OFN_ flags have no counterpart in them and change nothing here.
-#include "file_dialog_request.h"
+// Both programs' open dialogs let the user confirm only an existing file, which is what
+// OFN_FILEMUSTEXIST and OFN_PATHMUSTEXIST ask for; the other OFN_ flags have no counterpart
+// in them and change nothing here.
+#include "posix/file_dialog_program.h"
 
+#include <climits>
 #include <cstdlib>
 #include <string_view>
 #include <sys/stat.h>
@@ -13,6 +13,10 @@
 #include "posix/dialog_program_arguments.h"
 
 namespace {
+
+// What a program may print for one pick: a few times the longest path, so that a program
+// gone astray (printing without end) costs the host neither memory nor time.
+constexpr size_t kOutputLimit = 4 * PATH_MAX;
 
 // The executable file `name` in the first directory of PATH that holds one; empty when
 // none does. Only absolute directories count: an empty or relative entry would take the
@@ -39,10 +43,12 @@ std::string FindProgramOnPath(std::string_view name)
 
 // Both programs exit with 0 when the user confirmed, printing the path and a line end, and
 // with 1 when the user cancelled or closed the dialog. Any other end (no display, a crash,
-// a signal) means the dialog failed, and so does a confirmation that names no file.
+// a signal) means the dialog failed, and so does a confirmation that names no file or
+// prints more than the one line of a path: what else it printed cannot be told apart from
+// the path.
 FileDialogOutcome OutcomeOf(const ChildProcessResult &run, std::string &pickedPath)
 {
-    if (!run.started || !run.exited) {
+    if (!run.started || !run.exited || run.outputTooLong) {
         return FileDialogOutcome::Failed;
     }
     if (run.exitCode == 1) {
@@ -51,43 +57,30 @@ FileDialogOutcome OutcomeOf(const ChildProcessResult &run, std::string &pickedPa
     if (run.exitCode != 0) {
         return FileDialogOutcome::Failed;
     }
-    std::string picked = run.output;
-    if (!picked.empty() && picked.back() == '\n') {
-        picked.pop_back();
+    std::string_view picked = run.output;
+    if (const auto lineEnd = picked.find('\n'); lineEnd != std::string_view::npos) {
+        if (lineEnd + 1 != picked.size()) {
+            return FileDialogOutcome::Failed;
+        }
+        picked.remove_suffix(1);
     }
     if (picked.empty()) {
         return FileDialogOutcome::Failed;
     }
-    pickedPath = std::move(picked);
+    pickedPath = picked;
     return FileDialogOutcome::Picked;
-}
-
-// Both programs answer a display they cannot open with the exit code of a cancel, so a
-// session without any display is told apart before one is started. A display that is
-// named but cannot be reached still reads as a cancel: to the caller both are no file.
-bool HaveDisplay()
-{
-    for (const char *variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
-        const char *value = std::getenv(variable);
-        if (value && *value) {
-            return true;
-        }
-    }
-    return false;
 }
 
 } // namespace
 
-FileDialogOutcome ShowPlatformFileDialog(const FileDialogRequest &request, std::string &pickedPath)
+std::optional<FileDialogOutcome> RunDialogProgram(DialogProgram program, const FileDialogRequest &request,
+                                                  std::string &pickedPath)
 {
-    if (!HaveDisplay()) {
-        return FileDialogOutcome::Failed;
+    const bool zenity = program == DialogProgram::Zenity;
+    const std::string path = FindProgramOnPath(zenity ? "zenity" : "kdialog");
+    if (path.empty()) {
+        return std::nullopt;
     }
-    if (const std::string zenity = FindProgramOnPath("zenity"); !zenity.empty()) {
-        return OutcomeOf(RunProgramCapturingOutput(zenity, BuildZenityArguments(request)), pickedPath);
-    }
-    if (const std::string kdialog = FindProgramOnPath("kdialog"); !kdialog.empty()) {
-        return OutcomeOf(RunProgramCapturingOutput(kdialog, BuildKdialogArguments(request)), pickedPath);
-    }
-    return FileDialogOutcome::Failed;
+    const std::vector<std::string> arguments = zenity ? BuildZenityArguments(request) : BuildKdialogArguments(request);
+    return OutcomeOf(RunProgramCapturingOutput(path, arguments, kOutputLimit), pickedPath);
 }
