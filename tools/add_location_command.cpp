@@ -6,6 +6,7 @@
 #include "component_host.h"
 #include "exit_status.h"
 #include "host_system.h"
+#include "remembered_locations.h"
 #include "text_conversion.h"
 
 namespace {
@@ -37,21 +38,30 @@ int RunAddLocation(const ToolRequest &request)
                      location.c_str());
 
     ComponentHost host;
-    std::string problem;
-    const InterfacePtr<ILocateMedia> locator = host.CreateLocator(problem);
-    if (!locator) {
-        std::fprintf(stderr, "%s\n", problem.c_str());
-        return kExitComponentUnavailable;
+    {
+        std::string problem;
+        const InterfacePtr<ILocateMedia> locator = host.CreateLocator(problem);
+        if (!locator) {
+            std::fprintf(stderr, "%s\n", problem.c_str());
+            return kExitComponentUnavailable;
+        }
+        const HRESULT result =
+            locator->AddLocation(wideLocation.c_str(), request.category ? wideCategory.c_str() : nullptr);
+        if (result != S_OK) {
+            std::fprintf(stderr, "korvane add-location: the component did not remember %s (%s)\n", location.c_str(),
+                         ResultCodeText(result).c_str());
+            return kExitNotAllDone;
+        }
+        // The component writes what it was given to the registry when its last object
+        // goes, at the end of this scope.
     }
-    const HRESULT result =
-        locator->AddLocation(wideLocation.c_str(), request.category ? wideCategory.c_str() : nullptr);
-    if (result != S_OK) {
-        std::fprintf(stderr, "korvane add-location: the component did not remember %s (%s)\n", location.c_str(),
-                     ResultCodeText(result).c_str());
+    // The component tells nobody whether its save succeeded: the tool stores the location
+    // the same way, which finds it stored already or says why it cannot be.
+    if (const LONG stored = StoreLocation(request.category.value_or(""), location); stored != ERROR_SUCCESS) {
+        std::fprintf(stderr, "korvane add-location: %s is not remembered: %s\n", location.c_str(),
+                     RegistryProblem(stored).c_str());
         return kExitNotAllDone;
     }
-    // The component writes what it was given to the registry when its last object goes,
-    // at the end of this scope.
     std::printf("%s\n", location.c_str());
     return kExitDone;
 }

@@ -1,5 +1,6 @@
 // `korvane list`: the remembered locations, newest first, as searches try them.
 #include <cstdio>
+#include <vector>
 
 #include "commands.h"
 #include "exit_status.h"
@@ -8,7 +9,12 @@
 
 int RunList(const ToolRequest &request)
 {
-    for (const RememberedCategory &category : ReadRememberedLocations(request.category)) {
+    std::vector<RememberedCategory> categories;
+    if (const LONG read = ReadRememberedLocations(request.category, categories); read != ERROR_SUCCESS) {
+        std::fprintf(stderr, "korvane list: cannot read the remembered locations: %s\n", RegistryProblem(read).c_str());
+        return kExitNotAllDone;
+    }
+    for (const RememberedCategory &category : categories) {
         if (category.locations.empty())
             continue;
         std::printf("%s\n", CategoryLabel(category.name).c_str());

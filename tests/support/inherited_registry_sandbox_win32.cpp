@@ -3,6 +3,7 @@
 #include <iterator>
 #include <string>
 
+#include "registry_key.h"
 #include "support/registry_sandbox_roots_win32.h"
 
 bool EnterInheritedRegistrySandbox()
@@ -15,16 +16,14 @@ bool EnterInheritedRegistrySandbox()
         return false;
     // Every stand-in is opened before any root is replaced: once HKEY_CURRENT_USER is, the
     // path would lead into its own stand-in.
-    HKEY keys[std::size(kSandboxStandIns)] = {};
-    bool entered = true;
+    RegistryKey keys[std::size(kSandboxStandIns)];
+    for (size_t i = 0; i < std::size(kSandboxStandIns); ++i) {
+        const std::string path = std::string(keyPath) + "\\" + kSandboxStandIns[i].name;
+        if (RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_ALL_ACCESS, keys[i].Receive()) != ERROR_SUCCESS)
+            return false;
+    }
     for (size_t i = 0; i < std::size(kSandboxStandIns); ++i)
-        entered = entered && RegOpenKeyExA(HKEY_CURRENT_USER,
-                                           (std::string(keyPath) + "\\" + kSandboxStandIns[i].name).c_str(), 0,
-                                           KEY_ALL_ACCESS, &keys[i]) == ERROR_SUCCESS;
-    for (size_t i = 0; i < std::size(kSandboxStandIns) && entered; ++i)
-        entered = RegOverridePredefKey(kSandboxStandIns[i].root, keys[i]) == ERROR_SUCCESS;
-    for (const HKEY key : keys)
-        if (key)
-            RegCloseKey(key);
-    return entered;
+        if (RegOverridePredefKey(kSandboxStandIns[i].root, keys[i]) != ERROR_SUCCESS)
+            return false;
+    return true;
 }
