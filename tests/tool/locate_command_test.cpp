@@ -24,7 +24,6 @@ protected:
 
 TEST_F(LocateCommandTest, AMixedListIsAnsweredPathByPathInItsOrder)
 {
-    SKIP_UNLESS_THE_DIALOG_HAS_A_STAND_IN();
     const std::string valid = Tree().File("here/kept.wav");
     const std::string named = Tree().File("library/clip.wav"), shelved = Tree().File("shelf/library/clip2.wav");
     ASSERT_EQ(Run({"add-location", Tree().Path("library")}).exitCode, 0);
@@ -57,7 +56,6 @@ TEST_F(LocateCommandTest, AMixedListIsAnsweredPathByPathInItsOrder)
 
 TEST_F(LocateCommandTest, OnePickRelinksAWholeMovedTreeForThatRunAndItsDirectoryIsRemembered)
 {
-    SKIP_UNLESS_THE_DIALOG_HAS_A_STAND_IN();
     MakeMovedTree();
     Pick("x.wav", New("Show/a/x.wav"));
     const std::string list = Old("Show/a/x.wav") + "\n" + Old("Show/a/x2.wav") + "\n" + Old("Show/b/y.wav") + "\n" +
@@ -103,7 +101,6 @@ TEST_F(LocateCommandTest, ADirectoryGivenBeforehandRelinksTheTreeWithoutAnyDialo
 
 TEST_F(LocateCommandTest, APickThatSharesNoTailOrFollowingTurnedOffTeachesNothing)
 {
-    SKIP_UNLESS_THE_DIALOG_HAS_A_STAND_IN();
     MakeMovedTree();
     Tree().File("elsewhere/take-1.wav");
     Pick("x.wav", Tree().Path("elsewhere/take-1.wav")); // another file of another name
@@ -121,7 +118,6 @@ TEST_F(LocateCommandTest, APickThatSharesNoTailOrFollowingTurnedOffTeachesNothin
 
 TEST_F(LocateCommandTest, APathThatStillExistsStaysEvenUnderAMovedRoot)
 {
-    SKIP_UNLESS_THE_DIALOG_HAS_A_STAND_IN();
     MakeMovedTree();
     const std::string stayed = Tree().File("old/Show/b/y.wav"); // a copy left behind
     Pick("x.wav", New("Show/a/x.wav"));
@@ -132,7 +128,6 @@ TEST_F(LocateCommandTest, APathThatStillExistsStaysEvenUnderAMovedRoot)
 
 TEST_F(LocateCommandTest, AListWrittenOnWindowsIsRelinkedOnThisSystem)
 {
-    SKIP_UNLESS_THE_DIALOG_HAS_A_STAND_IN();
     MakeMovedTree();
     Pick("x.wav", New("Show/a/x.wav"));
     const ProgramRun run = Run({"locate"}, "D:\\Media\\Show\\a\\x.wav\r\nD:\\Media\\Show\\b\\c\\z.wav\r\n");
@@ -155,7 +150,7 @@ TEST_F(LocateCommandTest, APlaylistKeepsItsCommentsAndLosesItsBlankLines)
 TEST_F(LocateCommandTest, NulSeparatedPathsMayHoldLineBreaksAndStartWithHashes)
 {
     // Windows allows no line break in a file name.
-    const std::string broken = Tree().File(kDialogHasStandIn ? "odd/line\nbreak.wav" : "odd/line break.wav");
+    const std::string broken = Tree().File(kWindows ? "odd/line break.wav" : "odd/line\nbreak.wav");
     const std::string hashed = Tree().File("odd/#1.wav");
     const ProgramRun run = Run({"locate", "--null"}, broken + '\0' + hashed);
     EXPECT_EQ(run.exitCode, 0);
@@ -164,8 +159,8 @@ TEST_F(LocateCommandTest, NulSeparatedPathsMayHoldLineBreaksAndStartWithHashes)
 
 TEST_F(LocateCommandTest, APathThatIsNoTextIsLeftMissingWithAMessage)
 {
-    if (!kDialogHasStandIn)
-        GTEST_SKIP() << "a Windows code page reads these bytes as text, and the dialog has no stand-in here";
+    if (kWindows)
+        GTEST_SKIP() << "a Windows code page reads these bytes as text";
     // Its wide form would hold a replacement character, naming another file.
     const std::string broken = Tree().File("odd/caf\xE9.wav"); // Latin-1, not UTF-8
     const ProgramRun run = Run({"locate", broken});
@@ -185,7 +180,6 @@ TEST_F(LocateCommandTest, GivenPathsLeaveStandardInputUnread)
 
 TEST_F(LocateCommandTest, TheDialogNamesTheMediaAndOffersTheFilter)
 {
-    SKIP_UNLESS_THE_DIALOG_HAS_A_STAND_IN();
     const ProgramRun run = Run({"locate", "--description", "Take 1", "--filter", "Wave|*.wav||",
                                 Tree().Path("gone/x.wav")});
     EXPECT_EQ(run.exitCode, 1);
@@ -195,7 +189,7 @@ TEST_F(LocateCommandTest, TheDialogNamesTheMediaAndOffersTheFilter)
 
 TEST_F(LocateCommandTest, WithoutItsLibraryTheToolSaysSoAndTriesNothing)
 {
-    if (!kDialogHasStandIn)
+    if (kWindows)
         GTEST_SKIP() << "COM finds the library through the class registry, wherever the tool is";
     // The tool alone, in a directory without the library, on no library path.
     const std::string lonely = Tree().Path("bin/korvane");

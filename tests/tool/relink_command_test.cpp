@@ -234,12 +234,12 @@ TEST_F(RelinkCommandTest, InPlaceKeepsTheOriginalAsABackupAndItsPermissions)
     Tree().File("new/Show/x.wav");
     const std::string original = "#EXTM3U\n../old/Show/x.wav\n", relinked = "#EXTM3U\n../new/Show/x.wav\n";
     WriteBytes(Playlist(), original);
-    if (kDialogHasStandIn)
+    if (!kWindows)
         fs::permissions(Playlist(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     ASSERT_EQ(Run({"relink", "--no-dialog", "--search", Tree().Path("new"), "--in-place", Playlist()}).exitCode, 0);
     EXPECT_EQ(ReadBytes(Playlist()), relinked);
     EXPECT_EQ(ReadBytes(Playlist() + "~"), original);
-    if (kDialogHasStandIn) {
+    if (!kWindows) {
         EXPECT_EQ(fs::status(Playlist()).permissions() & fs::perms::all,
                   fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     }
@@ -292,7 +292,7 @@ TEST_F(RelinkCommandTest, WhatCannotBeRelinkedIsRefusedBeforeAnythingIsWritten)
 
 TEST_F(RelinkCommandTest, AStandardOutputThatIsTheInputIsRefused)
 {
-    if (!kDialogHasStandIn)
+    if (kWindows)
         GTEST_SKIP() << "a shell's redirections are needed";
     Tree().File("new/x.wav");
     const std::string content = "#EXTM3U\n../old/x.wav\n";
@@ -322,7 +322,7 @@ TEST_F(RelinkCommandTest, AStandardOutputThatIsTheInputIsRefused)
 
 TEST_F(RelinkCommandTest, ARunKilledWhileWritingLeavesTheOriginalWhole)
 {
-    if (!kDialogHasStandIn)
+    if (kWindows)
         GTEST_SKIP() << "the file size limit that kills the writer is a POSIX shell's";
     Tree().File("new/Album/x.wav");
     std::string playlist = "#EXTM3U\n";

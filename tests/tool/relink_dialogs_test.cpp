@@ -12,8 +12,6 @@ protected:
     void SetUp() override
     {
         ToolTest::SetUp();
-        if (!kDialogHasStandIn)
-            GTEST_SKIP() << "the common dialog has no stand-in here";
         // Two folders of a library, moved where nothing is remembered.
         for (const char *file : {"Gone/a.wav", "Gone/b.wav", "Gone/Live/c.wav", "Other/d.wav", "Other/e.wav"})
             Tree().File(std::string("new/") + file);

@@ -3,8 +3,8 @@
 //
 // Linux: a registry sandbox, whose XDG_CONFIG_HOME the child inherits. Windows: the
 // emulator's prefix is the test run's own, and what its current user remembers of korvane
-// (locations and moves) is cleared; the test program's cases hold a lock on it, so that
-// they take turns.
+// (locations and moves) is cleared (the test program's cases hold a lock on it, so that
+// they take turns), and the tool's runs are told to load the common dialog's stand-in.
 #pragma once
 
 #include <optional>
