@@ -26,6 +26,11 @@ PathKind KindOfPath(const std::string &path);
 // already or when the system cannot tell.
 std::string AbsolutePath(const std::string &path);
 
+// The file that `path` names once every symbolic link on the way to it is followed: the
+// file that a rewrite must replace, so that a link stays a link. `path` itself when it
+// names nothing yet, or when the system cannot tell.
+std::string LinkTarget(const std::string &path);
+
 // Calls `take` with the full path of every file under `directory` (with its trailing
 // separator), at any depth. A linked folder is not entered, so that a link back up the
 // tree cannot make the walk endless; an unreadable folder is passed over.

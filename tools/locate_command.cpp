@@ -62,11 +62,12 @@ int RunLocate(const ToolRequest &request)
         if (!entry.passThrough)
             paths.push_back(entry.text);
     std::vector<RelinkOutcome> outcomes;
-    if (const int status = ResolveAll(request, paths, outcomes); status != kExitDone)
-        return status;
+    const int resolvedStatus = ResolveAll(request, paths, outcomes);
+    if (resolvedStatus != kExitDone && resolvedStatus != kExitNotAllDone)
+        return resolvedStatus;
 
     const char terminator = request.nullSeparated ? '\0' : '\n';
-    bool allResolved = true;
+    bool allDone = resolvedStatus == kExitDone;
     size_t next = 0;
     for (const InputEntry &entry : entries) {
         if (entry.passThrough) {
@@ -74,11 +75,11 @@ int RunLocate(const ToolRequest &request)
             continue;
         }
         const RelinkOutcome &outcome = outcomes[next++];
-        allResolved = allResolved && IsResolved(outcome.resolution);
+        allDone = allDone && IsResolved(outcome.resolution);
         Write(ResultLine(outcome.path, outcome.resolution, outcome.candidates, terminator));
     }
     std::fflush(stdout);
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
     std::fprintf(stderr, "%s\n", SummaryLine(request, outcomes, took.count()).c_str());
-    return allResolved ? kExitDone : kExitNotAllDone;
+    return allDone ? kExitDone : kExitNotAllDone;
 }

@@ -164,11 +164,14 @@ bool WriteOut(const ToolRequest &request, const PlaylistRun &run, size_t changed
     if (request.inPlace) {
         if (changed == 0)
             return true; // nothing to change: the file, its time and its backup stay
-        const std::string backup = run.path + "~";
-        if (ReplaceFileContent(run.path, content, request.backup ? &backup : nullptr, problem))
+        // A playlist reached through a link keeps the link: the file it leads to is the
+        // one replaced, and backed up beside itself.
+        const std::string target = LinkTarget(run.path);
+        const std::string backup = target + "~";
+        if (ReplaceFileContent(target, content, request.backup ? &backup : nullptr, problem))
             return true;
     } else if (request.output) {
-        if (ReplaceFileContent(AbsolutePath(*request.output), content, nullptr, problem))
+        if (ReplaceFileContent(LinkTarget(AbsolutePath(*request.output)), content, nullptr, problem))
             return true;
     } else {
         PrepareStandardStreams(true); // the playlist's own line ends, byte for byte
@@ -195,12 +198,13 @@ int RunRelink(const ToolRequest &request)
             if (run.locations[i].kind != EntryLocation::Kind::Remote && !run.unnamable[i])
                 paths.push_back(run.locations[i].path);
     std::vector<RelinkOutcome> resolved;
-    if (const int status = ResolveAll(request, paths, resolved); status != kExitDone)
-        return status;
+    const int resolvedStatus = ResolveAll(request, paths, resolved);
+    if (resolvedStatus != kExitDone && resolvedStatus != kExitNotAllDone)
+        return resolvedStatus;
 
     std::string report;
     std::vector<RelinkOutcome> outcomes; // every entry's, remote ones included
-    bool allResolved = true, allWritten = true;
+    bool allResolved = true, allWritten = resolvedStatus == kExitDone;
     size_t next = 0;
     for (PlaylistRun &run : runs) {
         const std::string directory(DirectoryPart(run.path));

@@ -76,9 +76,11 @@ int ResolveAll(const ToolRequest &request, const std::vector<std::string> &paths
         Relinker relinker(*locator, request, index.get(), roots, search);
         outcomes = relinker.Run(paths, progress);
     }
-    if (request.followMoves && !RememberMoves(category, roots.Learned()))
+    if (request.followMoves && !RememberMoves(category, roots.Learned())) {
         std::fprintf(stderr, "korvane %s: the moved trees learned could not all be remembered\n",
                      CommandName(*request.command));
+        return kExitNotAllDone;
+    }
     return kExitDone;
 }
 

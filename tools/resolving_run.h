@@ -11,7 +11,9 @@
 
 // Resolves `paths` into `outcomes` (one each, in order). The tool's exit status when the
 // run could not be made (a search folder that is none, the component unavailable), with
-// the reason on standard error; kExitDone otherwise, whatever the outcomes.
+// the reason on standard error. Otherwise, whatever the outcomes: kExitDone, or
+// kExitNotAllDone when the moved trees it learned could not be remembered (said on
+// standard error too); the outcomes hold either way, and the run goes on to write them.
 int ResolveAll(const ToolRequest &request, const std::vector<std::string> &paths,
                std::vector<RelinkOutcome> &outcomes);
 

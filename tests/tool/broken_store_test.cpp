@@ -145,6 +145,33 @@ TEST_F(BrokenStoreTest, AReadOnlyDatabaseIsReadAndRefusesAdditionsSayingSo)
     }
 }
 
+TEST_F(BrokenStoreTest, ARunWhoseLearnedMovesCannotBeKeptWritesItsAnswersAndFails)
+{
+    Remember("stored");
+    fs::permissions(Database(), fs::perms::owner_read);
+    Tree().File("new/Music/Artist/Album/Track 01.flac");
+    const std::string old = Tree().Path("old/Music/Artist/Album/Track 01.flac");
+    const std::string found = Tree().Path("new/Music/Artist/Album/Track 01.flac");
+    const std::string playlist = Tree().Path("list.m3u"), output = Tree().Path("out.m3u");
+    std::ofstream(playlist) << old << "\n";
+    const std::vector<std::string> search{"--no-dialog", "--search", Tree().Path("new")};
+
+    std::vector<std::string> relink{"relink", "-o", output, playlist};
+    relink.insert(relink.begin() + 1, search.begin(), search.end());
+    const ProgramRun relinked = RunAsUser(relink);
+    std::vector<std::string> locate{"locate", old};
+    locate.insert(locate.begin() + 1, search.begin(), search.end());
+    const ProgramRun located = RunAsUser(locate);
+
+    for (const ProgramRun *run : {&relinked, &located}) {
+        EXPECT_EQ(run->exitCode, 1);
+        EXPECT_NE(run->errorOutput.find("the moved trees learned could not all be remembered"), std::string::npos)
+            << run->errorOutput;
+    }
+    EXPECT_EQ(Contents(output), found + "\n");
+    EXPECT_EQ(located.output, found + "\tfound\n");
+}
+
 TEST_F(BrokenStoreTest, TheUsersOwnLooseModesAreTightened)
 {
     Remember("stored");

@@ -255,6 +255,32 @@ TEST_F(RelinkCommandTest, InPlaceKeepsTheOriginalAsABackupAndItsPermissions)
     EXPECT_FALSE(fs::exists(other + "~"));
 }
 
+TEST_F(RelinkCommandTest, InPlaceThroughALinkRewritesTheFileItLeadsToAndKeepsTheLink)
+{
+    Tree().File("new/Show/x.wav");
+    const std::string original = "#EXTM3U\n" + Tree().Path("old/Show/x.wav") + "\n";
+    const std::string target = Tree().Path("shared/library.m3u"), link = Tree().Path("lists/library.m3u");
+    WriteBytes(target, original);
+    fs::create_directories(Tree().Path("lists"));
+    std::error_code failure;
+    fs::create_symlink("../shared/library.m3u", link, failure);
+    if (failure)
+        GTEST_SKIP() << "this system lets the test make no symbolic link: " << failure.message();
+
+    const ProgramRun run = Run({"relink", "--no-dialog", "--search", Tree().Path("new"), "--in-place", link});
+    ASSERT_EQ(run.exitCode, 0) << run.errorOutput;
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(fs::read_symlink(link), fs::path("../shared/library.m3u"));
+    EXPECT_EQ(ReadBytes(target), "#EXTM3U\n" + Tree().Path("new/Show/x.wav") + "\n");
+    EXPECT_EQ(ReadBytes(target + "~"), original);
+    // Nothing else beside the link or the file: no backup of the link, no file left over.
+    for (const char *folder : {"lists", "shared"})
+        for (const fs::directory_entry &entry : fs::directory_iterator(Tree().Path(folder)))
+            EXPECT_TRUE(entry.path() == fs::path(link) || entry.path() == fs::path(target) ||
+                        entry.path() == fs::path(target + "~"))
+                << entry.path();
+}
+
 TEST_F(RelinkCommandTest, WhatCannotBeRelinkedIsRefusedBeforeAnythingIsWritten)
 {
     const std::string playlist = Playlist();

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -63,6 +64,16 @@ std::string AbsolutePath(const std::string &path)
     }
     const std::string directory = buffer.data();
     return directory + (directory.back() == '/' ? "" : "/") + path;
+}
+
+std::string LinkTarget(const std::string &path)
+{
+    char *resolved = realpath(path.c_str(), nullptr);
+    if (!resolved)
+        return path;
+    std::string target = resolved;
+    std::free(resolved);
+    return target;
 }
 
 void ListFilesUnder(const std::string &directory, const std::function<void(std::string path)> &take)

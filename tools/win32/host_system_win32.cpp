@@ -52,6 +52,31 @@ std::string AbsolutePath(const std::string &path)
     return written == 0 || written >= needed ? path : std::string(buffer.data(), written);
 }
 
+std::string LinkTarget(const std::string &path)
+{
+    // Opening a file follows its links; the open file knows its own final name.
+    HANDLE file = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return path;
+    std::vector<char> buffer(MAX_PATH + 1);
+    DWORD length = GetFinalPathNameByHandleA(file, buffer.data(), static_cast<DWORD>(buffer.size()), 0);
+    if (length >= buffer.size()) {
+        buffer.resize(length + 1);
+        length = GetFinalPathNameByHandleA(file, buffer.data(), static_cast<DWORD>(buffer.size()), 0);
+    }
+    CloseHandle(file);
+    if (length == 0 || length >= buffer.size())
+        return path;
+    std::string target(buffer.data(), length);
+    // The name comes in its long form, \\?\C:\...; the short one is what every other
+    // call here takes.
+    constexpr std::string_view kLongPrefix = "\\\\?\\";
+    if (target.compare(0, kLongPrefix.size(), kLongPrefix) == 0 && target.compare(kLongPrefix.size(), 4, "UNC\\") != 0)
+        target.erase(0, kLongPrefix.size());
+    return target;
+}
+
 void ListFilesUnder(const std::string &directory, const std::function<void(std::string path)> &take)
 {
     WIN32_FIND_DATAA found;
