@@ -17,6 +17,9 @@ void MovedRoots::Put(std::string key, Root root)
 {
     root.stamp = m_nextStamp++;
     m_deepest = std::max(m_deepest, root.components);
+    if (m_rootLengths.size() <= root.components)
+        m_rootLengths.resize(root.components + 1);
+    m_rootLengths[root.components] = true;
     std::vector<size_t> &same = m_byKey[std::move(key)];
     for (const size_t index : same) {
         if (m_roots[index].move.to == root.move.to) {
@@ -68,35 +71,57 @@ std::vector<std::string> MovedRoots::Candidates(std::string_view path) const
     std::vector<std::string> candidates;
     if (m_roots.empty())
         return candidates;
-    const SplitPath split = SplitComponents(path);
-    std::vector<const Root *> matching;
-    // A root is looked up by each of the path's leading parts, never by the whole path.
-    const size_t longest = std::min(m_deepest, split.components.size() == 0 ? 0 : split.components.size() - 1);
-    std::string key(split.leadingSeparators, '/');
+    // A root is looked up by each of the path's leading parts, never by the whole path;
+    // each one found is kept with where the rest of the path starts after it. The path is
+    // walked as it is, without splitting it first: every entry of a list comes this way.
+    struct Match {
+        const Root *root;
+        size_t rest;
+    };
+    std::vector<Match> matching;
+    size_t start = 0;
+    while (start < path.size() && IsPathSeparator(path[start]))
+        ++start;
+    std::string key(start, '/');
     key.reserve(path.size() + 1);
-    for (size_t length = 1; length <= longest; ++length) {
-        AppendFolded(split.components[length - 1].text, m_naming, key);
+    for (size_t length = 1; length <= m_deepest; ++length) {
+        size_t end = start;
+        while (end < path.size() && !IsPathSeparator(path[end]))
+            ++end;
+        size_t next = end;
+        while (next < path.size() && IsPathSeparator(path[next]))
+            ++next;
+        if (next == path.size())
+            break; // the last component: what remains is the whole path
+        AppendFolded(path.substr(start, end - start), m_naming, key);
         key += '/';
-        if (const auto found = m_byKey.find(key); found != m_byKey.end())
+        if (!m_rootLengths[length])
+            ; // no root has this many components
+        else if (const auto found = m_byKey.find(key); found != m_byKey.end())
             for (const size_t index : found->second)
-                matching.push_back(&m_roots[index]);
+                matching.push_back({&m_roots[index], next});
+        start = next;
     }
-    std::sort(matching.begin(), matching.end(), [](const Root *a, const Root *b) {
-        return a->components != b->components ? a->components > b->components : a->stamp > b->stamp;
+    std::sort(matching.begin(), matching.end(), [](const Match &a, const Match &b) {
+        return a.root->components != b.root->components ? a.root->components > b.root->components
+                                                        : a.root->stamp > b.root->stamp;
     });
 
-    const auto add = [&](std::string candidate) {
+    const auto add = [&](std::string_view to, std::string_view rest) {
+        std::string candidate;
+        candidate.reserve(to.size() + rest.size());
+        candidate.append(to).append(rest);
         if (std::find(candidates.begin(), candidates.end(), candidate) == candidates.end())
             candidates.push_back(std::move(candidate));
     };
-    for (const Root *root : matching) {
-        const std::string_view rest = path.substr(split.components[root->components].offset);
-        add(root->move.to + std::string(rest));
-        const auto foreign = [&](char c) { return IsPathSeparator(c) && c != m_naming.separator; };
+    const auto foreign = [&](char c) { return IsPathSeparator(c) && c != m_naming.separator; };
+    for (const Match &match : matching) {
+        const std::string_view rest = path.substr(match.rest);
+        add(match.root->move.to, rest);
         if (std::any_of(rest.begin(), rest.end(), foreign)) {
             std::string native(rest);
             std::replace_if(native.begin(), native.end(), IsPathSeparator, m_naming.separator);
-            add(root->move.to + native);
+            add(match.root->move.to, native);
         }
     }
     return candidates;

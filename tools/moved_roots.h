@@ -62,4 +62,7 @@ private:
     std::unordered_map<std::string, std::vector<size_t>> m_byKey;
     size_t m_nextStamp = 0;
     size_t m_deepest = 0; // the most components of any old root
+    // Whether some old root has as many components as an index: a path is looked up only
+    // by the leading parts that some root could be.
+    std::vector<bool> m_rootLengths;
 };

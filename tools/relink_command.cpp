@@ -1,5 +1,6 @@
 // `korvane relink`: playlist files relinked: each entry resolved, and the playlist
 // written back with only the locations that changed, in the form each had.
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -39,10 +40,23 @@ bool ReadWholeFile(const std::string &path, std::string &content, std::string &p
         problem = std::strerror(errno);
         return false;
     }
-    char buffer[65536];
-    size_t count;
-    while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        content.append(buffer, count);
+    // Read in place, in as few calls as the file's size allows, rather than copied in
+    // from a buffer while the text grows.
+    if (std::fseek(file, 0, SEEK_END) == 0) {
+        const long size = std::ftell(file);
+        if (size > 0)
+            content.reserve(static_cast<size_t>(size));
+        std::rewind(file);
+    }
+    for (;;) {
+        const size_t have = content.size();
+        const size_t wanted = content.capacity() > have ? content.capacity() - have : 65536;
+        content.resize(have + wanted);
+        const size_t count = std::fread(content.data() + have, 1, wanted, file);
+        content.resize(have + count);
+        if (count < wanted)
+            break; // the end, or an error that ferror tells
+    }
     const bool read = !std::ferror(file);
     if (!read)
         problem = std::strerror(errno);
@@ -51,6 +65,13 @@ bool ReadWholeFile(const std::string &path, std::string &content, std::string &p
 }
 
 bool IsFileUri(const EntryLocation &location) { return location.kind == EntryLocation::Kind::FileUri; }
+
+// ASCII is spelled the same in UTF-8 and in every system's narrow text: most entries
+// need no conversion either way.
+bool IsAscii(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
 
 // An entry's location in the system's text: a UTF-8 playlist's entries, and every file
 // URI's decoded name (URIs spell names in UTF-8), are converted. Appends to `unnamable`
@@ -64,7 +85,7 @@ EntryLocation ReadLocation(const Playlist &playlist, const std::string &text, co
     if (IsFileUri(location)) {
         named = Utf8ToSystemText(location.path, converted);
         location.path = std::move(converted);
-    } else if (playlist.utf8 && location.kind == EntryLocation::Kind::Path) {
+    } else if (playlist.utf8 && location.kind == EntryLocation::Kind::Path && !IsAscii(text)) {
         named = Utf8ToSystemText(text, converted);
         if (converted != text)
             location = ReadEntryLocation(converted, directory, kFileNaming);
@@ -83,8 +104,8 @@ std::optional<std::string> WriteLocation(const Playlist &playlist, const std::st
             return std::nullopt;
         return WriteEntryLocation(converted, form, directory, kFileNaming);
     }
-    const std::string text = WriteEntryLocation(newPath, form, directory, kFileNaming);
-    if (!playlist.utf8)
+    std::string text = WriteEntryLocation(newPath, form, directory, kFileNaming);
+    if (!playlist.utf8 || IsAscii(text))
         return text;
     if (!SystemTextToUtf8(text, converted))
         return std::nullopt;

@@ -77,21 +77,32 @@ void Relinker::Learn(const std::string &path, const std::string &answer)
         ++m_learnings;
 }
 
+bool Relinker::FolderExists(std::string_view folder)
+{
+    if (const auto known = m_folderExists.find(folder); known != m_folderExists.end())
+        return known->second;
+    // A folder whose parent is gone is gone too: a whole old tree costs one test, not
+    // one for each of its folders. A network path's server (\\server\) is no folder to
+    // test: its parent is asked from its share down.
+    std::string_view parent = folder;
+    while (!parent.empty() && IsPathSeparator(parent.back()))
+        parent.remove_suffix(1);
+    parent = DirectoryPart(parent);
+    const SplitPath split = SplitComponents(parent);
+    const bool testable = !split.components.empty() && (split.leadingSeparators < 2 || split.components.size() >= 2);
+    std::string key(folder);
+    const bool exists = (!testable || FolderExists(parent)) && PathExists(key);
+    m_folderExists.emplace(std::move(key), exists);
+    return exists;
+}
+
 bool Relinker::Exists(const std::string &path)
 {
     if (m_index && m_index->Holds(path))
         return true;
     const std::string_view folder = DirectoryPart(path);
-    if (!folder.empty()) {
-        auto known = m_folderExists.find(folder);
-        if (known == m_folderExists.end()) {
-            std::string key(folder);
-            const bool exists = PathExists(key);
-            known = m_folderExists.emplace(std::move(key), exists).first;
-        }
-        if (!known->second)
-            return false;
-    }
+    if (!folder.empty() && !FolderExists(folder))
+        return false;
     return PathExists(path);
 }
 

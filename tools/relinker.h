@@ -57,6 +57,7 @@ private:
     };
 
     bool Exists(const std::string &path);
+    bool FolderExists(std::string_view folder);
     RelinkOutcome WithoutDialog(const std::string &path);
     RelinkOutcome FromMoves(const std::string &path);
     RelinkOutcome Judged(const std::string &path, const Answer &answer);

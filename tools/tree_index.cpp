@@ -7,6 +7,19 @@ void TreeIndex::Add(std::string path)
     m_paths.insert(file);
 }
 
+namespace {
+
+// The name of the folder that holds the file `path` names; empty when it has none.
+std::string_view ParentName(std::string_view path)
+{
+    std::string_view folder = DirectoryPart(path);
+    while (!folder.empty() && IsPathSeparator(folder.back()))
+        folder.remove_suffix(1);
+    return LastComponent(folder);
+}
+
+} // namespace
+
 SearchChoice TreeIndex::Choose(std::string_view missingPath) const
 {
     SearchChoice choice;
@@ -18,8 +31,15 @@ SearchChoice TreeIndex::Choose(std::string_view missingPath) const
         return choice;
     size_t best = 0;
     std::vector<std::string_view> fitting;
+    // Every candidate has the name: most share nothing more, which their folders' names
+    // tell without comparing the whole paths.
+    const std::string_view parent = ParentName(missingPath);
     for (const std::string_view candidate : found->second) {
-        const size_t shared = CommonTrailingComponents(missingPath, candidate, m_naming);
+        const std::string_view candidateParent = ParentName(candidate);
+        const size_t shared = !parent.empty() && !candidateParent.empty() &&
+                                      !SameComponent(parent, candidateParent, m_naming)
+                                  ? 1
+                                  : CommonTrailingComponents(missingPath, candidate, m_naming);
         if (shared > best) {
             best = shared;
             fitting.clear();
