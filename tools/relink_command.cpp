@@ -223,13 +223,22 @@ int RunRelink(const ToolRequest &request)
     if (resolvedStatus != kExitDone && resolvedStatus != kExitNotAllDone)
         return resolvedStatus;
 
+    // The report holds each entry's line: its old and new location, a little more.
     std::string report;
     std::vector<RelinkOutcome> outcomes; // every entry's, remote ones included
+    size_t entries = 0, bytes = 0;
+    for (const PlaylistRun &run : runs) {
+        entries += run.playlist.entries.size();
+        bytes += run.playlist.bytes.size();
+    }
+    report.reserve(2 * bytes + 64 * entries);
+    outcomes.reserve(entries);
     bool allResolved = true, allWritten = resolvedStatus == kExitDone;
     size_t next = 0;
     for (PlaylistRun &run : runs) {
         const std::string directory(DirectoryPart(run.path));
         size_t changed = 0;
+        run.written.reserve(run.locations.size());
         for (size_t i = 0; i < run.locations.size(); ++i) {
             const EntryLocation &location = run.locations[i];
             const std::string &original = run.playlist.entries[i].location;
