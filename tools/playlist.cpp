@@ -38,10 +38,17 @@ struct Line {
 template <typename Take> void ForEachLine(std::string_view bytes, size_t start, Take take)
 {
     size_t number = 1;
+    // The next LF and the next CR are each searched for again only once a line passes
+    // them: a file with only one of the two is not searched to its end for every line.
+    size_t nextLf = 0, nextCr = 0;
+    bool searched = false;
     while (start < bytes.size()) {
-        size_t end = start;
-        while (end < bytes.size() && bytes[end] != '\n' && bytes[end] != '\r')
-            ++end;
+        if (!searched || nextLf < start)
+            nextLf = std::min(bytes.find('\n', start), bytes.size());
+        if (!searched || nextCr < start)
+            nextCr = std::min(bytes.find('\r', start), bytes.size());
+        searched = true;
+        size_t end = std::min(nextLf, nextCr);
         if (!take(Line{number++, start, end}))
             return;
         if (end + 1 < bytes.size() && bytes[end] == '\r' && bytes[end + 1] == '\n')
