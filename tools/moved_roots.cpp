@@ -20,6 +20,17 @@ void MovedRoots::Put(std::string key, Root root)
     if (m_rootLengths.size() <= root.components)
         m_rootLengths.resize(root.components + 1);
     m_rootLengths[root.components] = true;
+    if (m_byDirectory.size() > 4 * m_lookupsSinceChange) {
+        m_byDirectory.clear();
+    } else {
+        for (auto directory = m_byDirectory.begin(); directory != m_byDirectory.end();) {
+            if (std::string_view(directory->second.key).substr(0, key.size()) == key)
+                directory = m_byDirectory.erase(directory);
+            else
+                ++directory;
+        }
+    }
+    m_lookupsSinceChange = 0;
     std::vector<size_t> &same = m_byKey[std::move(key)];
     for (const size_t index : same) {
         if (m_roots[index].move.to == root.move.to) {
@@ -66,25 +77,19 @@ bool MovedRoots::Remember(const TreeMove &move)
     return true;
 }
 
-std::vector<std::string> MovedRoots::Candidates(std::string_view path) const
+MovedRoots::DirectoryMatches MovedRoots::Matching(std::string_view path) const
 {
-    std::vector<std::string> candidates;
-    if (m_roots.empty())
-        return candidates;
-    // A root is looked up by each of the path's leading parts, never by the whole path;
-    // each one found is kept with where the rest of the path starts after it. The path is
-    // walked as it is, without splitting it first: every entry of a list comes this way.
-    struct Match {
-        const Root *root;
-        size_t rest;
-    };
-    std::vector<Match> matching;
+    // A root is looked up by each of the path's leading parts, never by the whole path.
+    // The path is walked as it is, without splitting it first.
+    DirectoryMatches found;
     size_t start = 0;
     while (start < path.size() && IsPathSeparator(path[start]))
         ++start;
-    std::string key(start, '/');
-    key.reserve(path.size() + 1);
-    for (size_t length = 1; length <= m_deepest; ++length) {
+    found.key.assign(start, '/');
+    found.key.reserve(path.size() + 1);
+    // The key is made of every folder, deeper than any root too: a root learned later
+    // tells by it which directories it changes.
+    for (size_t length = 1;; ++length) {
         size_t end = start;
         while (end < path.size() && !IsPathSeparator(path[end]))
             ++end;
@@ -93,19 +98,40 @@ std::vector<std::string> MovedRoots::Candidates(std::string_view path) const
             ++next;
         if (next == path.size())
             break; // the last component: what remains is the whole path
-        AppendFolded(path.substr(start, end - start), m_naming, key);
-        key += '/';
-        if (!m_rootLengths[length])
+        AppendFolded(path.substr(start, end - start), m_naming, found.key);
+        found.key += '/';
+        if (length > m_deepest || !m_rootLengths[length])
             ; // no root has this many components
-        else if (const auto found = m_byKey.find(key); found != m_byKey.end())
-            for (const size_t index : found->second)
-                matching.push_back({&m_roots[index], next});
+        else if (const auto roots = m_byKey.find(found.key); roots != m_byKey.end())
+            for (const size_t index : roots->second)
+                found.matches.push_back({index, next});
         start = next;
     }
-    std::sort(matching.begin(), matching.end(), [](const Match &a, const Match &b) {
-        return a.root->components != b.root->components ? a.root->components > b.root->components
-                                                        : a.root->stamp > b.root->stamp;
+    std::sort(found.matches.begin(), found.matches.end(), [&](const Match &a, const Match &b) {
+        const Root &first = m_roots[a.root], &second = m_roots[b.root];
+        return first.components != second.components ? first.components > second.components
+                                                      : first.stamp > second.stamp;
     });
+    return found;
+}
+
+std::vector<std::string> MovedRoots::Candidates(std::string_view path) const
+{
+    std::vector<std::string> candidates;
+    if (m_roots.empty())
+        return candidates;
+    // The roots depend on the folders alone when a file name ends the path; a directory's
+    // key is complete only when no more than the name follows it.
+    ++m_lookupsSinceChange;
+    const std::string_view directory = DirectoryPart(path);
+    const bool named = !LastComponent(path).empty();
+    auto cached = named ? m_byDirectory.find(directory) : m_byDirectory.end();
+    DirectoryMatches uncached;
+    if (named && cached == m_byDirectory.end())
+        cached = m_byDirectory.emplace(std::string(directory), Matching(path)).first;
+    else if (!named)
+        uncached = Matching(path);
+    const std::vector<Match> &matching = named ? cached->second.matches : uncached.matches;
 
     const auto add = [&](std::string_view to, std::string_view rest) {
         std::string candidate;
@@ -116,12 +142,13 @@ std::vector<std::string> MovedRoots::Candidates(std::string_view path) const
     };
     const auto foreign = [&](char c) { return IsPathSeparator(c) && c != m_naming.separator; };
     for (const Match &match : matching) {
+        const std::string &to = m_roots[match.root].move.to;
         const std::string_view rest = path.substr(match.rest);
-        add(match.root->move.to, rest);
+        add(to, rest);
         if (std::any_of(rest.begin(), rest.end(), foreign)) {
             std::string native(rest);
             std::replace_if(native.begin(), native.end(), IsPathSeparator, m_naming.separator);
-            add(match.root->move.to, native);
+            add(to, native);
         }
     }
     return candidates;

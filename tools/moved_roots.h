@@ -52,9 +52,27 @@ private:
         bool learned;      // in this run, not remembered
     };
 
+    // A root that a path lies in, and where the rest of the path starts after it.
+    struct Match {
+        size_t root; // into m_roots
+        size_t rest;
+    };
+    // The roots that the paths of one directory lie in, in the order they are tried, and
+    // the directory's own key (its folded components), by which a new root tells which
+    // directories it changes.
+    struct DirectoryMatches {
+        std::string key;
+        std::vector<Match> matches;
+    };
+    struct TextHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+
     // The key of a root: its leading separators and its folded components.
     std::string KeyOf(size_t leadingSeparators, const std::vector<PathComponent> &components, size_t count) const;
     void Put(std::string key, Root root);
+    DirectoryMatches Matching(std::string_view path) const;
 
     FileNaming m_naming;
     std::vector<Root> m_roots;
@@ -65,4 +83,12 @@ private:
     // Whether some old root has as many components as an index: a path is looked up only
     // by the leading parts that some root could be.
     std::vector<bool> m_rootLengths;
+    // What the files of each directory (as spelled) matched when last looked up: a
+    // list's entries share their folders, and most come this way. A new root drops the
+    // directories inside it.
+    mutable std::unordered_map<std::string, DirectoryMatches, TextHash, std::equal_to<>> m_byDirectory;
+    // Lookups since the last new root: a new root looks through the directories only
+    // when fewer of them are kept than the lookups paid for, and else drops them all, so
+    // that a run learning a root at every path stays linear.
+    mutable size_t m_lookupsSinceChange = 0;
 };

@@ -89,4 +89,29 @@ TEST(MovedRootsTest, TheMostSpecificRootComesFirstThenTheLatest)
     EXPECT_EQ(roots.Candidates("/old/E/v.wav"), (std::vector<std::string>{"/other/E/v.wav", "/new/E/v.wav"}));
 }
 
+// A folder's paths are looked up many times in a run while roots are still learned:
+// each answer takes in every root learned before it, and only those.
+TEST(MovedRootsTest, AnswersFollowWhatWasLearnedSinceTheLastLookup)
+{
+    MovedRoots roots(kLinux);
+    ASSERT_TRUE(roots.Learn("/old/A/x.wav", "/new/A/x.wav"));
+    EXPECT_EQ(roots.Candidates("/old/C/d/w.wav"), std::vector<std::string>{"/new/C/d/w.wav"});
+    EXPECT_EQ(roots.Candidates("/old/E/v.wav"), std::vector<std::string>{"/new/E/v.wav"});
+
+    ASSERT_TRUE(roots.Learn("/old/C/d/z.wav", "/elsewhere/z.wav")); // deeper, inside /old/C/d
+    EXPECT_EQ(roots.Candidates("/old/C/d/u.wav"), (std::vector<std::string>{"/elsewhere/u.wav", "/new/C/d/u.wav"}));
+    EXPECT_EQ(roots.Candidates("/old/E/t.wav"), std::vector<std::string>{"/new/E/t.wav"});
+    ASSERT_TRUE(roots.Learn("/x/y.wav", "/z/y.wav")); // elsewhere: changes neither
+    EXPECT_EQ(roots.Candidates("/old/C/d/u.wav"), (std::vector<std::string>{"/elsewhere/u.wav", "/new/C/d/u.wav"}));
+    EXPECT_EQ(roots.Candidates("/old/E/t.wav"), std::vector<std::string>{"/new/E/t.wav"});
+
+    // The same root learned again is the latest of its depth once more.
+    ASSERT_TRUE(roots.Learn("/old/B/y.wav", "/other/B/y.wav"));
+    EXPECT_EQ(roots.Candidates("/old/E/s.wav"), (std::vector<std::string>{"/other/E/s.wav", "/new/E/s.wav"}));
+    ASSERT_TRUE(roots.Learn("/old/A/x.wav", "/new/A/x.wav"));
+    EXPECT_EQ(roots.Candidates("/old/E/r.wav"), (std::vector<std::string>{"/new/E/r.wav", "/other/E/r.wav"}));
+    // A path that ends in its folder is looked up by the folder's parents alone.
+    EXPECT_EQ(roots.Candidates("/old/E/"), (std::vector<std::string>{"/new/E/", "/other/E/"}));
+}
+
 } // namespace
