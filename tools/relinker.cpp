@@ -98,9 +98,14 @@ bool Relinker::FolderExists(std::string_view folder)
 
 bool Relinker::Exists(const std::string &path)
 {
+    // A folder known to be gone answers first: most of a moved list's old paths lie in
+    // one, and the walk's files need not be looked through for them.
+    const std::string_view folder = DirectoryPart(path);
+    if (!folder.empty())
+        if (const auto known = m_folderExists.find(folder); known != m_folderExists.end() && !known->second)
+            return false;
     if (m_index && m_index->Holds(path))
         return true;
-    const std::string_view folder = DirectoryPart(path);
     if (!folder.empty() && !FolderExists(folder))
         return false;
     return PathExists(path);

@@ -1,8 +1,24 @@
 #include "tree_index.h"
 
-void TreeIndex::Add(std::string path)
+#include <algorithm>
+
+std::string_view TreeIndex::Keep(std::string_view path)
 {
-    const std::string_view file = m_files.emplace_back(std::move(path));
+    constexpr size_t kBlockSize = 256 * 1024;
+    if (m_blocks.empty() || m_blockSize - m_blockUsed < path.size()) {
+        m_blockSize = std::max(kBlockSize, path.size());
+        m_blocks.push_back(std::make_unique<char[]>(m_blockSize));
+        m_blockUsed = 0;
+    }
+    char *kept = m_blocks.back().get() + m_blockUsed;
+    std::copy(path.begin(), path.end(), kept);
+    m_blockUsed += path.size();
+    return {kept, path.size()};
+}
+
+void TreeIndex::Add(std::string_view path)
+{
+    const std::string_view file = Keep(path);
     m_byName[FoldedName(LastComponent(file), m_naming)].push_back(file);
     m_paths.insert(file);
 }

@@ -8,7 +8,7 @@
 // under the searched folders is taken on its name alone.
 #pragma once
 
-#include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -31,7 +31,7 @@ public:
 
     // One file found under a searched folder, by its full path. REQUIRES: each file is
     // added once (no searched folder lies in another).
-    void Add(std::string path);
+    void Add(std::string_view path);
 
     SearchChoice Choose(std::string_view missingPath) const;
 
@@ -39,11 +39,17 @@ public:
     // run an existence test for each entry under a searched folder.
     bool Holds(std::string_view path) const { return m_paths.count(path) != 0; }
 
-    size_t Size() const { return m_files.size(); }
+    size_t Size() const { return m_paths.size(); }
 
 private:
+    // Copies `path` into the index's own text, where it stays for the index's life.
+    std::string_view Keep(std::string_view path);
+
     FileNaming m_naming;
-    std::deque<std::string> m_files; // where the views below point; a deque never moves them
+    // The paths' text, one after another in large blocks, where the views below point: a
+    // tree's many paths cost a few allocations and lie close together.
+    std::vector<std::unique_ptr<char[]>> m_blocks;
+    size_t m_blockUsed = 0, m_blockSize = 0;
     std::unordered_map<std::string, std::vector<std::string_view>> m_byName; // by folded name
     std::unordered_set<std::string_view> m_paths;
 };
