@@ -79,7 +79,10 @@ int RunLocate(const ToolRequest &request)
         Write(ResultLine(outcome.path, outcome.resolution, outcome.candidates, terminator));
     }
     std::fflush(stdout);
+    std::vector<Resolution> resolutions;
+    for (const RelinkOutcome &outcome : outcomes)
+        resolutions.push_back(outcome.resolution);
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
-    std::fprintf(stderr, "%s\n", SummaryLine(request, outcomes, took.count()).c_str());
+    std::fprintf(stderr, "%s\n", SummaryLine(request, resolutions, took.count()).c_str());
     return allDone ? kExitDone : kExitNotAllDone;
 }

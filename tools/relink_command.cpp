@@ -22,7 +22,7 @@ struct PlaylistRun {
     std::string path; // absolute
     std::optional<FileIdentity> identity;
     Playlist playlist;
-    std::vector<EntryLocation> locations; // one per entry
+    std::vector<EntryLocation> locations; // one per entry; the resolved ones lose their path to the run
     std::vector<bool> unnamable;          // entries whose names the system's text cannot hold
     std::vector<std::string> written;     // one per entry, once resolved
 };
@@ -213,11 +213,13 @@ int RunRelink(const ToolRequest &request)
     if (const int status = ReadPlaylists(request, runs); status != kExitDone)
         return status;
 
+    // The paths to resolve are taken out of the entries' locations rather than copied;
+    // each entry's form stays, and its path is paths[k] from here on.
     std::vector<std::string> paths;
-    for (const PlaylistRun &run : runs)
+    for (PlaylistRun &run : runs)
         for (size_t i = 0; i < run.locations.size(); ++i)
             if (run.locations[i].kind != EntryLocation::Kind::Remote && !run.unnamable[i])
-                paths.push_back(run.locations[i].path);
+                paths.push_back(std::move(run.locations[i].path));
     std::vector<RelinkOutcome> resolved;
     const int resolvedStatus = ResolveAll(request, paths, resolved);
     if (resolvedStatus != kExitDone && resolvedStatus != kExitNotAllDone)
@@ -225,14 +227,14 @@ int RunRelink(const ToolRequest &request)
 
     // The report holds each entry's line: its old and new location, a little more.
     std::string report;
-    std::vector<RelinkOutcome> outcomes; // every entry's, remote ones included
+    std::vector<Resolution> resolutions; // every entry's, remote ones included
     size_t entries = 0, bytes = 0;
     for (const PlaylistRun &run : runs) {
         entries += run.playlist.entries.size();
         bytes += run.playlist.bytes.size();
     }
     report.reserve(2 * bytes + 64 * entries);
-    outcomes.reserve(entries);
+    resolutions.reserve(entries);
     bool allResolved = true, allWritten = resolvedStatus == kExitDone;
     size_t next = 0;
     for (PlaylistRun &run : runs) {
@@ -243,6 +245,7 @@ int RunRelink(const ToolRequest &request)
             const EntryLocation &location = run.locations[i];
             const std::string &original = run.playlist.entries[i].location;
             RelinkOutcome outcome;
+            const std::string *given = &location.path;
             if (location.kind == EntryLocation::Kind::Remote) {
                 outcome = {Resolution::Remote, location.path, {}};
             } else if (run.unnamable[i]) {
@@ -250,17 +253,18 @@ int RunRelink(const ToolRequest &request)
                              run.name.c_str(), run.playlist.entries[i].line, original.c_str());
                 outcome = {Resolution::Missing, location.path, {}};
             } else {
+                given = &paths[next];
                 outcome = std::move(resolved[next++]);
             }
             // An entry that still leads to its file keeps its text to the byte.
             std::optional<std::string> text;
-            if (outcome.path != location.path)
+            if (outcome.path != *given)
                 text = WriteLocation(run.playlist, outcome.path, location, directory);
             run.written.push_back(text.value_or(original));
             changed += text ? 1 : 0;
             allResolved = allResolved && IsResolved(outcome.resolution);
             AppendReportLine(run, i, outcome, report);
-            outcomes.push_back(std::move(outcome));
+            resolutions.push_back(outcome.resolution);
         }
         allWritten = WriteOut(request, run, changed) && allWritten;
     }
@@ -278,7 +282,7 @@ int RunRelink(const ToolRequest &request)
         Emit(report, stderr);
     }
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
-    std::fprintf(stderr, "%s\n", SummaryLine(request, outcomes, took.count()).c_str());
+    std::fprintf(stderr, "%s\n", SummaryLine(request, resolutions, took.count()).c_str());
     if (!allWritten)
         return kExitNotAllDone;
     return allResolved ? kExitDone : kExitNotAllDone;

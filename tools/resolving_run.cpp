@@ -84,15 +84,13 @@ int ResolveAll(const ToolRequest &request, const std::vector<std::string> &paths
     return kExitDone;
 }
 
-std::string SummaryLine(const ToolRequest &request, const std::vector<RelinkOutcome> &outcomes, double seconds)
+std::string SummaryLine(const ToolRequest &request, const std::vector<Resolution> &resolutions, double seconds)
 {
     std::string line = std::string("korvane ") + CommandName(*request.command) + ": " +
-                       std::to_string(outcomes.size()) + (outcomes.size() == 1 ? " entry" : " entries");
+                       std::to_string(resolutions.size()) + (resolutions.size() == 1 ? " entry" : " entries");
     const char *separator = ": ";
     for (const Resolution resolution : kAllResolutions) {
-        size_t count = 0;
-        for (const RelinkOutcome &outcome : outcomes)
-            count += outcome.resolution == resolution ? 1 : 0;
+        const size_t count = static_cast<size_t>(std::count(resolutions.begin(), resolutions.end(), resolution));
         if (count == 0)
             continue;
         line += separator + std::to_string(count) + " " + std::string(ResolutionWord(resolution));

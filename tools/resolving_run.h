@@ -18,5 +18,6 @@ int ResolveAll(const ToolRequest &request, const std::vector<std::string> &paths
                std::vector<RelinkOutcome> &outcomes);
 
 // The line that ends every run on standard error: how many entries, how many of each
-// outcome, and how long it took, as "korvane relink: 12 entries: 3 valid, 9 moved (0.02 s)".
-std::string SummaryLine(const ToolRequest &request, const std::vector<RelinkOutcome> &outcomes, double seconds);
+// outcome (one resolution per entry), and how long it took, as
+// "korvane relink: 12 entries: 3 valid, 9 moved (0.02 s)".
+std::string SummaryLine(const ToolRequest &request, const std::vector<Resolution> &resolutions, double seconds);
