@@ -140,8 +140,7 @@ std::optional<Playlist> ReadPlaylist(std::string content, std::string_view fileN
         const std::optional<size_t> first = *format == PlaylistFormat::M3u ? M3uLocation(text) : PlsLocation(text);
         if (first) {
             const size_t last = text.find_last_not_of(" \t");
-            playlist.entries.push_back(
-                {line.number, line.start + *first, std::string(text.substr(*first, last + 1 - *first))});
+            playlist.entries.push_back({line.number, line.start + *first, last + 1 - *first});
         }
         return true;
     });
@@ -157,7 +156,7 @@ std::string WritePlaylist(const Playlist &playlist, const std::vector<std::strin
         const PlaylistEntry &entry = playlist.entries[i];
         bytes.append(playlist.bytes, copied, entry.offset - copied);
         bytes += locations[i];
-        copied = entry.offset + entry.location.size();
+        copied = entry.offset + entry.length;
     }
     bytes.append(playlist.bytes, copied);
     return bytes;

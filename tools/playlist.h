@@ -17,9 +17,9 @@
 enum class PlaylistFormat { M3u, Pls };
 
 struct PlaylistEntry {
-    size_t line;          // its line's number, from 1
-    size_t offset;        // where its location starts in the file's bytes
-    std::string location; // as the file spells it
+    size_t line;   // its line's number, from 1
+    size_t offset; // where its location starts in the file's bytes
+    size_t length; // of its location, as the file spells it
 };
 
 struct Playlist {
@@ -30,6 +30,12 @@ struct Playlist {
     // The file's bytes as they were read, byte order mark and line ends included.
     std::string bytes;
     std::vector<PlaylistEntry> entries; // in the file's order
+
+    // Entry `i`'s location as the file spells it; valid while the playlist is unchanged.
+    std::string_view Location(size_t i) const
+    {
+        return std::string_view(bytes).substr(entries[i].offset, entries[i].length);
+    }
 };
 
 // Reads `content`, the bytes of the file `fileName`. The format is the one its header

@@ -76,7 +76,7 @@ bool IsAscii(std::string_view text)
 // An entry's location in the system's text: a UTF-8 playlist's entries, and every file
 // URI's decoded name (URIs spell names in UTF-8), are converted. Appends to `unnamable`
 // whether the name has no exact form there.
-EntryLocation ReadLocation(const Playlist &playlist, const std::string &text, const std::string &directory,
+EntryLocation ReadLocation(const Playlist &playlist, std::string_view text, const std::string &directory,
                            std::vector<bool> &unnamable)
 {
     EntryLocation location = ReadEntryLocation(text, directory, kFileNaming);
@@ -147,8 +147,8 @@ int ReadPlaylists(const ToolRequest &request, std::vector<PlaylistRun> &runs)
         run.playlist = std::move(*playlist);
         const std::string directory(DirectoryPart(run.path));
         run.locations.reserve(run.playlist.entries.size());
-        for (const PlaylistEntry &entry : run.playlist.entries)
-            run.locations.push_back(ReadLocation(run.playlist, entry.location, directory, run.unnamable));
+        for (size_t i = 0; i < run.playlist.entries.size(); ++i)
+            run.locations.push_back(ReadLocation(run.playlist, run.playlist.Location(i), directory, run.unnamable));
     }
     return kExitDone;
 }
@@ -161,7 +161,7 @@ void AppendReportLine(const PlaylistRun &run, size_t entry, const RelinkOutcome 
     report += '\t';
     report += ResolutionWord(outcome.resolution);
     report += '\t';
-    report += run.playlist.entries[entry].location;
+    report += run.playlist.Location(entry);
     report += '\t';
     report += run.written[entry];
     for (const std::string &candidate : outcome.candidates) {
@@ -243,14 +243,15 @@ int RunRelink(const ToolRequest &request)
         run.written.reserve(run.locations.size());
         for (size_t i = 0; i < run.locations.size(); ++i) {
             const EntryLocation &location = run.locations[i];
-            const std::string &original = run.playlist.entries[i].location;
+            const std::string_view original = run.playlist.Location(i);
             RelinkOutcome outcome;
             const std::string *given = &location.path;
             if (location.kind == EntryLocation::Kind::Remote) {
                 outcome = {Resolution::Remote, location.path, {}};
             } else if (run.unnamable[i]) {
-                std::fprintf(stderr, "korvane relink: %s:%zu: a name that the system's text cannot hold: %s\n",
-                             run.name.c_str(), run.playlist.entries[i].line, original.c_str());
+                std::fprintf(stderr, "korvane relink: %s:%zu: a name that the system's text cannot hold: %.*s\n",
+                             run.name.c_str(), run.playlist.entries[i].line, static_cast<int>(original.size()),
+                             original.data());
                 outcome = {Resolution::Missing, location.path, {}};
             } else {
                 given = &paths[next];
@@ -260,8 +261,8 @@ int RunRelink(const ToolRequest &request)
             std::optional<std::string> text;
             if (outcome.path != *given)
                 text = WriteLocation(run.playlist, outcome.path, location, directory);
-            run.written.push_back(text.value_or(original));
             changed += text ? 1 : 0;
+            run.written.push_back(text ? std::move(*text) : std::string(original));
             allResolved = allResolved && IsResolved(outcome.resolution);
             AppendReportLine(run, i, outcome, report);
             resolutions.push_back(outcome.resolution);

@@ -9,8 +9,8 @@ namespace {
 std::vector<std::string> LocationsOf(const Playlist &playlist)
 {
     std::vector<std::string> locations;
-    for (const PlaylistEntry &entry : playlist.entries)
-        locations.push_back(entry.location);
+    for (size_t i = 0; i < playlist.entries.size(); ++i)
+        locations.emplace_back(playlist.Location(i));
     return locations;
 }
 
