@@ -114,9 +114,11 @@ bool Relinker::Exists(const std::string &path)
 RelinkOutcome Relinker::FromMoves(const std::string &path)
 {
     if (m_bFollowMoves)
-        for (const std::string &candidate : m_roots.Candidates(path))
-            if (Exists(candidate))
-                return {Resolution::Moved, candidate, {}};
+        for (std::string &candidate : m_roots.Candidates(path))
+            // Where a moved tree puts a path, a searched folder mostly holds it: the walk's
+            // files are looked through first.
+            if ((m_index && m_index->Holds(candidate)) || Exists(candidate))
+                return {Resolution::Moved, std::move(candidate), {}};
     return {Resolution::Missing, path, {}};
 }
 
