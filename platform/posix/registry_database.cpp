@@ -2,8 +2,10 @@
 
 #include <new>
 #include <string>
+#include <utility>
 
 #include "posix/registry_database_test_helper.h"
+#include "posix/registry_export.h"
 #include "posix/registry_location.h"
 #include "registry_update_lock.h"
 
@@ -481,9 +483,15 @@ LONG RegistryWriteTransaction::Commit()
     return status;
 }
 
-void RegistryDatabaseTestHelper::CloseDatabase()
+KORVANE_REGISTRY_EXPORT void RegistryDatabaseTestHelper::CloseDatabase()
 {
     RegistryDatabase &database = RegistryDatabase::Instance();
     const std::lock_guard<std::recursive_mutex> lock(database.m_mutex);
     database.Close();
+}
+
+KORVANE_REGISTRY_EXPORT std::function<void()>
+RegistryDatabaseTestHelper::ExchangeValueWrittenWatcher(std::function<void()> watcher)
+{
+    return std::exchange(RegistryDatabase::s_valueWrittenWatcher, std::move(watcher));
 }

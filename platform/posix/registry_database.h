@@ -102,10 +102,9 @@ public:
 
 private:
     friend class RegistrySession;
+    // Tests close the connection and watch value writes through this friend, to act in the
+    // middle of an update: the system's code has no way to set a watcher.
     friend class RegistryDatabaseTestHelper;
-    // Tests watch value writes through this friend, declared in a header of the tests only,
-    // to act in the middle of an update: the system's code has no way to set a watcher.
-    friend class RegistryWriteTestHook;
     static std::function<void()> s_valueWrittenWatcher;
 
     RegistryDatabase() = default;

@@ -1,4 +1,5 @@
 #include "posix/registry_location.h"
+#include "posix/registry_export.h"
 #include "registry_store_name.h"
 
 #include <fcntl.h>
@@ -108,7 +109,7 @@ LONG PrepareRegistryDatabaseFile(RegistryDatabaseFile &file)
     return result;
 }
 
-std::string RegistryStoreName()
+KORVANE_REGISTRY_EXPORT std::string RegistryStoreName()
 {
     const std::string path = RegistryDatabasePath();
     return path.empty() ? std::string("the registry database (no home directory is known)") : path;

@@ -10,6 +10,7 @@
 
 #include "platform.h"
 #include "posix/registry_database.h"
+#include "posix/registry_export.h"
 
 namespace {
 
@@ -207,7 +208,7 @@ LONG DeliverValue(const RegistryRow &entry, LPSTR valueName, LPDWORD valueNameSi
 
 } // namespace
 
-LONG WINAPI RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM, LPSECURITY_ATTRIBUTES,
+KORVANE_REGISTRY_EXPORT LONG WINAPI RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM, LPSECURITY_ATTRIBUTES,
                             PHKEY result, LPDWORD disposition)
 {
     if (!result)
@@ -246,7 +247,7 @@ LONG WINAPI RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM
     });
 }
 
-LONG WINAPI RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD, REGSAM, PHKEY result)
+KORVANE_REGISTRY_EXPORT LONG WINAPI RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD, REGSAM, PHKEY result)
 {
     if (!result)
         return ERROR_INVALID_PARAMETER;
@@ -270,7 +271,7 @@ LONG WINAPI RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD, REGSAM, PHKEY result)
     });
 }
 
-LONG WINAPI RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD reserved, LPDWORD type, LPBYTE data,
+KORVANE_REGISTRY_EXPORT LONG WINAPI RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD reserved, LPDWORD type, LPBYTE data,
                              LPDWORD dataSize)
 {
     if (reserved || (data && !dataSize))
@@ -297,7 +298,7 @@ LONG WINAPI RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD reserved, LPDWO
     });
 }
 
-LONG WINAPI RegSetValueExA(HKEY key, LPCSTR valueName, DWORD, DWORD type, const BYTE *data, DWORD dataSize)
+KORVANE_REGISTRY_EXPORT LONG WINAPI RegSetValueExA(HKEY key, LPCSTR valueName, DWORD, DWORD type, const BYTE *data, DWORD dataSize)
 {
     if (!data && dataSize > 0)
         return ERROR_NOACCESS;
@@ -327,7 +328,7 @@ LONG WINAPI RegSetValueExA(HKEY key, LPCSTR valueName, DWORD, DWORD type, const 
     });
 }
 
-LONG WINAPI RegEnumValueA(HKEY key, DWORD index, LPSTR valueName, LPDWORD valueNameSize, LPDWORD reserved,
+KORVANE_REGISTRY_EXPORT LONG WINAPI RegEnumValueA(HKEY key, DWORD index, LPSTR valueName, LPDWORD valueNameSize, LPDWORD reserved,
                           LPDWORD type, LPBYTE data, LPDWORD dataSize)
 {
     if (!valueName || !valueNameSize || reserved || (data && !dataSize))
@@ -356,7 +357,7 @@ LONG WINAPI RegEnumValueA(HKEY key, DWORD index, LPSTR valueName, LPDWORD valueN
     });
 }
 
-LONG WINAPI RegEnumKeyExA(HKEY key, DWORD index, LPSTR name, LPDWORD nameSize, LPDWORD reserved, LPSTR keyClass,
+KORVANE_REGISTRY_EXPORT LONG WINAPI RegEnumKeyExA(HKEY key, DWORD index, LPSTR name, LPDWORD nameSize, LPDWORD reserved, LPSTR keyClass,
                           LPDWORD keyClassSize, PFILETIME lastWriteTime)
 {
     if (!name || !nameSize || reserved || (keyClass && !keyClassSize))
@@ -387,7 +388,7 @@ LONG WINAPI RegEnumKeyExA(HKEY key, DWORD index, LPSTR name, LPDWORD nameSize, L
     });
 }
 
-LONG WINAPI RegDeleteKeyA(HKEY key, LPCSTR subKey)
+KORVANE_REGISTRY_EXPORT LONG WINAPI RegDeleteKeyA(HKEY key, LPCSTR subKey)
 {
     if (!subKey)
         return ERROR_INVALID_PARAMETER;
@@ -419,7 +420,7 @@ LONG WINAPI RegDeleteKeyA(HKEY key, LPCSTR subKey)
     });
 }
 
-LONG WINAPI RegDeleteValueA(HKEY key, LPCSTR valueName)
+KORVANE_REGISTRY_EXPORT LONG WINAPI RegDeleteValueA(HKEY key, LPCSTR valueName)
 {
     const std::string_view name = valueName ? valueName : "";
     return WithDatabase([&](RegistryDatabase &database) {
@@ -437,7 +438,7 @@ LONG WINAPI RegDeleteValueA(HKEY key, LPCSTR valueName)
     });
 }
 
-LONG WINAPI RegCloseKey(HKEY key)
+KORVANE_REGISTRY_EXPORT LONG WINAPI RegCloseKey(HKEY key)
 {
     // Closing needs only the table of handles, not the database.
     RegistrySession session;
