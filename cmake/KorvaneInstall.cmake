@@ -2,7 +2,7 @@
 #
 #   Windows                          Linux
 #   bin/korvane.dll                  lib/libkorvane.so
-#   -                                lib/libkorvane-registry.so   the registry it stands on
+#   -                                lib/libkorvane-registry.so.1  the registry it stands on
 #   lib/libkorvane.dll.a             -
 #   include/korvane/korvane.h, com_abi.h (both)
 #   lib/cmake/korvane/               (both) find_package(korvane): the target korvane::korvane
@@ -17,15 +17,17 @@ include(CMakePackageConfigHelpers)
 
 set(KORVANE_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/korvane)
 
-set(installed_libraries korvane)
 if(TARGET korvane_registry_library)
   # Beside the library, which finds it there from wherever the tree is installed; a host
   # that links the library is linked against it through the package (korvane::registry, a
   # dependency of korvane::korvane) or through the run path.
-  list(APPEND installed_libraries korvane_registry_library)
   set_property(TARGET korvane PROPERTY INSTALL_RPATH "$ORIGIN")
+  # Only the component links it, by its soname: no host builds against it, so it has no
+  # development link (libkorvane-registry.so).
+  install(TARGETS korvane_registry_library EXPORT korvaneTargets LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+                                                                         NAMELINK_SKIP)
 endif()
-install(TARGETS ${installed_libraries} EXPORT korvaneTargets
+install(TARGETS korvane EXPORT korvaneTargets
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
