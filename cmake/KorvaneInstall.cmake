@@ -55,7 +55,8 @@ endif()
 
 if(TARGET korvane_tool)
   # The tool loads the library at run time: on Windows the registered one, beside it in
-  # bin; on Linux beside it or else by name, where its run path leads to the tree's lib.
+  # bin; on Linux beside it or else by name, where its run path leads to the tree's lib,
+  # as it leads to the registry library that the tool links.
   if(NOT WIN32)
     file(RELATIVE_PATH lib_from_bin /prefix/${CMAKE_INSTALL_BINDIR} /prefix/${CMAKE_INSTALL_LIBDIR})
     set_property(TARGET korvane_tool PROPERTY INSTALL_RPATH "$ORIGIN/${lib_from_bin}")

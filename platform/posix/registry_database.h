@@ -108,9 +108,10 @@ private:
     static std::function<void()> s_valueWrittenWatcher;
 
     RegistryDatabase() = default;
-    // The process's one instance goes when the library is unloaded (or the process ends):
-    // a host that unloads the library keeps neither its connection, nor the database file
-    // open, nor the connection's memory.
+    // The process's one instance goes when the registry library is unloaded (or the process
+    // ends): a host that links nothing of the registry itself and unloads the component,
+    // which brought the registry library along, keeps neither the connection, nor the
+    // database file open, nor the connection's memory.
     ~RegistryDatabase();
     LONG OpenIfClosed();
     void Close();
