@@ -22,10 +22,27 @@ std::string AsLocation(const std::string &directory)
     return location;
 }
 
+// What makes the operand no directory to remember; empty when it is one, or when the
+// user asked with --force to remember a directory that is not there now.
+std::string OperandProblem(const std::string &operand, bool force)
+{
+    if (operand.empty())
+        return "the directory is empty text (the working directory would be remembered)";
+    switch (KindOfPath(operand)) {
+    case PathKind::Directory: return {};
+    case PathKind::Missing: return force ? "" : operand + " does not exist (--force remembers it all the same)";
+    default: return operand + " is a file, not a directory";
+    }
+}
+
 } // namespace
 
 int RunAddLocation(const ToolRequest &request)
 {
+    if (const std::string problem = OperandProblem(request.operands.front(), request.force); !problem.empty()) {
+        std::fprintf(stderr, "korvane add-location: %s\n", problem.c_str());
+        return kExitUsage;
+    }
     const std::string location = AsLocation(request.operands.front());
     WideString wideLocation, wideCategory;
     if (!ConvertNarrowToWide(location, wideLocation) ||
@@ -34,7 +51,7 @@ int RunAddLocation(const ToolRequest &request)
         return kExitNotAllDone;
     }
     if (!PathExists(location))
-        std::fprintf(stderr, "korvane add-location: %s does not exist now; remembered all the same\n",
+        std::fprintf(stderr, "korvane add-location: %s does not exist now; remembered all the same (--force)\n",
                      location.c_str());
 
     ComponentHost host;

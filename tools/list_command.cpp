@@ -6,6 +6,7 @@
 #include "exit_status.h"
 #include "host_system.h"
 #include "remembered_locations.h"
+#include "remembered_moves.h"
 
 int RunList(const ToolRequest &request)
 {
@@ -22,5 +23,6 @@ int RunList(const ToolRequest &request)
             std::printf("  %s%s\n", entry->location.c_str(),
                         PathExists(entry->location) ? "" : "\t(no longer exists)");
     }
+    PrintRememberedMoves(request.category);
     return kExitDone;
 }

@@ -8,6 +8,7 @@
 #include "host_system.h"
 #include "registry_update_lock.h"
 #include "remembered_locations.h"
+#include "remembered_moves.h"
 
 int RunPrune(const ToolRequest &request)
 {
@@ -42,7 +43,8 @@ int RunPrune(const ToolRequest &request)
             }
         }
     }
-    // The removals are stored together, or none of them.
+    PruneRememberedMoves(request.category, request.dryRun, removed, failed);
+    // The removals, of locations and of moves, are stored together, or none of them.
     if (!request.dryRun && removed > 0) {
         if (const LONG committed = exclusive.Commit(); committed != ERROR_SUCCESS) {
             std::fprintf(stderr, "korvane prune: nothing removed: %s\n", RegistryProblem(committed).c_str());
