@@ -116,6 +116,8 @@ public:
         }
         m_locator->Release();
     }
+    Cycle(const Cycle &) = delete;
+    Cycle &operator=(const Cycle &) = delete;
     ILocateMedia &Locator() { return *m_locator; }
 
 private:

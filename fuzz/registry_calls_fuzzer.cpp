@@ -470,7 +470,10 @@ private:
     // that process would wait for it to end.
     class OtherConnection {
     public:
+        OtherConnection() = default;
         ~OtherConnection() { sqlite3_close(m_connection); }
+        OtherConnection(const OtherConnection &) = delete;
+        OtherConnection &operator=(const OtherConnection &) = delete;
         sqlite3 *Get()
         {
             if (!m_connection && sqlite3_open_v2(ScratchRegistryFile().c_str(), &m_connection, SQLITE_OPEN_READWRITE,

@@ -21,6 +21,8 @@ public:
 
     const CRuntimeClass *GetRuntimeClass() const override;
     ~cKorvane() override;
+    cKorvane(const cKorvane &) = delete;
+    cKorvane &operator=(const cKorvane &) = delete;
 
     // The number of live objects in the process; guarded by the SharedStateLock.
     static LONG s_nObjectCount;

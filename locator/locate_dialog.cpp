@@ -44,7 +44,7 @@ std::string NewestExistingLocation(const std::string &category)
     SharedStateLock shared;
     const LocationList *list = g_locationStore.FindList(category);
     for (size_t index = list ? list->size() : 0; index > 0; --index) {
-        const std::string location((*list)[index - 1]);
+        std::string location((*list)[index - 1]);
         if (!location.empty() && _access(location.c_str(), 0) == 0)
             return location;
     }

@@ -24,6 +24,7 @@ public:
     enum class AppendResult { Appended, AlreadyPresent, OutOfMemory };
 
     LocationStore() = default;
+    ~LocationStore() = default;
     LocationStore(const LocationStore &) = delete;
     LocationStore &operator=(const LocationStore &) = delete;
 

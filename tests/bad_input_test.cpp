@@ -356,7 +356,7 @@ TEST_P(BadInputStoredValueTest, LoadsAsTextAndSurvivesASave)
     DWORD type = 0;
     EXPECT_EQ(ValueBytes(key, "0", &type), row.data);
     EXPECT_EQ(type, row.type);
-    EXPECT_EQ(ValueBytes(key, "1", &type), std::string("D:\\added\\", 10));
+    EXPECT_EQ(ValueBytes(key, "1", &type), std::string(WithTerminator("D:\\added\\")));
     EXPECT_EQ(type, REG_SZ);
     const InterfacePtr<ILocateMedia> reloaded{CreateLocator()};
     EXPECT_EQ(StoredLocations("Video"), (std::vector<std::string>{row.loaded, "D:\\added\\"}));

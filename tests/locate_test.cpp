@@ -170,7 +170,7 @@ TEST_F(LocateTest, APathWithoutAnExactNarrowFormIsNotSearched)
 class LocateDialogTest : public LocateTest {
 protected:
     // The next dialogs answer with `picked`, or are cancelled when it is empty.
-    void UserPicks(std::string picked)
+    void UserPicks(const std::string &picked)
     {
         m_hook.emplace([this, picked](const FileDialogRequest &request, std::string &path) {
             requests.push_back(request);

@@ -110,7 +110,7 @@ TEST_F(RegistrationTest, PerUserLocationsAreNeverTouched)
 {
     {
         ScopedKey video = CreateKey(HKEY_CURRENT_USER, (std::string(kLocations) + "\\Video").c_str());
-        ASSERT_EQ(SetValue(video, "0", REG_SZ, std::string_view("D:\\clips\\", 10)), ERROR_SUCCESS);
+        ASSERT_EQ(SetValue(video, "0", REG_SZ, WithTerminator("D:\\clips\\")), ERROR_SUCCESS);
     }
     const Tree before = TreeOf(HKEY_CURRENT_USER, "Software");
     ASSERT_EQ(Register(), S_OK);

@@ -81,6 +81,8 @@ public:
         close(m_ends[0]);
         close(m_ends[1]);
     }
+    Signal(const Signal &) = delete;
+    Signal &operator=(const Signal &) = delete;
     void Send()
     {
         const char byte = 1;

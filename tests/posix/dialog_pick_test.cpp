@@ -52,7 +52,7 @@ protected:
     void UserPicks(const std::string &picked)
     {
         fs::create_directories(fs::path(picked).parent_path());
-        std::ofstream{picked};
+        std::ofstream(picked).close();
         std::ofstream(tree.Path("picked"), std::ios::binary) << picked << '\n';
         std::ofstream(tree.Path("bin/zenity")) << "#!/bin/sh\nexec /bin/cat '" << tree.Path("picked") << "'\n";
         fs::permissions(tree.Path("bin/zenity"), fs::perms::owner_all);

@@ -54,7 +54,7 @@ void ChangeSchema(const std::string &directory, const std::string &statement)
 
 std::string RegistrySandbox::AddUndeletableSubkey(HKEY parent)
 {
-    const std::string name = "Undeletable";
+    std::string name = "Undeletable";
     HKEY key = nullptr;
     EXPECT_EQ(RegCreateKeyExA(parent, name.c_str(), 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, &key, nullptr),
               ERROR_SUCCESS);

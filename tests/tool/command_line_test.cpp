@@ -5,7 +5,7 @@
 
 namespace {
 
-ParsedArguments Parse(std::vector<std::string> arguments) { return ParseArguments(arguments); }
+ParsedArguments Parse(const std::vector<std::string> &arguments) { return ParseArguments(arguments); }
 
 TEST(CommandLineTest, LocateTakesItsOptionsInBothFormsAndPathsAnywhere)
 {

@@ -38,8 +38,8 @@ protected:
     {
         ASSERT_EQ(m_registry.Problem(), "");
         std::filesystem::create_directories(m_tree.Path("run"));
-        std::ofstream{PicksFile()};
-        std::ofstream{DialogsFile()};
+        std::ofstream(PicksFile()).close();
+        std::ofstream(DialogsFile()).close();
         if (!kDialogHasStandIn) {
             const ProgramRun registered = Run({"register"});
             ASSERT_EQ(registered.exitCode, 0) << registered.errorOutput;
