@@ -21,7 +21,7 @@ constexpr size_t kLongestKeyPath = 259;
 // Puts one category into the store from its key; a key without values gives a category
 // with an empty list, unless it is the Locations key itself, which every user has once the
 // component has run. False when no list could be allocated, which ends the load.
-bool LoadCategory(const std::string &category)
+bool LoadCategory(const std::string &category) KORVANE_REQUIRES(g_sharedStateMutex)
 {
     auto list = std::unique_ptr<LocationList>(new (std::nothrow) LocationList);
     if (!list)

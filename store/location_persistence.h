@@ -5,11 +5,13 @@
 
 #include <string_view>
 
+#include "store/shared_state_lock.h"
+
 // Fills the empty store from the registry.
-void LoadLocations();
+void LoadLocations() KORVANE_REQUIRES(g_sharedStateMutex);
 
 // Writes the store's locations back to the registry.
-void SaveLocations();
+void SaveLocations() KORVANE_REQUIRES(g_sharedStateMutex);
 
 // Whether a category's locations can be saved and come back as the same category: its key
 // path is one the registry keeps as it is (every part 1 to 255 bytes), and the whole path

@@ -9,12 +9,32 @@
 
 #include <mutex>
 
-class SharedStateLock {
+#include "thread_safety.h"
+
+// The lock itself, named in the contracts of what it guards. It is taken only through a
+// SharedStateLock.
+class KORVANE_CAPABILITY("mutex") SharedStateMutex {
 public:
-    SharedStateLock();
-    SharedStateLock(const SharedStateLock &) = delete;
-    SharedStateLock &operator=(const SharedStateLock &) = delete;
+    constexpr SharedStateMutex() = default;
+    SharedStateMutex(const SharedStateMutex &) = delete;
+    SharedStateMutex &operator=(const SharedStateMutex &) = delete;
+    ~SharedStateMutex() = default;
+
+    void Lock() KORVANE_ACQUIRE() { m_mutex.lock(); }
+    void Unlock() KORVANE_RELEASE() { m_mutex.unlock(); }
 
 private:
-    std::lock_guard<std::mutex> m_guard;
+    std::mutex m_mutex;
+};
+
+// Constant-initialised, so it is ready before any constructor of the process runs.
+extern SharedStateMutex g_sharedStateMutex;
+
+// Holds the shared state's lock for its scope.
+class KORVANE_SCOPED_CAPABILITY SharedStateLock {
+public:
+    SharedStateLock() KORVANE_ACQUIRE(g_sharedStateMutex) { g_sharedStateMutex.Lock(); }
+    ~SharedStateLock() KORVANE_RELEASE() { g_sharedStateMutex.Unlock(); }
+    SharedStateLock(const SharedStateLock &) = delete;
+    SharedStateLock &operator=(const SharedStateLock &) = delete;
 };

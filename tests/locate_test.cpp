@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "support/file_dialog_test_hook.h"
+#include "support/locations_changed.h"
 #include "support/locator_objects.h"
 #include "support/registry_sandbox.h"
 #include "support/temp_tree.h"
@@ -265,11 +266,11 @@ TEST_F(LocateDialogTest, PickingInAKnownDirectoryAddsNothing)
 {
     const std::string directory = tree.Directory("new");
     Add(directory);
-    LocationStore::s_bLocationsChanged = false;
+    SetLocationsChanged(false);
     UserPicks(tree.File("new/intro.avi"));
     EXPECT_EQ(Locate("E:\\old\\other-name.avi"), LOCATE_S_USER_LOCATED);
     EXPECT_EQ(StoredLocations("Video"), (std::vector<std::string>{directory}));
-    EXPECT_FALSE(LocationStore::s_bLocationsChanged);
+    EXPECT_FALSE(LocationsChanged());
 }
 
 TEST_F(LocateDialogTest, ANullCategoryRecordsUnderTheDefaultCategory)
