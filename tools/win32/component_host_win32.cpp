@@ -34,6 +34,9 @@ std::wstring LibraryBesideProgram()
 // COM, for this thread: a single-threaded apartment, which the component's dialog wants.
 struct ComponentHost::Loaded {
     bool initialized = false;
+    Loaded() = default;
+    Loaded(const Loaded &) = delete;
+    Loaded &operator=(const Loaded &) = delete;
     ~Loaded()
     {
         if (initialized)
