@@ -7,27 +7,17 @@
 // blocks another. It is not re-entrant.
 #pragma once
 
-#include <mutex>
-
 #include "thread_safety.h"
 
-// The lock itself, named in the contracts of what it guards. It is taken only through a
-// SharedStateLock.
+// The lock itself, named in the contracts of what it guards; taken only through a
+// SharedStateLock. It holds no state: the mutex beneath it is made on first use, so that
+// it is there for whichever constructor of the process takes the lock first.
 class KORVANE_CAPABILITY("mutex") SharedStateMutex {
 public:
-    constexpr SharedStateMutex() = default;
-    SharedStateMutex(const SharedStateMutex &) = delete;
-    SharedStateMutex &operator=(const SharedStateMutex &) = delete;
-    ~SharedStateMutex() = default;
-
-    void Lock() KORVANE_ACQUIRE() { m_mutex.lock(); }
-    void Unlock() KORVANE_RELEASE() { m_mutex.unlock(); }
-
-private:
-    std::mutex m_mutex;
+    void Lock() KORVANE_ACQUIRE();
+    void Unlock() KORVANE_RELEASE();
 };
 
-// Constant-initialised, so it is ready before any constructor of the process runs.
 extern SharedStateMutex g_sharedStateMutex;
 
 // Holds the shared state's lock for its scope.
