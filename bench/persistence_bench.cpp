@@ -1,8 +1,9 @@
 // Saving 10,000 locations (100 categories of 100) to the registry and loading them back,
-// through the system's own persistence and registry access layer. On Linux the baselines,
-// in sqlite_bulk_baseline.cpp, are the same rows written or read in one transaction of
-// SQLite directly; the Windows build has the system's registry and no such baseline, and
-// reports the times alone.
+// through the system's own persistence and registry access layer, and the end of a cycle
+// that added nothing, which must write nothing. On Linux the baselines, in
+// sqlite_bulk_baseline_posix.cpp, are the same rows written or read in one transaction of
+// SQLite directly; on Windows, in persistence_targets_win32.cpp, the same values read back
+// with plain RegEnumValueA.
 #include <benchmark/benchmark.h>
 
 #include <optional>
@@ -14,6 +15,8 @@
 #include "support/fresh_registry.h"
 #include "support/persistence_targets.h"
 #include "support/registry_sandbox.h"
+#include "support/registry_write_count.h"
+#include "store/location_store.h"
 #include "support/target_report.h"
 #include "support/ten_thousand_locations.h"
 
@@ -77,6 +80,42 @@ void LoadTenThousandLocations(benchmark::State &state)
     EmptyStore();
 }
 BENCHMARK(LoadTenThousandLocations)->Unit(benchmark::kMillisecond)->Apply(ReportLeastTime);
+
+// A cycle of a process that has saved before: the 10,000 locations loaded, nothing added,
+// and the end of the cycle as the last object's release runs it.
+void EndOfACycleThatAddedNothing(benchmark::State &state)
+{
+    RegistrySandbox sandbox;
+    SetRegistryRoot(HKEY_CURRENT_USER);
+    FillStoreWithTenThousandLocations();
+    {
+        SharedStateLock shared;
+        SaveLocations();
+    }
+    long writes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        EmptyStore();
+        {
+            SharedStateLock shared;
+            LoadLocations();
+        }
+        const RegistryWriteCount count;
+        state.ResumeTiming();
+        {
+            SharedStateLock shared;
+            if (LocationStore::s_bLocationsChanged)
+                SaveLocations();
+            g_locationStore.ReleaseLocations();
+        }
+        state.PauseTiming();
+        writes += count.Writes();
+        state.ResumeTiming();
+    }
+    state.counters["registry_writes"] = static_cast<double>(writes);
+}
+// A count, not a time: a fixed number of cycles, reported as they are.
+BENCHMARK(EndOfACycleThatAddedNothing)->Unit(benchmark::kMicrosecond)->Iterations(10)->Repetitions(1);
 
 } // namespace
 

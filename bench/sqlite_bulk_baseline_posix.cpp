@@ -1,8 +1,9 @@
 // The baselines of the persistence benchmark on Linux: the rows that a save of 10,000
 // locations writes and a load reads, written in one transaction and read in one query of
 // SQLite directly, in the registry's own database file with its own settings (WAL, full
-// synchronisation). What the registry adds on top of these is its API: a key opened,
-// queried and closed for every value.
+// synchronisation); and one category of 1,000,000 locations, loaded by the system and read
+// in one query. What the registry adds on top of these is its API: keys opened and values
+// enumerated one call at a time.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -56,10 +57,13 @@ std::int64_t InsertKey(sqlite3 *database, sqlite3_stmt *insert, std::int64_t par
     return result == SQLITE_DONE ? sqlite3_last_insert_rowid(database) : -1;
 }
 
-// Writes the keys and values of the 10,000 locations as the registry stores them: a key
-// per category under the Locations key, values named by index holding the text and its
-// terminating zero.
-bool WriteTenThousandRows(sqlite3 *database)
+// One category of a million locations.
+constexpr size_t kMillion = 1'000'000;
+
+// Writes the keys and values of `categories` categories of `perCategory` locations as the
+// registry stores them: a key per category under the Locations key, values named by index
+// holding the text and its terminating zero.
+bool WriteRows(sqlite3 *database, size_t categories, size_t perCategory)
 {
     sqlite3_stmt *insertKey = nullptr, *insertValue = nullptr;
     bool written = sqlite3_exec(database, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK &&
@@ -72,10 +76,10 @@ bool WriteTenThousandRows(sqlite3 *database)
     for (const char *name : kLocationsPath)
         if (written)
             written = (locations = InsertKey(database, insertKey, locations, name)) > 0;
-    for (size_t category = 0; written && category < kCategories; ++category) {
+    for (size_t category = 0; written && category < categories; ++category) {
         const std::int64_t key = InsertKey(database, insertKey, locations, CategoryName(category));
         written = key > 0;
-        for (size_t index = 0; written && index < kLocationsPerCategory; ++index) {
+        for (size_t index = 0; written && index < perCategory; ++index) {
             const std::string name = std::to_string(index), text = LocationText(category, index);
             sqlite3_bind_int64(insertValue, 1, key);
             sqlite3_bind_text(insertValue, 2, name.c_str(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
@@ -96,7 +100,7 @@ struct Row {
 
 // Reads every value of every category key below the Locations key, with its category's
 // name, in one transaction.
-bool ReadTenThousandRows(sqlite3 *database, std::vector<Row> &rows)
+bool ReadRows(sqlite3 *database, std::vector<Row> &rows)
 {
     sqlite3_stmt *find = nullptr, *read = nullptr;
     bool good = sqlite3_exec(database, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK &&
@@ -143,7 +147,7 @@ void SqliteBulkWriteOfTheSameRows(benchmark::State &state)
         RegistryDatabaseTestHelper::CloseDatabase();
         sqlite3 *database = OpenDatabase();
         state.ResumeTiming();
-        const bool written = database && WriteTenThousandRows(database);
+        const bool written = database && WriteRows(database, kCategories, kLocationsPerCategory);
         state.PauseTiming();
         sqlite3_close(database);
         if (!written) {
@@ -172,7 +176,7 @@ void SqliteBulkReadOfTheSameRows(benchmark::State &state)
         sqlite3 *database = OpenDatabase();
         std::vector<Row> rows;
         state.ResumeTiming();
-        const bool read = database && ReadTenThousandRows(database, rows);
+        const bool read = database && ReadRows(database, rows);
         state.PauseTiming();
         sqlite3_close(database);
         if (!read || rows.size() != kCategories * kLocationsPerCategory) {
@@ -184,6 +188,66 @@ void SqliteBulkReadOfTheSameRows(benchmark::State &state)
 }
 BENCHMARK(SqliteBulkReadOfTheSameRows)->Unit(benchmark::kMillisecond)->Apply(ReportLeastTime);
 
+// A registry holding one category of a million locations, written by the baseline.
+void MakeOneMillionLocations(benchmark::State &state, RegistrySandbox &sandbox)
+{
+    if (!sandbox.Problem().empty())
+        state.SkipWithError(sandbox.Problem().c_str());
+    SetRegistryRoot(HKEY_CURRENT_USER);
+    StartRegistryAfresh();
+    RegistryDatabaseTestHelper::CloseDatabase();
+    sqlite3 *database = OpenDatabase();
+    if (!database || !WriteRows(database, 1, kMillion))
+        state.SkipWithError("the rows could not be written");
+    sqlite3_close(database);
+}
+
+void LoadOneMillionLocations(benchmark::State &state)
+{
+    RegistrySandbox sandbox;
+    MakeOneMillionLocations(state, sandbox);
+    bool everyLocation = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        EmptyStore();
+        StartRegistryAfresh();
+        state.ResumeTiming();
+        {
+            SharedStateLock shared;
+            LoadLocations();
+        }
+        state.PauseTiming();
+        everyLocation = everyLocation && StoredLocationCount() == kMillion;
+        state.ResumeTiming();
+    }
+    if (!everyLocation)
+        state.SkipWithError("a load did not give back every location");
+    EmptyStore();
+}
+BENCHMARK(LoadOneMillionLocations)->Unit(benchmark::kMillisecond)->Apply(ReportLeastTime);
+
+void SqliteBulkReadOfOneMillionRows(benchmark::State &state)
+{
+    RegistrySandbox sandbox;
+    MakeOneMillionLocations(state, sandbox);
+    for (auto _ : state) {
+        state.PauseTiming();
+        sqlite3 *database = OpenDatabase();
+        std::vector<Row> rows;
+        rows.reserve(kMillion);
+        state.ResumeTiming();
+        const bool read = database && ReadRows(database, rows);
+        state.PauseTiming();
+        sqlite3_close(database);
+        if (!read || rows.size() != kMillion) {
+            state.SkipWithError("the rows could not be read");
+            break;
+        }
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(SqliteBulkReadOfOneMillionRows)->Unit(benchmark::kMillisecond)->Apply(ReportLeastTime);
+
 } // namespace
 
 std::vector<BenchTarget> PersistenceTargets()
@@ -192,7 +256,13 @@ std::vector<BenchTarget> PersistenceTargets()
              [](const BenchTimes &times) {
                  return TimeRatio(times, "SaveTenThousandLocations", "SqliteBulkWriteOfTheSameRows");
              }},
-            {"load-10000-locations", "x one bulk read in SQLite", 3.0, [](const BenchTimes &times) {
+            {"load-10000-locations", "x one bulk read in SQLite", 2.0,
+             [](const BenchTimes &times) {
                  return TimeRatio(times, "LoadTenThousandLocations", "SqliteBulkReadOfTheSameRows");
-             }}};
+             }},
+            {"load-1000000-locations-of-one-category", "x one bulk read in SQLite", 3.0,
+             [](const BenchTimes &times) {
+                 return TimeRatio(times, "LoadOneMillionLocations", "SqliteBulkReadOfOneMillionRows");
+             }},
+            NoWriteAfterACycleThatAddedNothing()};
 }

@@ -25,14 +25,6 @@ if(KORVANE_SANITIZE)
   if(KORVANE_SANITIZE MATCHES "undefined")
     add_compile_options(-fno-sanitize-recover=undefined)
   endif()
-  if(KORVANE_SANITIZE MATCHES "thread" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    # ThreadSanitizer does not model fences, and GCC says so for each one. The registry's
-    # one fence orders its reads of the wal-index header, which other processes write and
-    # which this process reads only while it holds its connection's lock: no access that
-    # ThreadSanitizer could judge depends on it.
-    set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/platform/posix/registry_database.cpp
-                                PROPERTIES COMPILE_OPTIONS -Wno-tsan)
-  endif()
   # The sanitizers intercept dlopen, so the dynamic linker sees their runtime as the caller
   # and looks up a library by name in the runtime's run path instead of the program's. A
   # program's old-style run path (DT_RPATH) serves every caller in the process: the

@@ -15,6 +15,7 @@
 #include "fuzz_check.h"
 #include "fuzz_input.h"
 #include "platform.h"
+#include "registry_key.h"
 #include "scratch_registry.h"
 #include "tests/support/file_dialog_test_hook.h"
 #include "tests/support/locator_objects.h"
@@ -67,14 +68,13 @@ void StoreValue(FuzzInput &input)
         data.assign(length, static_cast<char>(input.Byte()));
     } else
         data = input.Bytes(2000);
-    HKEY key = nullptr;
+    RegistryKey key;
     const std::string path = std::string(kLocations) + "\\" + category;
-    if (RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, &key,
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, key.Receive(),
                         nullptr) != ERROR_SUCCESS)
         return; // a path the registry refuses (a part too long) stores nothing
     RegSetValueExA(key, name.c_str(), 0, type, reinterpret_cast<const BYTE *>(data.data()),
                    static_cast<DWORD>(data.size()));
-    RegCloseKey(key);
 }
 
 // Interface text from the input: in pairs of bytes, up to a zero.

@@ -431,8 +431,10 @@ private:
     }
     void EndUpdate()
     {
-        if (!m_updates.empty())
-            m_updates.pop_back();
+        if (m_updates.empty())
+            return;
+        Require(m_updates.back()->Commit() == ERROR_SUCCESS, "the update commits");
+        m_updates.pop_back();
     }
 
     void ListEverything()

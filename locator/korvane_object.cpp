@@ -35,11 +35,9 @@ cKorvane::~cKorvane()
     CSingleLock lock(&m_lock, true);
     {
         SharedStateLock shared;
-        if (--s_nObjectCount == 0) {
-            if (LocationStore::s_bLocationsChanged)
-                SaveLocations();
+        // Additions that could not be saved stay in memory, for the next cycle's save.
+        if (--s_nObjectCount == 0 && (!LocationStore::s_bLocationsChanged || SaveLocations() == ERROR_SUCCESS))
             g_locationStore.ReleaseLocations();
-        }
     }
     AfxOleUnlockApp();
 }

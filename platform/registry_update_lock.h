@@ -1,34 +1,55 @@
 // Keeps other processes from changing the user's registry data while this one updates it.
 //
-// While a RegistryUpdateLock is held, no other process holds one, so an update that reads
-// the stored data and writes according to what it read (a save that appends under the
-// next free index) sees no other update's writes come between its reading and its writing.
-// Other threads of this process wait for it as well. Taking it waits up to 30 seconds for
-// another holder to finish; IsHeld() tells whether it was got. When it was not, the scope
-// runs unprotected: each registry call in it stands on its own.
+// While a RegistryUpdateLock for writing is held, no other process holds one, so an update
+// that reads the stored data and writes according to what it read (a save that appends
+// under the next free name) sees no other update's writes come between its reading and
+// its writing. Other threads of this process wait for it as well. Taking it waits at most
+// kRegistryUpdateWaitMilliseconds for another holder to finish, and the whole update is
+// bounded by that wait: a host's thread that saves is never held up for longer. IsHeld()
+// tells whether it was got, Status() why not. When it was not, the scope must not write.
 //
-// Linux: a write transaction of the registry database, on this process's connection. Every
-// other writer waits, and the registry calls that the holding thread makes inside the scope
-// join the transaction: the update is all or nothing, and durable as a whole when the lock
-// ends. Other threads' registry calls wait for the end of the scope.
-// Windows: a mutex named for the logon session. Other holders wait; plain registry calls of
-// other processes or threads do not, and each write stands on its own.
+// A lock for reading gives the scope one consistent state of the registry to read: an
+// update of another process is in it whole or not at all. The scope reads on when it was
+// not got, each call then standing on its own.
+//
+// Linux: a transaction of the registry database on this process's connection (a write
+// transaction for writing). The registry calls that the holding thread makes inside the
+// scope join it; other threads' calls wait for the end of the scope. Commit() makes the
+// update's writes durable; a scope left without Commit() undoes them all.
+// Windows: a mutex named for the logon session, for reading and writing alike. Other
+// holders wait; plain registry calls of other processes or threads do not, and each write
+// stands on its own as soon as it returns: Commit() only ends the scope.
 //
 // REQUIRES: destroyed on the thread that made it. Take it after any other lock of the
 // system and take none while holding it: a thread that holds it never waits for another.
 #pragma once
 
+#include "platform.h"
+
+// A few seconds: what a host's user interface thread can stand once, at the end of a run.
+inline constexpr DWORD kRegistryUpdateWaitMilliseconds = 2000;
+
 class RegistryUpdateLock {
 public:
-    RegistryUpdateLock();
+    enum class Purpose { Write, Read };
+
+    explicit RegistryUpdateLock(Purpose purpose = Purpose::Write);
     ~RegistryUpdateLock();
     RegistryUpdateLock(const RegistryUpdateLock &) = delete;
     RegistryUpdateLock &operator=(const RegistryUpdateLock &) = delete;
 
-    bool IsHeld() const { return m_bHeld; }
+    bool IsHeld() const { return m_status == ERROR_SUCCESS && !m_bEnded; }
+    // ERROR_SUCCESS while held; ERROR_BUSY when another holder kept it past the wait; or
+    // the registry's failure that kept it from being taken.
+    LONG Status() const { return m_status; }
+
+    // Ends the scope's update, keeping what it wrote: ERROR_SUCCESS when all of it is
+    // stored, or why none of it is. REQUIRES: IsHeld().
+    LONG Commit();
 
 private:
-    bool m_bHeld = false;
+    LONG m_status = ERROR_SUCCESS;
+    bool m_bEnded = false;
     // Windows: the named mutex, open while the lock lives. Linux has no use for it.
     void *m_hMutex = nullptr;
 };

@@ -4,6 +4,7 @@
 
 #include "classlib/guid_text.h"
 #include "classlib/ole_object_factory.h"
+#include "registry_key.h"
 #include "store/registry_access.h"
 #include "store/shared_state_lock.h"
 
@@ -13,11 +14,8 @@ std::string ClassKeyPath() { return "CLSID\\" + FormatGuid(CLSID_Korvane); }
 
 bool KeyExists(HKEY parent, const std::string &path)
 {
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(parent, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
-        return false;
-    RegCloseKey(key);
-    return true;
+    RegistryKey key;
+    return RegOpenKeyExA(parent, path.c_str(), 0, KEY_READ, key.Receive()) == ERROR_SUCCESS;
 }
 
 } // namespace

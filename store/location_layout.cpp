@@ -2,34 +2,33 @@
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
+#include <unordered_set>
 
 #include "store/registry_access.h"
 
 namespace {
 
-// Appends the categories below `prefix` (a category, "" for the Locations key's direct
-// sub-keys): categories whose text holds a backslash live in nested keys.
-void AppendCategoriesBelow(const std::string &prefix, std::vector<std::string> &categories)
-{
-    std::vector<std::string> names;
-    EnumRegistrySubkeyNames(CategoryKeyPath(prefix).c_str(), names);
-    for (const std::string &name : names) {
-        const std::string category = prefix.empty() ? name : prefix + "\\" + name;
-        categories.push_back(category);
-        AppendCategoriesBelow(category, categories);
-    }
-}
+// The longest key path that the registry takes, in characters.
+constexpr size_t kLongestKeyPath = 259;
+// The greatest index a value name of at most 18 digits stands for.
+constexpr std::uint64_t kLargestIndex = 999'999'999'999'999'999;
+// Stored indices are placed by number, without sorting, while they are at most this many
+// times as many as the values: as saves make them, 0 to n - 1.
+constexpr std::uint64_t kDenseIndexSpread = 2;
 
 } // namespace
 
-// The Locations key followed by a backslash and the category: the default category's
-// path ends in the backslash, which names the Locations key itself.
-std::string CategoryKeyPath(const std::string &category)
+std::string CategoryKeyPath(std::string_view category)
 {
-    return std::string(kLocationsKey) + "\\" + category;
+    // The default category's path ends in the backslash, which names the Locations key itself.
+    std::string path(kLocationsKey);
+    path += '\\';
+    path += category;
+    return path;
 }
 
-std::optional<unsigned long long> IndexOfValueName(const std::string &name)
+std::optional<unsigned long long> IndexOfValueName(std::string_view name)
 {
     if (name.empty() || name.size() > 18 || (name.size() > 1 && name[0] == '0'))
         return std::nullopt;
@@ -40,34 +39,148 @@ std::optional<unsigned long long> IndexOfValueName(const std::string &name)
     return index;
 }
 
-std::vector<std::string> ValueNamesInListOrder(const std::string &keyPath)
+bool IsStorableCategory(std::string_view category)
 {
-    std::vector<std::string> names;
-    EnumRegistryValueNames(keyPath.c_str(), names);
-    // Each name's index, read once rather than at every comparison.
-    struct Named {
-        std::optional<unsigned long long> index;
-        size_t position;
-    };
-    std::vector<Named> order;
-    order.reserve(names.size());
-    for (size_t i = 0; i < names.size(); ++i)
-        order.push_back({IndexOfValueName(names[i]), i});
-    std::stable_sort(order.begin(), order.end(), [](const Named &a, const Named &b) {
-        if (a.index && b.index)
-            return *a.index < *b.index;
-        return a.index.has_value() && !b.index.has_value();
-    });
-    std::vector<std::string> sorted;
-    sorted.reserve(names.size());
-    for (const Named &named : order)
-        sorted.push_back(std::move(names[named.position]));
-    return sorted;
+    // The category's key path: the Locations key, a backslash, the category.
+    return IsStorableKeyPath(category) && kLocationsKey.size() + 1 + category.size() <= kLongestKeyPath;
 }
 
-std::vector<std::string> StoredCategories()
+LONG ReadStoredCategories(std::vector<std::string> &categories)
 {
-    std::vector<std::string> categories{""};
-    AppendCategoriesBelow("", categories);
-    return categories;
+    categories.clear();
+    // Categories whose sub-keys are still to be listed, the next one last.
+    std::vector<std::string> pending{""};
+    while (!pending.empty()) {
+        const std::string category = std::move(pending.back());
+        pending.pop_back();
+        RegistryKey key;
+        const LONG opened = OpenRegistryKeyToRead(CategoryKeyPath(category).c_str(), key);
+        // A sub-key deleted since its parent was listed is no category any more.
+        if (opened == ERROR_FILE_NOT_FOUND)
+            continue;
+        if (opened != ERROR_SUCCESS)
+            return opened;
+        categories.push_back(category);
+        std::vector<std::string> names;
+        if (const LONG listed = ReadRegistrySubkeyNames(key, names); listed != ERROR_SUCCESS)
+            return listed;
+        for (auto name = names.rbegin(); name != names.rend(); ++name) {
+            std::string nested = category.empty() ? *name : category + "\\" + *name;
+            if (IsStorableCategory(nested))
+                pending.push_back(std::move(nested));
+        }
+    }
+    return ERROR_SUCCESS;
+}
+
+LONG StoredCategory::Read(std::string_view category)
+{
+    RegistryKey key;
+    const LONG opened = OpenRegistryKeyToRead(CategoryKeyPath(category).c_str(), key);
+    if (opened != ERROR_SUCCESS) {
+        *this = StoredCategory();
+        return opened == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : opened;
+    }
+    return Read(key);
+}
+
+LONG StoredCategory::Read(HKEY key)
+{
+    *this = StoredCategory();
+    const LONG result = ReadRegistryTexts(key, [this](std::string_view name, std::string_view text) {
+        if (m_entries.size() >= std::numeric_limits<std::uint32_t>::max())
+            throw std::bad_alloc();
+        const size_t nameStart = m_bytes.size();
+        m_bytes.append(name);
+        m_bytes.append(text);
+        const auto index = IndexOfValueName(name);
+        m_entries.push_back({nameStart, nameStart + name.size(), m_bytes.size(), index ? *index : kNoIndex});
+        if (index)
+            m_nextIndex = std::max<std::uint64_t>(m_nextIndex, *index + 1);
+    });
+    OrderEntries();
+    return result;
+}
+
+void StoredCategory::OrderEntries()
+{
+    m_order.clear();
+    m_order.reserve(m_entries.size());
+    std::vector<std::uint32_t> others;
+    size_t indexed = 0;
+    for (const Entry &entry : m_entries)
+        indexed += entry.index != kNoIndex;
+    if (m_nextIndex <= kDenseIndexSpread * indexed) {
+        // Each index has one place: names are unique, and an index has one spelling. The
+        // indices are fewer than twice the values held in memory, so they count in a size_t.
+        std::vector<std::uint32_t> byIndex(static_cast<size_t>(m_nextIndex), std::numeric_limits<std::uint32_t>::max());
+        for (std::uint32_t i = 0; i < m_entries.size(); ++i) {
+            if (m_entries[i].index == kNoIndex)
+                others.push_back(i);
+            else
+                byIndex[static_cast<size_t>(m_entries[i].index)] = i;
+        }
+        for (const std::uint32_t entry : byIndex)
+            if (entry != std::numeric_limits<std::uint32_t>::max())
+                m_order.push_back(entry);
+    } else {
+        for (std::uint32_t i = 0; i < m_entries.size(); ++i)
+            (m_entries[i].index == kNoIndex ? others : m_order).push_back(i);
+        std::sort(m_order.begin(), m_order.end(),
+                  [this](std::uint32_t a, std::uint32_t b) { return m_entries[a].index < m_entries[b].index; });
+    }
+    m_order.insert(m_order.end(), others.begin(), others.end());
+}
+
+std::string_view StoredCategory::ValueName(size_t position) const
+{
+    const Entry &entry = m_entries[m_order[position]];
+    return std::string_view(m_bytes).substr(entry.nameStart, entry.textStart - entry.nameStart);
+}
+
+std::string_view StoredCategory::Location(size_t position) const
+{
+    const Entry &entry = m_entries[m_order[position]];
+    return std::string_view(m_bytes).substr(entry.textStart, entry.end - entry.textStart);
+}
+
+std::string StoredCategory::FreshValueName()
+{
+    if (m_nextIndex <= kLargestIndex)
+        return std::to_string(m_nextIndex++);
+    if (m_usedIndices.empty()) {
+        for (const Entry &entry : m_entries)
+            if (entry.index != kNoIndex)
+                m_usedIndices.push_back(entry.index);
+        std::sort(m_usedIndices.begin(), m_usedIndices.end());
+    }
+    // Far fewer values are stored than there are indices, so a free one is found.
+    while (m_usedPosition < m_usedIndices.size() && m_usedIndices[m_usedPosition] <= m_freeCandidate) {
+        if (m_usedIndices[m_usedPosition] == m_freeCandidate)
+            ++m_freeCandidate;
+        ++m_usedPosition;
+    }
+    return std::to_string(m_freeCandidate++);
+}
+
+LONG AppendMissingLocations(std::string_view category, const LocationList &list)
+{
+    RegistryKey key;
+    if (const LONG created = CreateRegistryKey(CategoryKeyPath(category).c_str(), key); created != ERROR_SUCCESS)
+        return created;
+    StoredCategory stored;
+    if (const LONG read = stored.Read(key); read != ERROR_SUCCESS)
+        return read;
+    std::unordered_set<std::string_view> present;
+    present.reserve(stored.size() + list.size());
+    for (size_t i = 0; i < stored.size(); ++i)
+        present.insert(stored.Location(i));
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (!present.insert(list[i]).second)
+            continue;
+        if (const LONG written = WriteRegistryText(key, stored.FreshValueName().c_str(), list[i]);
+            written != ERROR_SUCCESS)
+            return written;
+    }
+    return ERROR_SUCCESS;
 }

@@ -1,20 +1,20 @@
 // Keeping the remembered locations from one process to the next, per user, in the
-// registry under HKEY_CURRENT_USER\Software\Brevant\Shared Tools\Korvane\Locations.
-// Both run with the SharedStateLock held.
+// registry under HKEY_CURRENT_USER\Software\Brevant\Shared Tools\Korvane\Locations
+// (location_layout.h). Both run with the SharedStateLock held.
 #pragma once
 
-#include <string_view>
-
+#include "platform.h"
+#include "store/location_layout.h"
 #include "store/shared_state_lock.h"
 
-// Fills the empty store from the registry.
+// Fills the empty store from the registry, as one consistent state of it. A store that
+// still holds additions an earlier save could not write is kept as it is: those are
+// written by the next save, and nothing stored is lost meanwhile.
 void LoadLocations() KORVANE_REQUIRES(g_sharedStateMutex);
 
-// Writes the store's locations back to the registry.
-void SaveLocations() KORVANE_REQUIRES(g_sharedStateMutex);
-
-// Whether a category's locations can be saved and come back as the same category: its key
-// path is one the registry keeps as it is (every part 1 to 255 bytes), and the whole path
-// below HKEY_CURRENT_USER is at most 259 characters, the longest the narrow registry calls
-// take everywhere this runs. The default category, the empty text, is storable.
-bool IsStorableCategory(std::string_view category);
+// Appends to the registry the store's locations that it does not hold yet, under the
+// registry update lock, all or nothing where the registry allows it; a lock that cannot
+// be had within its bound writes nothing. On success, clears s_bLocationsChanged, so that
+// a cycle that adds nothing writes nothing. ERROR_SUCCESS, or why nothing (on Windows: not
+// all) was written; the store is unchanged in every case.
+LONG SaveLocations() KORVANE_REQUIRES(g_sharedStateMutex);

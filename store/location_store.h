@@ -18,8 +18,8 @@
 
 class LocationStore {
 public:
-    // Set by every append, from the first on; nothing clears it while the module is
-    // loaded. A store in which it is set is written back at the end of each cycle.
+    // Set by every append; cleared by a save that wrote every addition. A store in which
+    // it is set is written back at the end of its cycle, and kept until that succeeds.
     static bool s_bLocationsChanged KORVANE_GUARDED_BY(g_sharedStateMutex);
 
     enum class AppendResult { Appended, AlreadyPresent, OutOfMemory };

@@ -17,6 +17,12 @@ constexpr DWORD kLongestNameBufferBytes = 32768;
 // A value rewritten between the size query and the read is read again with its new
 // size; a value that keeps changing under the reader gives the default instead.
 constexpr int kReadAttempts = 3;
+// A pass over a key's values starts with room for data of this many bytes, and grows it
+// to the largest value met.
+constexpr DWORD kDataBufferBytes = 4096;
+// A name or a datum this large is a failing registry: beyond what a DWORD size can count
+// once doubled.
+constexpr size_t kLargestBuffer = size_t{1} << 30;
 
 std::atomic<HKEY> &CurrentRoot()
 {
@@ -69,7 +75,7 @@ LONG ReadNameAt(HKEY key, NameKind kind, DWORD index, std::vector<char> &buffer,
 
 void EnumNames(const char *subKey, NameKind kind, std::vector<std::string> &names)
 {
-    const HKEY key = OpenRegistryKey(subKey);
+    const RegistryKey key = OpenRegistryKey(subKey);
     names.clear();
     if (!key)
         return;
@@ -77,32 +83,108 @@ void EnumNames(const char *subKey, NameKind kind, std::vector<std::string> &name
     DWORD length = 0;
     for (DWORD index = 0; ReadNameAt(key, kind, index, buffer, length) == ERROR_SUCCESS; ++index)
         names.emplace_back(buffer.data(), length);
-    RegCloseKey(key);
+}
+
+// Reads the value at `index` with its name and data, growing whichever buffer was too
+// small: the registry reports the size that data needs, but not what a name needs.
+LONG ReadValueAt(HKEY key, DWORD index, std::vector<char> &name, DWORD &nameLength, std::string &data,
+                 DWORD &dataSize)
+{
+    for (;;) {
+        nameLength = static_cast<DWORD>(name.size());
+        dataSize = static_cast<DWORD>(data.size());
+        const LONG result = RegEnumValueA(key, index, name.data(), &nameLength, nullptr, nullptr,
+                                          reinterpret_cast<BYTE *>(data.data()), &dataSize);
+        if (result != ERROR_MORE_DATA)
+            return result;
+        if (dataSize > data.size()) {
+            if (dataSize >= kLargestBuffer)
+                return ERROR_MORE_DATA;
+            data.resize(dataSize);
+        } else {
+            if (name.size() >= kLargestBuffer)
+                return ERROR_MORE_DATA;
+            name.resize(name.size() * 2);
+        }
+    }
 }
 
 } // namespace
 
 HKEY SetRegistryRoot(HKEY root) { return CurrentRoot().exchange(root); }
 
-HKEY OpenRegistryKey(const char *subKey)
+LONG CreateRegistryKey(const char *subKey, RegistryKey &key)
 {
+    key.Close();
     if (!subKey)
-        return nullptr;
-    HKEY key = nullptr;
+        return ERROR_INVALID_PARAMETER;
     DWORD disposition = 0;
-    if (RegCreateKeyExA(CurrentRoot().load(), subKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_READ | KEY_WRITE,
-                        nullptr, &key, &disposition) != ERROR_SUCCESS)
-        return nullptr;
+    return RegCreateKeyExA(CurrentRoot().load(), subKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_READ | KEY_WRITE,
+                           nullptr, key.Receive(), &disposition);
+}
+
+RegistryKey OpenRegistryKey(const char *subKey)
+{
+    RegistryKey key;
+    if (CreateRegistryKey(subKey, key) != ERROR_SUCCESS)
+        key.Close();
     return key;
+}
+
+LONG OpenRegistryKeyToRead(const char *subKey, RegistryKey &key)
+{
+    key.Close();
+    if (!subKey)
+        return ERROR_INVALID_PARAMETER;
+    return RegOpenKeyExA(CurrentRoot().load(), subKey, 0, KEY_READ, key.Receive());
+}
+
+LONG ReadRegistryTexts(HKEY key, const RegistryTextVisitor &visit)
+{
+    std::vector<char> name(kNameBufferBytes);
+    std::string data(kDataBufferBytes, '\0');
+    for (DWORD index = 0;; ++index) {
+        DWORD nameLength = 0, dataSize = 0;
+        const LONG result = ReadValueAt(key, index, name, nameLength, data, dataSize);
+        if (result == ERROR_NO_MORE_ITEMS)
+            return ERROR_SUCCESS;
+        if (result != ERROR_SUCCESS)
+            return result;
+        const std::string_view bytes(data.data(), dataSize);
+        visit(std::string_view(name.data(), nameLength), bytes.substr(0, bytes.find('\0')));
+    }
+}
+
+LONG ReadRegistrySubkeyNames(HKEY key, std::vector<std::string> &names)
+{
+    names.clear();
+    std::vector<char> buffer(kNameBufferBytes);
+    DWORD length = 0;
+    for (DWORD index = 0;; ++index) {
+        const LONG result = ReadNameAt(key, NameKind::Subkey, index, buffer, length);
+        if (result == ERROR_NO_MORE_ITEMS)
+            return ERROR_SUCCESS;
+        if (result != ERROR_SUCCESS)
+            return result;
+        names.emplace_back(buffer.data(), length);
+    }
+}
+
+LONG WriteRegistryText(HKEY key, const char *valueName, std::string_view text)
+{
+    // The data, terminator included, must be counted in a DWORD.
+    if (text.size() >= std::numeric_limits<DWORD>::max())
+        return ERROR_NOT_ENOUGH_MEMORY;
+    const std::string data(text);
+    return RegSetValueExA(key, valueName, 0, REG_SZ, reinterpret_cast<const BYTE *>(data.c_str()),
+                          static_cast<DWORD>(data.size() + 1));
 }
 
 void ReadRegistryString(const char *subKey, const char *valueName, const char *defaultText, std::string &text)
 {
     // Read into `text` itself, whose room a caller reading many values reuses.
-    const HKEY key = OpenRegistryKey(subKey);
+    const RegistryKey key = OpenRegistryKey(subKey);
     const bool read = key && QueryWholeValue(key, valueName, text);
-    if (key)
-        RegCloseKey(key);
     if (read)
         text.resize(std::char_traits<char>::length(text.c_str()));
     else
@@ -111,16 +193,8 @@ void ReadRegistryString(const char *subKey, const char *valueName, const char *d
 
 bool WriteRegistryString(const char *subKey, const char *valueName, const std::string &text)
 {
-    // The data, terminator included, must be counted in a DWORD.
-    if (text.size() >= std::numeric_limits<DWORD>::max())
-        return false;
-    const HKEY key = OpenRegistryKey(subKey);
-    if (!key)
-        return false;
-    const LONG written = RegSetValueExA(key, valueName, 0, REG_SZ, reinterpret_cast<const BYTE *>(text.c_str()),
-                                        static_cast<DWORD>(text.size() + 1));
-    RegCloseKey(key);
-    return written == ERROR_SUCCESS;
+    const RegistryKey key = OpenRegistryKey(subKey);
+    return key && WriteRegistryText(key, valueName, text) == ERROR_SUCCESS;
 }
 
 void EnumRegistryValueNames(const char *subKey, std::vector<std::string> &names)
@@ -137,8 +211,8 @@ HRESULT DeleteRegistryTree(HKEY parentKey, const char *subKey)
 {
     if (!subKey || !*subKey)
         return E_FAIL;
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(parentKey, subKey, 0, MAXIMUM_ALLOWED, &key) != ERROR_SUCCESS)
+    RegistryKey key;
+    if (RegOpenKeyExA(parentKey, subKey, 0, MAXIMUM_ALLOWED, key.Receive()) != ERROR_SUCCESS)
         return S_OK;
     // Each deletion moves the next sub-key to the index of the one deleted, so the walk
     // stays at its index, until the name found there is the one it just tried to delete:
@@ -155,7 +229,7 @@ HRESULT DeleteRegistryTree(HKEY parentKey, const char *subKey)
         DeleteRegistryTree(key, name.c_str());
         lastTried = name;
     }
-    RegCloseKey(key);
+    key.Close();
     RegDeleteKeyA(parentKey, subKey);
     return S_OK;
 }

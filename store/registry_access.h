@@ -1,17 +1,21 @@
 // The registry access layer: the only way the system's code reads and writes the registry.
 //
 // Sub-key paths are narrow text with backslashes, resolved under the current root (for
-// DeleteRegistryTree, under the key passed in). Every function but OpenRegistryKey closes
-// the keys it opens before it returns. Failures are quiet: a reader yields its default, a
-// lister an empty list, a writer writes nothing. Allocation failures surface as
-// std::bad_alloc, as for any std::string.
+// DeleteRegistryTree, under the key passed in). Keys are held by RegistryKey, which closes
+// them. The functions by path are quiet about failures: a reader yields its default, a
+// lister an empty list, a writer writes nothing. The functions over an open key, which the
+// remembered locations are read and written with, answer the registry's error code, so
+// that a caller can tell an empty store from one it could not read. Allocation failures
+// surface as std::bad_alloc, as for any std::string.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform.h"
+#include "registry_key.h"
 
 // Makes `root` the current root, under which the other functions resolve their paths, and
 // returns the root it replaces. The current root is process-wide and starts as
@@ -20,9 +24,31 @@
 HKEY SetRegistryRoot(HKEY root);
 
 // Opens `subKey` under the current root for reading and writing (KEY_READ | KEY_WRITE),
-// creating it and its missing parents. Null for a null `subKey` or when the key can be
-// neither opened nor created. The caller closes the key with RegCloseKey.
-HKEY OpenRegistryKey(const char *subKey);
+// creating it and its missing parents. None for a null `subKey` or when the key can be
+// neither opened nor created.
+RegistryKey OpenRegistryKey(const char *subKey);
+
+// As OpenRegistryKey, answering ERROR_SUCCESS or why the key could not be had.
+LONG CreateRegistryKey(const char *subKey, RegistryKey &key);
+
+// Opens `subKey` under the current root for reading (KEY_READ), creating nothing:
+// ERROR_FILE_NOT_FOUND when it does not exist. A read-only registry can be read this way.
+LONG OpenRegistryKeyToRead(const char *subKey, RegistryKey &key);
+
+// Reads every value of `key` in one pass, in the order in which the registry enumerates
+// them, and calls `visit` with each one's name and text: its data up to the first zero
+// byte, whatever its type and however long. Names of any length are delivered whole.
+// ERROR_SUCCESS once the last was visited, or the error that ended the pass.
+using RegistryTextVisitor = std::function<void(std::string_view name, std::string_view text)>;
+LONG ReadRegistryTexts(HKEY key, const RegistryTextVisitor &visit);
+
+// Puts into `names` the names of the sub-keys of `key`, in the registry's order.
+// ERROR_SUCCESS, or the error that ended the listing (and then `names` is incomplete).
+LONG ReadRegistrySubkeyNames(HKEY key, std::vector<std::string> &names);
+
+// Writes `text` with its terminating zero as the string value (REG_SZ) `valueName` of
+// `key`: ERROR_SUCCESS or why it was not written.
+LONG WriteRegistryText(HKEY key, const char *valueName, std::string_view text);
 
 // Puts into `text` the value `valueName` (null or "": the key's default value) of
 // `subKey`: its data up to the first zero byte, whatever its type and however long; or

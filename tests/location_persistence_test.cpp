@@ -2,6 +2,9 @@
 // the last, in the per-user registry layout that other processes and versions read.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+
 #include "support/locator_objects.h"
 #include "support/registry_keys.h"
 #include "support/registry_sandbox.h"
@@ -48,7 +51,7 @@ protected:
     }
 };
 
-TEST_F(LocationPersistenceTest, AFirstRunFindsNothingAndLeavesAnEmptyLocationsKey)
+TEST_F(LocationPersistenceTest, AFirstRunFindsNothingAndWritesNothing)
 {
     EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, kLocations));
     ILocateMedia *locator = CreateLocator();
@@ -59,7 +62,7 @@ TEST_F(LocationPersistenceTest, AFirstRunFindsNothingAndLeavesAnEmptyLocationsKe
         EXPECT_EQ(categories, 0u);
     }
     locator->Release();
-    EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, kLocations));
+    EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, kLocations));
 }
 
 TEST_F(LocationPersistenceTest, LocationsSurviveTheCycleInTheirLayout)
@@ -94,11 +97,14 @@ TEST_F(LocationPersistenceTest, StoredValuesLoadAsTheyAreAndInIndexOrder)
     EXPECT_EQ(Reloaded("Video"), expected);
 }
 
-TEST_F(LocationPersistenceTest, ALongLocationIsReadWhole)
+TEST_F(LocationPersistenceTest, LongLocationsAreReadWhole)
 {
+    // Past any first buffer, and past any bound a registry cache could set for a key.
     const std::string longLocation = std::string(3000, 'x') + "\\";
+    const std::string hugeLocation = std::string(20 << 20, 'y') + "\\";
     Store("Video", "0", longLocation);
-    EXPECT_EQ(Reloaded("Video"), (std::vector<std::string>{longLocation}));
+    Store("Video", "1", hugeLocation);
+    EXPECT_EQ(Reloaded("Video"), (std::vector<std::string>{longLocation, hugeLocation}));
 }
 
 TEST_F(LocationPersistenceTest, DefaultAndNestedCategoriesComeBack)
@@ -151,15 +157,52 @@ TEST_F(LocationPersistenceTest, CategoriesDifferingInCaseShareOneKeyAndLoseNothi
     EXPECT_EQ(texts, (std::vector<std::string>{"D:\\upper\\", "E:\\lower\\"}));
 }
 
-TEST_F(LocationPersistenceTest, EveryLaterCycleSavesAgain)
+TEST_F(LocationPersistenceTest, ACycleThatAddsNothingWritesNothingAfterOneThatSaved)
 {
     AddInOneCycle({{"Video", "D:\\clips\\"}});
-    // Someone removes the stored data; the process has appended before, so the end of
-    // every later cycle writes the store back.
+    ILocateMedia *locator = CreateLocator(); // loads D:\clips\ .
+    // Someone removes the stored data meanwhile; this cycle appends nothing, so nothing
+    // of what it loaded is written back.
     ASSERT_EQ(DeleteRegistryTree(HKEY_CURRENT_USER, kLocations), S_OK);
-    Store("Video", "0", "E:\\restored\\");
-    AddInOneCycle({});
-    EXPECT_EQ(Reloaded("Video"), (std::vector<std::string>{"E:\\restored\\"}));
+    locator->Release();
+    EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, kLocations));
+}
+
+// Whatever names a category's key holds, each save appends under a name that nothing
+// holds, so two saves after them keep every stored value and add both locations.
+TEST_F(LocationPersistenceTest, ASaveAppendsUnderAFreshNameWhateverIsStored)
+{
+    const std::string longName(16383, 'n');
+    const struct {
+        const char *what;
+        std::map<std::string, std::string> stored;
+    } cases[] = {
+        {"the greatest index", {{"999999999999999999", "A\\"}}},
+        {"the greatest index and the first ones", {{"999999999999999999", "A\\"}, {"0", "B\\"}, {"2", "C\\"}}},
+        {"a gap", {{"0", "A\\"}, {"7", "B\\"}}},
+        {"names that are no index", {{"custom", "A\\"}, {"007", "B\\"}, {"-1", "C\\"}}},
+        {"the longest name", {{longName, "A\\"}, {"0", "B\\"}}},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.what);
+        ASSERT_EQ(DeleteRegistryTree(HKEY_CURRENT_USER, kLocations), S_OK);
+        for (const auto &[name, text] : row.stored)
+            Store("Video", name, text);
+        AddInOneCycle({{"Video", "Y:\\first\\"}});
+        AddInOneCycle({{"Video", "Z:\\second\\"}});
+        std::map<std::string, std::string> stored = Stored("Video");
+        for (const auto &[name, text] : row.stored) {
+            EXPECT_EQ(stored[name], text) << name.substr(0, 20);
+            stored.erase(name);
+        }
+        std::vector<std::string> added;
+        for (const auto &[name, text] : stored)
+            added.push_back(text);
+        std::sort(added.begin(), added.end());
+        EXPECT_EQ(added, (std::vector<std::string>{"Y:\\first\\", "Z:\\second\\"}));
+        const std::vector<std::string> reloaded = Reloaded("Video");
+        EXPECT_EQ(reloaded.size(), row.stored.size() + 2);
+    }
 }
 
 } // namespace

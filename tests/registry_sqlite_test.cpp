@@ -239,6 +239,7 @@ TEST_F(RegistryDatabaseTest, ListsTenThousandValuesInOrder)
             ASSERT_TRUE(WriteRegistryString("Software\\Many", name.c_str(), name));
             written.push_back(name);
         }
+        ASSERT_EQ(lock.Commit(), ERROR_SUCCESS);
     }
     std::sort(written.begin(), written.end());
     Names listed;
@@ -285,7 +286,7 @@ bool Append(const char *subKey, const std::string &text)
     int next = 0;
     for (const std::string &name : names)
         next = std::max(next, std::stoi(name) + 1);
-    return WriteRegistryString(subKey, std::to_string(next).c_str(), text);
+    return WriteRegistryString(subKey, std::to_string(next).c_str(), text) && lock.Commit() == ERROR_SUCCESS;
 }
 
 TEST_F(RegistryDatabaseTest, ProcessesAppendingUnderTheUpdateLockLoseNothing)
@@ -419,7 +420,7 @@ TEST_F(RegistryDatabaseTest, AnUpdateIsSeenWholeWhenItEndsAndNotAtAllWhenItsProc
             finish.Wait();
             if (!finishes)
                 _exit(0); // without ending the update
-            return lock.IsHeld();
+            return lock.IsHeld() && lock.Commit() == ERROR_SUCCESS;
         });
         written.Wait();
         // Reading does not wait for the update, and sees none of it yet.

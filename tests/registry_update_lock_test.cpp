@@ -34,6 +34,7 @@ TEST_F(RegistryUpdateLockTest, ThreadsUpdatingUnderTheLockLoseNoUpdate)
                 RegistryUpdateLock lock;
                 EXPECT_TRUE(lock.IsHeld());
                 Increment("Software\\Counter");
+                EXPECT_EQ(lock.Commit(), ERROR_SUCCESS);
             }
         });
     }
@@ -54,8 +55,10 @@ TEST_F(RegistryUpdateLockTest, NestsOnItsThreadAndKeepsWhatWasWrittenInside)
             RegistryUpdateLock inner;
             EXPECT_TRUE(inner.IsHeld());
             Increment("Software\\Counter");
+            EXPECT_EQ(inner.Commit(), ERROR_SUCCESS);
         }
         Increment("Software\\Counter");
+        EXPECT_EQ(outer.Commit(), ERROR_SUCCESS);
     }
     std::string count;
     ReadRegistryString("Software\\Counter", "count", "", count);

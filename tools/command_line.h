@@ -5,22 +5,33 @@
 #include <string>
 #include <vector>
 
-enum class ToolCommand { Locate, AddLocation, List, Prune, Register, Unregister };
+enum class ToolCommand { Relink, Locate, AddLocation, List, Prune, Forget, Register, Unregister };
 
 struct ToolRequest {
-    // None: the tool's own help (`korvane --help`).
+    // None: the tool's own help (`korvane --help`) or its version.
     std::optional<ToolCommand> command;
     // The help of `command` (or of the tool) was asked for; nothing else is done.
     bool help = false;
+    bool version = false;
     // The options' values; an option left out stays empty. An empty category given as
     // `--category ""` names the default category.
     std::optional<std::string> category;
     std::optional<std::string> description;
     std::optional<std::string> filter;
+    std::vector<std::string> searchDirectories;
     bool nullSeparated = false;
     bool followMoves = true;
+    bool dialogs = true;
+    std::optional<size_t> maxDialogs;
+    bool trustNames = false;
+    bool inPlace = false;
+    bool backup = true;
+    std::optional<std::string> output;
+    std::optional<std::string> report;
     bool dryRun = false;
-    // The paths of `locate`; the directory of `add-location`.
+    bool force = false;
+    // The playlists of `relink`, the paths of `locate`, the directory of `add-location`,
+    // the old prefixes of `forget`.
     std::vector<std::string> operands;
 };
 

@@ -1,14 +1,21 @@
 // `korvane list`: the remembered locations, newest first, as searches try them.
 #include <cstdio>
+#include <vector>
 
 #include "commands.h"
 #include "exit_status.h"
 #include "host_system.h"
 #include "remembered_locations.h"
+#include "remembered_moves.h"
 
 int RunList(const ToolRequest &request)
 {
-    for (const RememberedCategory &category : ReadRememberedLocations(request.category)) {
+    std::vector<RememberedCategory> categories;
+    if (const LONG read = ReadRememberedLocations(request.category, categories); read != ERROR_SUCCESS) {
+        std::fprintf(stderr, "korvane list: cannot read the remembered locations: %s\n", RegistryProblem(read).c_str());
+        return kExitNotAllDone;
+    }
+    for (const RememberedCategory &category : categories) {
         if (category.locations.empty())
             continue;
         std::printf("%s\n", CategoryLabel(category.name).c_str());
@@ -16,5 +23,6 @@ int RunList(const ToolRequest &request)
             std::printf("  %s%s\n", entry->location.c_str(),
                         PathExists(entry->location) ? "" : "\t(no longer exists)");
     }
+    PrintRememberedMoves(request.category);
     return kExitDone;
 }

@@ -1,83 +1,84 @@
-// `korvane locate`: a media list or playlist relinked in one run.
+// `korvane locate`: media paths, given or read as a list, resolved in one run.
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "commands.h"
-#include "component_host.h"
 #include "exit_status.h"
 #include "host_system.h"
 #include "input_entries.h"
-#include "path_resolver.h"
-#include "progress.h"
+#include "playlist.h"
+#include "resolving_run.h"
 
 namespace {
 
-std::string ReadStandardInput()
+// Standard input whole; false when it cannot be read (a directory, a read error).
+bool ReadStandardInput(std::string &input)
 {
-    std::string input;
     char buffer[65536];
     size_t count;
     while ((count = std::fread(buffer, 1, sizeof buffer, stdin)) > 0)
         input.append(buffer, count);
-    return input;
+    return !std::ferror(stdin);
 }
 
-std::vector<InputEntry> ReadEntries(const ToolRequest &request)
-{
-    if (!request.operands.empty()) {
-        std::vector<InputEntry> entries;
-        for (const std::string &path : request.operands)
-            entries.push_back({path, false});
-        return entries;
-    }
-    const std::string input = ReadStandardInput();
-    return request.nullSeparated ? SplitInputRecords(input) : SplitInputLines(input);
-}
-
-// Each line goes out as soon as it is known, so that a pipe's reader keeps up while the
-// user answers a dialog.
-void Write(const std::string &text)
-{
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fflush(stdout);
-}
+void Write(const std::string &text) { std::fwrite(text.data(), 1, text.size(), stdout); }
 
 } // namespace
 
 int RunLocate(const ToolRequest &request)
 {
+    const auto started = std::chrono::steady_clock::now();
     PrepareStandardStreams(request.nullSeparated);
-    const std::vector<InputEntry> entries = ReadEntries(request);
-    const char terminator = request.nullSeparated ? '\0' : '\n';
-
-    ComponentHost host;
-    std::string problem;
-    const InterfacePtr<ILocateMedia> locator = host.CreateLocator(problem);
-    if (!locator) {
-        std::fprintf(stderr, "%s\n", problem.c_str());
-        return kExitComponentUnavailable;
+    std::vector<InputEntry> entries;
+    if (!request.operands.empty()) {
+        for (const std::string &path : request.operands) {
+            if (HasPlaylistExtension(path) && KindOfPath(path) == PathKind::File)
+                std::fprintf(stderr, "korvane locate: %s is a playlist; `korvane relink %s` relinks its entries\n",
+                             path.c_str(), path.c_str());
+            entries.push_back({path, false});
+        }
+    } else {
+        // The shell emptied the file before the tool started; reading it would find
+        // nothing and the run would answer an empty list with success.
+        const auto input = IdentityOfStandardStream(0);
+        if (input && input == IdentityOfStandardStream(1)) {
+            std::fprintf(stderr, "korvane locate: standard input and standard output are the same file (a `>` "
+                                 "empties it before korvane starts); write the results to another file, or use "
+                                 "korvane relink --in-place\n");
+            return kExitUsage;
+        }
+        std::string text;
+        if (!ReadStandardInput(text)) {
+            std::fprintf(stderr, "korvane locate: cannot read standard input (is it a directory?)\n");
+            return kExitUsage;
+        }
+        entries = request.nullSeparated ? SplitInputRecords(text) : SplitInputLines(text);
     }
 
-    size_t total = 0;
+    std::vector<std::string> paths;
     for (const InputEntry &entry : entries)
-        total += entry.passThrough ? 0 : 1;
-    Progress progress(total);
-    PathResolver resolver(*locator, request);
+        if (!entry.passThrough)
+            paths.push_back(entry.text);
+    std::vector<RelinkOutcome> outcomes;
+    if (const int status = ResolveAll(request, paths, outcomes); status != kExitDone)
+        return status;
+
+    const char terminator = request.nullSeparated ? '\0' : '\n';
     bool allResolved = true;
+    size_t next = 0;
     for (const InputEntry &entry : entries) {
         if (entry.passThrough) {
             Write(entry.text + terminator);
             continue;
         }
-        problem.clear();
-        const ResolvedPath resolved = resolver.Resolve(entry.text, problem);
-        if (!problem.empty())
-            progress.Message(problem);
-        const bool found = resolved.resolution != Resolution::Missing;
-        allResolved = allResolved && found;
-        Write(ResultLine(resolved.path, resolved.resolution, terminator));
-        progress.Advance(found);
+        const RelinkOutcome &outcome = outcomes[next++];
+        allResolved = allResolved && IsResolved(outcome.resolution);
+        Write(ResultLine(outcome.path, outcome.resolution, outcome.candidates, terminator));
     }
+    std::fflush(stdout);
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
+    std::fprintf(stderr, "%s\n", SummaryLine(request, outcomes, took.count()).c_str());
     return allResolved ? kExitDone : kExitNotAllDone;
 }

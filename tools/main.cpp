@@ -15,16 +15,22 @@ int main(int argc, char **argv)
         return kExitUsage;
     }
     const ToolRequest &request = parsed.request;
+    if (request.version) {
+        std::printf("korvane %s\n", KORVANE_VERSION);
+        return kExitDone;
+    }
     if (request.help || !request.command) {
         const std::string_view help = HelpText(request.command);
         std::fwrite(help.data(), 1, help.size(), stdout);
         return kExitDone;
     }
     switch (*request.command) {
+    case ToolCommand::Relink: return RunRelink(request);
     case ToolCommand::Locate: return RunLocate(request);
     case ToolCommand::AddLocation: return RunAddLocation(request);
     case ToolCommand::List: return RunList(request);
     case ToolCommand::Prune: return RunPrune(request);
+    case ToolCommand::Forget: return RunForget(request);
     case ToolCommand::Register:
     case ToolCommand::Unregister: return RunRegistration(request);
     }

@@ -17,16 +17,36 @@ std::string_view ResolutionWord(Resolution resolution)
     case Resolution::Found: return "found";
     case Resolution::Picked: return "picked";
     case Resolution::Moved: return "moved";
+    case Resolution::Uncertain: return "uncertain";
+    case Resolution::Ambiguous: return "ambiguous";
     case Resolution::Missing: return "missing";
+    case Resolution::Remote: return "remote";
     }
     return "missing";
 }
 
-std::string ResultLine(std::string_view path, Resolution resolution, char terminator)
+bool IsResolved(Resolution resolution)
+{
+    switch (resolution) {
+    case Resolution::Valid:
+    case Resolution::Found:
+    case Resolution::Picked:
+    case Resolution::Moved:
+    case Resolution::Remote: return true;
+    default: return false;
+    }
+}
+
+std::string ResultLine(std::string_view path, Resolution resolution, const std::vector<std::string> &candidates,
+                       char terminator)
 {
     std::string line(path);
     line += '\t';
     line += ResolutionWord(resolution);
+    for (const std::string &candidate : candidates) {
+        line += '\t';
+        line += candidate;
+    }
     line += terminator;
     return line;
 }

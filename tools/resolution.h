@@ -1,20 +1,41 @@
-// How `locate` resolved one path, and the line it writes for it.
+// How the tool resolved one entry of a media list or playlist, and the words it uses
+// for that in its output and reports.
 #pragma once
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <korvane/korvane.h>
 
-enum class Resolution { Valid, Found, Picked, Moved, Missing };
+enum class Resolution {
+    Valid,     // the path itself exists
+    Found,     // found by the component under a remembered directory, or by a search
+    Picked,    // picked by the user in the locate dialog
+    Moved,     // under a tree that moved, by what this run learned or an earlier one
+    Uncertain, // a file of the same name in a folder of another name: not taken
+    Ambiguous, // a search found several files that fit equally well: not taken
+    Missing,   // not resolved
+    Remote,    // not a file of this system (a URL): left as it is
+};
+
+inline constexpr Resolution kAllResolutions[] = {Resolution::Valid,     Resolution::Found,     Resolution::Picked,
+                                                 Resolution::Moved,     Resolution::Uncertain, Resolution::Ambiguous,
+                                                 Resolution::Missing,   Resolution::Remote};
 
 // The resolution that the component's answer to Locate stands for. Every answer but the
 // three success codes leaves the path unresolved.
 Resolution ResolutionOfLocateResult(HRESULT result);
 
-// The word that names a resolution in the output: valid, found, picked, moved, missing.
+// The word that names a resolution: valid, found, picked, moved, uncertain, ambiguous,
+// missing, remote.
 std::string_view ResolutionWord(Resolution resolution);
 
-// One line of `locate`'s output: the path, a tab, the resolution's word, and the
-// terminator (a line end, or NUL).
-std::string ResultLine(std::string_view path, Resolution resolution, char terminator);
+// Whether an entry so resolved leads to its file now; every other one makes the run's
+// exit status 1.
+bool IsResolved(Resolution resolution);
+
+// One line of `locate`'s output: the path, a tab, the resolution's word, a tab before
+// each candidate that was not taken, and the terminator (a line end, or NUL).
+std::string ResultLine(std::string_view path, Resolution resolution, const std::vector<std::string> &candidates,
+                       char terminator);

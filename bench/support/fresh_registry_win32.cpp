@@ -1,10 +1,10 @@
 #include "fresh_registry.h"
 
 #include "platform.h"
+#include "registry_key.h"
 
 void StartRegistryAfresh()
 {
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, "Software", 0, KEY_READ, &key) == ERROR_SUCCESS)
-        RegCloseKey(key);
+    RegistryKey key;
+    RegOpenKeyExA(HKEY_CURRENT_USER, "Software", 0, KEY_READ, key.Receive());
 }

@@ -2,6 +2,7 @@
 
 #include "classlib/guid_text.h"
 #include "module_path.h"
+#include "registry_key.h"
 
 namespace {
 
@@ -37,14 +38,12 @@ std::string Expand(const char *pattern, const std::string &classId, const std::s
 
 bool WriteClassesRootDefault(const std::string &key, const std::string &data)
 {
-    HKEY opened = nullptr;
+    RegistryKey opened;
     if (RegCreateKeyExA(HKEY_CLASSES_ROOT, key.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr,
-                        &opened, nullptr) != ERROR_SUCCESS)
+                        opened.Receive(), nullptr) != ERROR_SUCCESS)
         return false;
-    const LONG written = RegSetValueExA(opened, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE *>(data.c_str()),
-                                        static_cast<DWORD>(data.size() + 1));
-    RegCloseKey(opened);
-    return written == ERROR_SUCCESS;
+    return RegSetValueExA(opened, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE *>(data.c_str()),
+                          static_cast<DWORD>(data.size() + 1)) == ERROR_SUCCESS;
 }
 
 } // namespace

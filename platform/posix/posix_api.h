@@ -38,6 +38,7 @@
 #define ERROR_NOACCESS ((LONG)998)
 #define ERROR_BADDB ((LONG)1009)
 #define ERROR_CANTOPEN ((LONG)1011)
+#define ERROR_INVALID_OWNER ((LONG)1307)
 
 // --- the registry ------------------------------------------------------------------
 // Our registry keeps the user's three roots in one SQLite database of the user's own

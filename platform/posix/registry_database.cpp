@@ -1,18 +1,20 @@
 #include "posix/registry_database.h"
 
-#include <atomic>
-#include <cstring>
 #include <new>
 #include <string>
 
 #include "posix/registry_database_test_helper.h"
 #include "posix/registry_location.h"
+#include "registry_update_lock.h"
 
 namespace {
 
-// How long a registry call waits for another process's write (an update included) before
-// it answers ERROR_BUSY. An update writes a few thousand values at most, well within it.
-constexpr int kBusyTimeoutMilliseconds = 30000;
+// How long a registry call outside an update waits for another process's write (an update
+// included) before it answers ERROR_BUSY. An update is bounded far within it.
+constexpr auto kCallWait = std::chrono::milliseconds(30000);
+constexpr auto kUpdateWait = std::chrono::milliseconds(kRegistryUpdateWaitMilliseconds);
+// How long a waiting call sleeps before it tries again.
+constexpr int kRetryMilliseconds = 2;
 
 // The database format this code reads and writes, kept in PRAGMA user_version.
 constexpr int kSchemaVersion = 1;
@@ -38,152 +40,124 @@ INSERT OR IGNORE INTO registry_key (id, parent, name) VALUES
     (1, NULL, 'HKEY_CLASSES_ROOT'), (2, NULL, 'HKEY_CURRENT_USER'), (3, NULL, 'HKEY_LOCAL_MACHINE');
 )sql";
 
-constexpr const char *kStatementText[] = {
-    /* FindSubkey */ "SELECT id FROM registry_key WHERE parent = ?1 AND name = ?2",
-    /* InsertSubkey */ "INSERT INTO registry_key (parent, name) VALUES (?1, ?2)",
-    /* KeyExists */ "SELECT 1 FROM registry_key WHERE id = ?1",
-    /* HasSubkeys */ "SELECT 1 FROM registry_key WHERE parent = ?1 LIMIT 1",
-    /* DeleteKey */ "DELETE FROM registry_key WHERE id = ?1",
-    /* ReadValue */ "SELECT type, data FROM registry_value WHERE key = ?1 AND name = ?2",
-    /* WriteValue */
-    ("INSERT INTO registry_value (key, name, type, data) VALUES (?1, ?2, ?3, ?4)"
-     " ON CONFLICT (key, name) DO UPDATE SET type = excluded.type, data = excluded.data"),
-    /* DeleteValue */ "DELETE FROM registry_value WHERE key = ?1 AND name = ?2",
-    /* ValueAt */ "SELECT name, type, data FROM registry_value WHERE key = ?1 ORDER BY name LIMIT 1 OFFSET ?2",
-    /* ValueAfter */
-    "SELECT name, type, data FROM registry_value WHERE key = ?1 AND name > ?2 ORDER BY name LIMIT 1",
-    /* SubkeyAt */ "SELECT name FROM registry_key WHERE parent = ?1 ORDER BY name LIMIT 1 OFFSET ?2",
-    /* SubkeyAfter */ "SELECT name FROM registry_key WHERE parent = ?1 AND name > ?2 ORDER BY name LIMIT 1",
-    /* ValuesOf */ "SELECT name, type, data FROM registry_value WHERE key = ?1 ORDER BY name",
-    /* SubkeysOf */ "SELECT id, name FROM registry_key WHERE parent = ?1 ORDER BY name",
-    /* ChildValuesOf */
-    "SELECT v.key, v.name, v.type, v.data FROM registry_key k JOIN registry_value v ON v.key = k.id"
-    " WHERE k.parent = ?1 ORDER BY k.name, v.name",
-    /* ChildSubkeysOf */
-    "SELECT c.parent, c.id, c.name FROM registry_key k JOIN registry_key c ON c.parent = k.id"
-    " WHERE k.parent = ?1 ORDER BY k.name, c.name",
-    /* DataVersion */ "PRAGMA data_version",
-    /* BeginRead */ "BEGIN",
-    /* Begin */ "BEGIN IMMEDIATE",
-    /* Commit */ "COMMIT",
-    /* Rollback */ "ROLLBACK",
-    /* Savepoint */ "SAVEPOINT registry_call",
-    /* ReleaseSavepoint */ "RELEASE registry_call",
-    /* RollbackToSavepoint */ "ROLLBACK TO registry_call",
+struct StatementText {
+    RegistrySql sql;
+    const char *text;
 };
-static_assert(std::size(kStatementText) == static_cast<size_t>(RegistrySql::Count));
+constexpr StatementText kStatementTexts[] = {
+    {RegistrySql::FindSubkey, "SELECT id FROM registry_key WHERE parent = ?1 AND name = ?2"},
+    {RegistrySql::InsertSubkey, "INSERT INTO registry_key (parent, name) VALUES (?1, ?2)"},
+    {RegistrySql::KeyExists, "SELECT 1 FROM registry_key WHERE id = ?1"},
+    {RegistrySql::HasSubkeys, "SELECT 1 FROM registry_key WHERE parent = ?1 LIMIT 1"},
+    {RegistrySql::DeleteKey, "DELETE FROM registry_key WHERE id = ?1"},
+    {RegistrySql::ReadValue, "SELECT type, data FROM registry_value WHERE key = ?1 AND name = ?2"},
+    {RegistrySql::WriteValue,
+     "INSERT INTO registry_value (key, name, type, data) VALUES (?1, ?2, ?3, ?4)"
+     " ON CONFLICT (key, name) DO UPDATE SET type = excluded.type, data = excluded.data"},
+    {RegistrySql::DeleteValue, "DELETE FROM registry_value WHERE key = ?1 AND name = ?2"},
+    {RegistrySql::ValueAt,
+     "SELECT name, type, data FROM registry_value WHERE key = ?1 ORDER BY name LIMIT 1 OFFSET ?2"},
+    {RegistrySql::ValueAfter,
+     "SELECT name, type, data FROM registry_value WHERE key = ?1 AND name > ?2 ORDER BY name LIMIT 1"},
+    {RegistrySql::SubkeyAt, "SELECT name FROM registry_key WHERE parent = ?1 ORDER BY name LIMIT 1 OFFSET ?2"},
+    {RegistrySql::SubkeyAfter,
+     "SELECT name FROM registry_key WHERE parent = ?1 AND name > ?2 ORDER BY name LIMIT 1"},
+    {RegistrySql::ValueCursor, "SELECT name, type, data FROM registry_value WHERE key = ?1 ORDER BY name"},
+    {RegistrySql::DataVersion, "PRAGMA data_version"},
+    {RegistrySql::BeginRead, "BEGIN"},
+    {RegistrySql::Begin, "BEGIN IMMEDIATE"},
+    {RegistrySql::Commit, "COMMIT"},
+    {RegistrySql::Rollback, "ROLLBACK"},
+    {RegistrySql::Savepoint, "SAVEPOINT registry_call"},
+    {RegistrySql::ReleaseSavepoint, "RELEASE registry_call"},
+    {RegistrySql::RollbackToSavepoint, "ROLLBACK TO registry_call"},
+};
+
+// Each statement's entry is found by its enumerator's value.
+constexpr bool EveryStatementInItsPlace()
+{
+    if (std::size(kStatementTexts) != static_cast<size_t>(RegistrySql::Count))
+        return false;
+    for (size_t i = 0; i < std::size(kStatementTexts); ++i)
+        if (kStatementTexts[i].sql != static_cast<RegistrySql>(i))
+            return false;
+    return true;
+}
+static_assert(EveryStatementInItsPlace(), "kStatementTexts holds every RegistrySql once, in enumerator order");
 
 int Execute(sqlite3 *connection, const char *sql) { return sqlite3_exec(connection, sql, nullptr, nullptr, nullptr); }
 
-// Whether the connection's database is in WAL mode now.
-bool InWriteAheadLogMode(sqlite3 *connection)
+// What the file holds: our format (kSchemaVersion), nothing yet (0), or something else
+// (another version, another program's tables), which is ERROR_BADDB and left untouched.
+// Both are read in one statement, so that another process making the same new database
+// is seen either before it began or after it ended.
+LONG ReadFormat(sqlite3 *connection, int &version)
 {
     sqlite3_stmt *statement = nullptr;
-    bool wal = false;
-    if (sqlite3_prepare_v2(connection, "PRAGMA journal_mode", -1, &statement, nullptr) == SQLITE_OK &&
-        sqlite3_step(statement) == SQLITE_ROW)
-        wal = sqlite3_stricmp(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)), "wal") == 0;
-    sqlite3_finalize(statement);
-    return wal;
-}
-
-// The header of SQLite's wal-index: the first bytes of the shared memory (the "-shm" file)
-// that every connection to a database in WAL mode maps. It is two copies of one 48-byte
-// record holding, among others, a counter that each commit advances; a commit rewrites the
-// second copy and then the first. Copies read first to second and found equal are one
-// whole header; unequal, a commit is being written. SQLite's documented file formats
-// describe it, and SQLite reads it the same way to learn of other connections' commits.
-constexpr size_t kWalIndexHeaderBytes = 48;
-// The size SQLite maps the wal-index in; region 0 holds the header.
-constexpr int kWalIndexRegionBytes = 32768;
-
-// The start of the connection's wal-index, through its database file; null when the file
-// has no shared memory to offer. REQUIRES: the connection is in WAL mode and has read from
-// the database, so that SQLite has mapped the wal-index (asking does not map it anew).
-// SQLite keeps the mapping, and its own pointer to it, until the connection closes.
-const volatile unsigned char *MapWalIndex(sqlite3 *connection)
-{
-    sqlite3_file *file = nullptr;
-    if (sqlite3_file_control(connection, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
-        !file->pMethods || file->pMethods->iVersion < 2 || !file->pMethods->xShmMap)
-        return nullptr;
-    volatile void *region = nullptr;
-    if (file->pMethods->xShmMap(file, 0, kWalIndexRegionBytes, 0, &region) != SQLITE_OK)
-        return nullptr;
-    return static_cast<const volatile unsigned char *>(region);
-}
-
-// Reads the wal-index header; false when it cannot be read whole now.
-bool ReadWalIndexHeader(const volatile unsigned char *walIndex, std::array<unsigned char, kWalIndexHeaderBytes> &header)
-{
-    // Copied as SQLite copies it: other processes write it meanwhile, without a lock.
-    const auto *bytes = const_cast<const unsigned char *>(walIndex);
-    std::array<unsigned char, kWalIndexHeaderBytes> second{};
-    std::memcpy(header.data(), bytes, kWalIndexHeaderBytes);
-    std::atomic_thread_fence(std::memory_order_acquire);
-    std::memcpy(second.data(), bytes + kWalIndexHeaderBytes, kWalIndexHeaderBytes);
-    return header == second;
-}
-
-int ReadUserVersion(sqlite3 *connection, int &version)
-{
-    sqlite3_stmt *statement = nullptr;
-    int result = sqlite3_prepare_v2(connection, "PRAGMA user_version", -1, &statement, nullptr);
-    if (result == SQLITE_OK) {
-        result = sqlite3_step(statement);
-        if (result == SQLITE_ROW) {
-            version = sqlite3_column_int(statement, 0);
-            result = SQLITE_OK;
-        }
+    int objects = 0;
+    int result = sqlite3_prepare_v2(
+        connection, "SELECT (SELECT user_version FROM pragma_user_version), (SELECT count(*) FROM sqlite_schema)", -1,
+        &statement, nullptr);
+    if (result == SQLITE_OK && (result = sqlite3_step(statement)) == SQLITE_ROW) {
+        version = sqlite3_column_int(statement, 0);
+        objects = sqlite3_column_int(statement, 1);
+        result = SQLITE_OK;
     }
     sqlite3_finalize(statement);
-    return result;
+    if (result != SQLITE_OK)
+        return Win32ErrorFromSqlite(result);
+    if (version == kSchemaVersion || (version == 0 && objects == 0))
+        return ERROR_SUCCESS;
+    return ERROR_BADDB;
 }
 
 // Puts the database in WAL mode, where readers go on while a process writes. Only the
 // first opening of a new database changes the mode, and SQLite does not wait for that:
 // the change upgrades the pragma's own read lock, and waiting for another process while
 // holding one could deadlock. Processes that open a new database at once try again until
-// one of them has changed it, for as long as a busy database is waited for.
-int EnableWriteAheadLog(sqlite3 *connection)
+// one of them has changed it, for as long as the call may wait.
+int EnableWriteAheadLog(sqlite3 *connection, std::chrono::steady_clock::time_point deadline)
 {
-    constexpr int kRetryMilliseconds = 5;
-    for (int waited = 0;; waited += kRetryMilliseconds) {
+    for (;;) {
         const int result = Execute(connection, "PRAGMA journal_mode = WAL");
-        if (result != SQLITE_BUSY || waited >= kBusyTimeoutMilliseconds)
+        if (result != SQLITE_BUSY || std::chrono::steady_clock::now() >= deadline)
             return result;
         sqlite3_sleep(kRetryMilliseconds);
     }
 }
 
 // Settings of the connection and the schema of a new database. A file of another format
-// is left as it is.
-LONG Configure(sqlite3 *connection)
+// is left as it is; a read-only one is read as it is.
+LONG Configure(sqlite3 *connection, bool writable, std::chrono::steady_clock::time_point deadline)
 {
-    sqlite3_busy_timeout(connection, kBusyTimeoutMilliseconds);
     int version = 0;
-    int result = Execute(connection, "PRAGMA foreign_keys = ON; PRAGMA synchronous = FULL");
-    if (result == SQLITE_OK)
-        result = ReadUserVersion(connection, version);
-    if (result != SQLITE_OK)
-        return Win32ErrorFromSqlite(result);
-    if (version != 0 && version != kSchemaVersion)
-        return ERROR_BADDB;
+    if (const int set = Execute(connection, "PRAGMA foreign_keys = ON; PRAGMA synchronous = FULL"); set != SQLITE_OK)
+        return Win32ErrorFromSqlite(set);
+    if (const LONG format = ReadFormat(connection, version); format != ERROR_SUCCESS)
+        return format;
+    if (!writable)
+        return version == kSchemaVersion ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
     // With synchronous FULL, a commit in WAL mode is on disk when it returns.
-    result = EnableWriteAheadLog(connection);
+    int result = EnableWriteAheadLog(connection, deadline);
     if (result != SQLITE_OK || version == kSchemaVersion)
         return Win32ErrorFromSqlite(result);
-    // A new database. Another process may be making the same one: the statements are idempotent.
+    // A new database. Another process may be making the same one: the statements are
+    // idempotent, and the format is read again once no other process can write.
     result = Execute(connection, "BEGIN IMMEDIATE");
-    if (result == SQLITE_OK)
-        result = Execute(connection, kSchema);
-    if (result == SQLITE_OK)
-        result = Execute(connection, ("PRAGMA user_version = " + std::to_string(kSchemaVersion)).c_str());
-    if (result == SQLITE_OK)
-        result = Execute(connection, "COMMIT");
     if (result != SQLITE_OK)
+        return Win32ErrorFromSqlite(result);
+    LONG status = ReadFormat(connection, version);
+    if (status == ERROR_SUCCESS && version != kSchemaVersion) {
+        result = Execute(connection, kSchema);
+        if (result == SQLITE_OK)
+            result = Execute(connection, ("PRAGMA user_version = " + std::to_string(kSchemaVersion)).c_str());
+        status = Win32ErrorFromSqlite(result);
+    }
+    if (status == ERROR_SUCCESS)
+        status = Win32ErrorFromSqlite(Execute(connection, "COMMIT"));
+    if (status != ERROR_SUCCESS)
         Execute(connection, "ROLLBACK");
-    return Win32ErrorFromSqlite(result);
+    return status;
 }
 
 } // namespace
@@ -229,34 +203,50 @@ RegistryDatabase &RegistryDatabase::Instance()
 
 RegistryDatabase::~RegistryDatabase() { Close(); }
 
+int RegistryDatabase::WaitWhileBusy(void *database, int)
+{
+    if (std::chrono::steady_clock::now() >= static_cast<RegistryDatabase *>(database)->m_waitDeadline)
+        return 0;
+    sqlite3_sleep(kRetryMilliseconds);
+    return 1;
+}
+
+void RegistryDatabase::StartCall()
+{
+    if (!InUpdate())
+        m_waitDeadline = std::chrono::steady_clock::now() + kCallWait;
+}
+
 LONG RegistryDatabase::OpenIfClosed()
 {
     if (m_connection)
         return ERROR_SUCCESS;
-    std::string path;
+    RegistryDatabaseFile file;
     try {
-        if (const LONG prepared = PrepareRegistryDatabaseFile(path); prepared != ERROR_SUCCESS)
+        if (const LONG prepared = PrepareRegistryDatabaseFile(file); prepared != ERROR_SUCCESS)
             return prepared;
     } catch (const std::bad_alloc &) {
         return ERROR_NOT_ENOUGH_MEMORY;
     }
     sqlite3 *connection = nullptr;
     // The connection is serialised by m_mutex, so SQLite's own mutex would only repeat it.
-    const int opened =
-        sqlite3_open_v2(path.c_str(), &connection, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-    const LONG status = opened == SQLITE_OK ? Configure(connection) : Win32ErrorFromSqlite(opened);
+    const int flags = (file.writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_NOMUTEX;
+    const int opened = sqlite3_open_v2(file.path.c_str(), &connection, flags, nullptr);
+    if (opened == SQLITE_OK)
+        sqlite3_busy_handler(connection, &RegistryDatabase::WaitWhileBusy, this);
+    const LONG status =
+        opened == SQLITE_OK ? Configure(connection, file.writable, m_waitDeadline) : Win32ErrorFromSqlite(opened);
     if (status != ERROR_SUCCESS) {
         sqlite3_close(connection);
         return status;
     }
     m_connection = connection;
-    // Configure has read the database, so a database in WAL mode has its wal-index mapped.
-    m_walIndex = InWriteAheadLogMode(connection) ? MapWalIndex(connection) : nullptr;
     return ERROR_SUCCESS;
 }
 
 void RegistryDatabase::Close()
 {
+    ResetValueCursor();
     for (sqlite3_stmt *&statement : m_statements) {
         sqlite3_finalize(statement);
         statement = nullptr;
@@ -265,9 +255,6 @@ void RegistryDatabase::Close()
     m_connection = nullptr;
     m_handles.Clear();
     m_updateDepth = 0;
-    m_cache.Clear();
-    m_walIndex = nullptr;
-    m_bCacheCurrent = m_bStampKnown = false;
 }
 
 sqlite3_stmt *RegistryDatabase::Statement(RegistrySql sql, int &result)
@@ -275,8 +262,8 @@ sqlite3_stmt *RegistryDatabase::Statement(RegistrySql sql, int &result)
     sqlite3_stmt *&statement = m_statements[static_cast<int>(sql)];
     result = SQLITE_OK;
     if (!statement)
-        result = sqlite3_prepare_v3(m_connection, kStatementText[static_cast<int>(sql)], -1, SQLITE_PREPARE_PERSISTENT,
-                                    &statement, nullptr);
+        result = sqlite3_prepare_v3(m_connection, kStatementTexts[static_cast<int>(sql)].text, -1,
+                                    SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
     return statement;
 }
 
@@ -290,40 +277,62 @@ LONG RegistryDatabase::Stamp(RegistryDataStamp &stamp)
     return ERROR_SUCCESS;
 }
 
-void RegistryDatabase::RefreshCache()
+sqlite3_stmt *RegistryDatabase::ValueCursorAt(HKEY handle, RegistryKeyId key, DWORD index, int &result)
 {
-    std::array<unsigned char, kWalIndexHeaderBytes> header{};
-    if (!m_walIndex || !ReadWalIndexHeader(m_walIndex, header)) {
-        m_cache.Clear();
-        m_bCacheCurrent = m_bStampKnown = false;
-        return;
+    result = SQLITE_OK;
+    if (!InUpdate())
+        return nullptr;
+    sqlite3_stmt *cursor = m_statements[static_cast<int>(RegistrySql::ValueCursor)];
+    const std::int64_t changes = sqlite3_total_changes64(m_connection);
+    const bool onThisKey = cursor && m_valueCursor.handle == handle && m_valueCursor.key == key &&
+                           m_valueCursor.changes == changes;
+    // A caller whose buffers were too small asks for the same value again.
+    if (onThisKey && index == m_valueCursor.index) {
+        result = SQLITE_ROW;
+        return cursor;
     }
-    if (m_bStampKnown && header == m_walIndexHeader) {
-        m_bCacheCurrent = true;
-        return;
+    if (!(onThisKey && index == m_valueCursor.index + 1)) {
+        ResetValueCursor();
+        if (index != 0)
+            return nullptr;
+        cursor = Statement(RegistrySql::ValueCursor, result);
+        if (result == SQLITE_OK)
+            result = sqlite3_bind_int64(cursor, 1, key);
+        if (result != SQLITE_OK)
+            return cursor;
+        m_valueCursor = {handle, key, 0, changes};
     }
-    // Something committed. The data version, read after the header, counts every other
-    // connection's commit up to at least that header; unchanged, the commits were ours.
-    RegistryQuery version(*this, RegistrySql::DataVersion);
-    if (version.Step() != SQLITE_ROW) {
-        m_cache.Clear();
-        m_bCacheCurrent = m_bStampKnown = false;
-        return;
-    }
-    const std::int64_t dataVersion = version.Integer(0);
-    if (!m_bStampKnown || dataVersion != m_dataVersion)
-        m_cache.Clear();
-    m_walIndexHeader = header;
-    m_dataVersion = dataVersion;
-    m_bCacheCurrent = m_bStampKnown = true;
+    result = sqlite3_step(cursor);
+    m_valueCursor.index = index;
+    if (result != SQLITE_ROW)
+        ResetValueCursor();
+    return cursor;
 }
 
-LONG RegistryDatabase::BeginUpdate()
+void RegistryDatabase::ForgetValueCursor(HKEY handle)
+{
+    if (m_valueCursor.handle == handle)
+        ResetValueCursor();
+}
+
+void RegistryDatabase::ResetValueCursor()
+{
+    if (sqlite3_stmt *cursor = m_statements[static_cast<int>(RegistrySql::ValueCursor)]) {
+        sqlite3_reset(cursor);
+        sqlite3_clear_bindings(cursor);
+    }
+    m_valueCursor = ValueCursor{};
+}
+
+LONG RegistryDatabase::BeginUpdate(RegistryUpdateKind kind)
 {
     m_mutex.lock();
+    if (m_updateDepth == 0)
+        m_waitDeadline = std::chrono::steady_clock::now() + kUpdateWait;
     LONG status = OpenIfClosed();
     if (status == ERROR_SUCCESS && m_updateDepth == 0)
-        status = RegistryQuery(*this, RegistrySql::Begin).Run();
+        status = RegistryQuery(*this, kind == RegistryUpdateKind::Write ? RegistrySql::Begin : RegistrySql::BeginRead)
+                     .Run();
     if (status != ERROR_SUCCESS) {
         m_mutex.unlock();
         return status;
@@ -332,20 +341,24 @@ LONG RegistryDatabase::BeginUpdate()
     return ERROR_SUCCESS;
 }
 
-void RegistryDatabase::EndUpdate()
+LONG RegistryDatabase::EndUpdate(bool commit)
 {
-    // SQLite may have rolled the transaction back already, after a failure it cannot undo
-    // in part (a full disk, an I/O error); then there is nothing left to commit.
+    LONG status = ERROR_SUCCESS;
     if (--m_updateDepth == 0) {
-        // The cache took in the update's changes as they were made; undone, they are stale.
+        ResetValueCursor();
+        // SQLite may have rolled the transaction back already, after a failure it cannot
+        // undo in part (a full disk, an I/O error); then nothing of it is stored.
         if (sqlite3_get_autocommit(m_connection))
-            ForgetCache();
-        else if (RegistryQuery(*this, RegistrySql::Commit).Run() != ERROR_SUCCESS) {
-            RegistryQuery(*this, RegistrySql::Rollback).Run();
-            ForgetCache();
+            status = commit ? ERROR_CANTWRITE : ERROR_SUCCESS;
+        else if (commit)
+            status = RegistryQuery(*this, RegistrySql::Commit).Run();
+        if (!commit || status != ERROR_SUCCESS) {
+            if (!sqlite3_get_autocommit(m_connection))
+                RegistryQuery(*this, RegistrySql::Rollback).Run();
         }
     }
     m_mutex.unlock();
+    return status;
 }
 
 RegistrySession::RegistrySession() : m_database(RegistryDatabase::Instance()), m_lock(m_database.m_mutex) {}
@@ -398,16 +411,16 @@ LONG RegistryQuery::Run()
     return result == SQLITE_ROW ? ERROR_SUCCESS : Win32ErrorFromSqlite(result);
 }
 
-std::int64_t RegistryQuery::Integer(int column) const { return sqlite3_column_int64(m_statement, column); }
+std::int64_t RegistryRow::Integer(int column) const { return sqlite3_column_int64(m_statement, column); }
 
-std::string_view RegistryQuery::Text(int column) const
+std::string_view RegistryRow::Text(int column) const
 {
     const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
     return text ? std::string_view(text, static_cast<size_t>(sqlite3_column_bytes(m_statement, column)))
                 : std::string_view();
 }
 
-std::span<const BYTE> RegistryQuery::Bytes(int column) const
+std::span<const BYTE> RegistryRow::Bytes(int column) const
 {
     const auto *data = static_cast<const BYTE *>(sqlite3_column_blob(m_statement, column));
     return data ? std::span<const BYTE>(data, static_cast<size_t>(sqlite3_column_bytes(m_statement, column)))
@@ -435,8 +448,6 @@ RegistryWriteTransaction::~RegistryWriteTransaction()
         RegistryQuery(m_database, RegistrySql::RollbackToSavepoint).Run();
         RegistryQuery(m_database, RegistrySql::ReleaseSavepoint).Run();
     }
-    if (m_bPending)
-        m_database.ForgetCache();
 }
 
 LONG RegistryWriteTransaction::Begin(bool singleStatement)
@@ -444,24 +455,16 @@ LONG RegistryWriteTransaction::Begin(bool singleStatement)
     if (!m_database.InUpdate()) {
         const LONG status = RegistryQuery(m_database, RegistrySql::Begin).Run();
         m_opened = status == ERROR_SUCCESS ? Opened::Transaction : Opened::Nothing;
-        m_bPending = status == ERROR_SUCCESS;
-        // Other processes may have written while this one waited for them; from here on
-        // none can until the commit.
-        if (m_bPending)
-            m_database.RefreshCache();
         return status;
     }
     // The update's transaction is gone when SQLite rolled it back after a failure; writing
     // on outside it would leave part of the update stored.
     if (sqlite3_get_autocommit(m_database.Connection()))
         return ERROR_CANTWRITE;
-    if (singleStatement) {
-        m_bPending = true;
+    if (singleStatement)
         return ERROR_SUCCESS;
-    }
     const LONG status = RegistryQuery(m_database, RegistrySql::Savepoint).Run();
     m_opened = status == ERROR_SUCCESS ? Opened::Savepoint : Opened::Nothing;
-    m_bPending = status == ERROR_SUCCESS;
     return status;
 }
 
@@ -473,10 +476,8 @@ LONG RegistryWriteTransaction::Commit()
             m_opened == Opened::Transaction ? RegistrySql::Commit : RegistrySql::ReleaseSavepoint;
         status = RegistryQuery(m_database, end).Run();
     }
-    if (status == ERROR_SUCCESS) {
+    if (status == ERROR_SUCCESS)
         m_opened = Opened::Nothing;
-        m_bPending = false;
-    }
     return status;
 }
 

@@ -2,21 +2,17 @@
 //
 // Every registry call of the process goes through it, one at a time: a RegistrySession
 // holds the connection for the calling thread, and opens the database on first use where
-// registry_location.h finds it at that moment. The prepared statements, the open handles,
-// the cache and the update in progress belong to the connection and are used only under
-// its lock.
+// registry_location.h finds it at that moment. The prepared statements, the open handles
+// and the update in progress belong to the connection and are used only under its lock.
 //
-// The cache (registry_cache.h) answers a call only while it tells the database as it is.
-// Each call starts by checking that nothing else committed since the cache was filled: the
-// header of SQLite's wal-index, which every commit rewrites, is compared with the one seen
-// last, and when it moved, PRAGMA data_version tells whether the commits were all this
-// connection's own (which the calls made keep the cache in step with) or not (which empties
-// it). Where the header cannot be read, nothing is cached and every call asks SQLite.
+// Nothing read is kept beyond the call that read it, except inside an update: there the
+// data cannot change under the connection but through its own calls, so an enumeration of
+// a key's values goes on from the row it stood on, one step per call.
 #pragma once
 
 #include <sqlite3.h>
 
-#include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -24,7 +20,6 @@
 #include <string_view>
 
 #include "platform.h"
-#include "posix/registry_cache.h"
 #include "posix/registry_handles.h"
 
 // The Win32 error code that a registry call answers for an SQLite result code.
@@ -44,10 +39,9 @@ enum class RegistrySql {
     ValueAfter,
     SubkeyAt,
     SubkeyAfter,
-    ValuesOf,
-    SubkeysOf,
-    ChildValuesOf,
-    ChildSubkeysOf,
+    // Stepped across calls by ValueCursorAt alone, never through a RegistryQuery, which
+    // would reset it at the end of its scope.
+    ValueCursor,
     DataVersion,
     BeginRead,
     Begin,
@@ -58,6 +52,8 @@ enum class RegistrySql {
     RollbackToSavepoint,
     Count
 };
+
+enum class RegistryUpdateKind { Write, Read };
 
 class RegistryDatabase {
 public:
@@ -72,23 +68,29 @@ public:
     // Where the database stands now, to tell later whether it changed.
     LONG Stamp(RegistryDataStamp &stamp);
 
-    // Checks, at the start of a call, whether the cache still tells the database as it is,
-    // and empties it when it may not.
-    void RefreshCache();
-    // The cache, for the call that refreshed it; null when it cannot be trusted, and then
-    // the call asks SQLite. A pointer into it is good until the call adds to it.
-    RegistryCache *Cache() { return m_bCacheCurrent ? &m_cache : nullptr; }
-    // Empties the cache: for changes that it does not follow one by one, and for changes
-    // of this connection that were rolled back after the cache had taken them in.
-    void ForgetCache() { m_cache.Clear(); }
-
-    // An update (RegistryUpdateLock) keeps the connection for one thread and one write
-    // transaction from BeginUpdate to EndUpdate; the registry calls of that thread join it.
-    // Updates nest on their thread. REQUIRES: EndUpdate on the thread whose BeginUpdate
-    // answered ERROR_SUCCESS, and only then.
-    LONG BeginUpdate();
-    void EndUpdate();
+    // An update (RegistryUpdateLock) keeps the connection for one thread and one
+    // transaction from BeginUpdate to EndUpdate: a write transaction, or a read
+    // transaction that sees one state of the database throughout. The registry calls of
+    // that thread join it. Beginning waits for other processes' writes at most
+    // kRegistryUpdateWaitMilliseconds, and so does the whole update. Updates nest on their
+    // thread, joining the outermost, which alone commits (or, when `commit` is false,
+    // rolls back). REQUIRES: EndUpdate on the thread whose BeginUpdate answered
+    // ERROR_SUCCESS, once, and only then.
+    LONG BeginUpdate(RegistryUpdateKind kind);
+    LONG EndUpdate(bool commit);
     bool InUpdate() const { return m_updateDepth > 0; }
+
+    // Starts the bound on how long this call waits for other processes' writes: a call
+    // outside an update waits up to its own bound, a call inside one up to the update's.
+    void StartCall();
+
+    // Inside an update, the value enumeration of `key` through `handle` placed on the
+    // value at `index`, when it starts there (index 0) or goes on from where it stood;
+    // `result` is the step's SQLite result (SQLITE_ROW: columns name, type, data). Null
+    // outside an update and for any other index: the caller looks the value up itself.
+    sqlite3_stmt *ValueCursorAt(HKEY handle, RegistryKeyId key, DWORD index, int &result);
+    // Ends the enumeration that `handle` may have in progress.
+    void ForgetValueCursor(HKEY handle);
 
     // Called by RegSetValueExA once a value is written and before its write is committed
     // (inside an update, before the update's end). Does nothing unless a test watches.
@@ -113,6 +115,8 @@ private:
     ~RegistryDatabase();
     LONG OpenIfClosed();
     void Close();
+    void ResetValueCursor();
+    static int WaitWhileBusy(void *database, int attempts);
 
     // Recursive, so that the thread holding an update can make registry calls inside it.
     std::recursive_mutex m_mutex;
@@ -120,15 +124,18 @@ private:
     sqlite3_stmt *m_statements[static_cast<int>(RegistrySql::Count)] = {};
     RegistryHandles m_handles;
     int m_updateDepth = 0;
+    // Until when the call or the update in progress waits for other processes' writes.
+    std::chrono::steady_clock::time_point m_waitDeadline;
 
-    RegistryCache m_cache;
-    bool m_bCacheCurrent = false;
-    // The wal-index, when the database is in WAL mode; its header and the data version
-    // seen when the cache was last known current.
-    const volatile unsigned char *m_walIndex = nullptr;
-    bool m_bStampKnown = false;
-    std::array<unsigned char, 48> m_walIndexHeader{};
-    std::int64_t m_dataVersion = 0;
+    // The value enumeration in progress inside the update: through which handle, of which
+    // key, the index of the row the statement stands on, and the connection's change count
+    // then (a write of its own moves the rows).
+    struct ValueCursor {
+        HKEY handle = nullptr;
+        RegistryKeyId key = 0;
+        DWORD index = 0;
+        std::int64_t changes = 0;
+    } m_valueCursor;
 };
 
 // One registry call's hold on the connection: other threads wait until it ends.
@@ -142,6 +149,18 @@ public:
 private:
     RegistryDatabase &m_database;
     std::unique_lock<std::recursive_mutex> m_lock;
+};
+
+// The columns of the row a statement stands on.
+class RegistryRow {
+public:
+    explicit RegistryRow(sqlite3_stmt *statement) : m_statement(statement) {}
+    std::int64_t Integer(int column) const;
+    std::string_view Text(int column) const;
+    std::span<const BYTE> Bytes(int column) const;
+
+private:
+    sqlite3_stmt *m_statement;
 };
 
 // One use of a prepared statement: bind, step, read the row. At the end of its scope the
@@ -164,9 +183,10 @@ public:
     // Runs a statement that gives no row: ERROR_SUCCESS or its failure.
     LONG Run();
 
-    std::int64_t Integer(int column) const;
-    std::string_view Text(int column) const;
-    std::span<const BYTE> Bytes(int column) const;
+    RegistryRow Row() const { return RegistryRow(m_statement); }
+    std::int64_t Integer(int column) const { return Row().Integer(column); }
+    std::string_view Text(int column) const { return Row().Text(column); }
+    std::span<const BYTE> Bytes(int column) const { return Row().Bytes(column); }
 
 private:
     sqlite3_stmt *m_statement;
@@ -200,7 +220,7 @@ public:
     RegistryWriteTransaction(const RegistryWriteTransaction &) = delete;
     RegistryWriteTransaction &operator=(const RegistryWriteTransaction &) = delete;
 
-    // Waits for other processes' writes to end (up to the busy timeout) and opens the
+    // Waits for other processes' writes to end (up to the call's bound) and opens the
     // transaction. A call whose only change is one statement passes `singleStatement`:
     // a statement is all or nothing by itself, so inside an update it needs no savepoint.
     LONG Begin(bool singleStatement = false);
@@ -210,6 +230,4 @@ private:
     enum class Opened { Nothing, Transaction, Savepoint };
     RegistryDatabase &m_database;
     Opened m_opened = Opened::Nothing;
-    // Begun and not committed: what the call put in the cache may not be in the database.
-    bool m_bPending = false;
 };

@@ -25,6 +25,8 @@ RegistryHandles::RegistryHandles()
 
 HKEY RegistryHandles::Add(RegistryKeyId id)
 {
+    while (m_open.contains(m_nextHandle))
+        m_nextHandle = m_nextHandle + 4 >= kHandleLimit ? kFirstHandle : m_nextHandle + 4;
     const std::uintptr_t handle = m_nextHandle;
     if (m_spare) {
         m_spare.key() = handle;
@@ -33,8 +35,8 @@ HKEY RegistryHandles::Add(RegistryKeyId id)
     } else
         m_lastKey = &m_open.emplace(handle, RegistryOpenKey{id, {}, {}}).first->second;
     m_lastHandle = handle;
-    // Steps of 4, as Windows numbers its handles; far below the predefined roots' values.
-    m_nextHandle += 4;
+    // Steps of 4, as Windows numbers its handles.
+    m_nextHandle = m_nextHandle + 4 >= kHandleLimit ? kFirstHandle : m_nextHandle + 4;
     return reinterpret_cast<HKEY>(handle);
 }
 

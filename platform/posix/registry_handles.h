@@ -69,7 +69,11 @@ private:
     // calls in a row. Zero when there is none.
     std::uintptr_t m_lastHandle = 0;
     RegistryOpenKey *m_lastKey = nullptr;
-    // Handles are numbered on and never reused, also across a reconnection, so a stale
-    // handle is unknown rather than someone else's.
-    std::uintptr_t m_nextHandle = 0x100;
+    // Handles are numbered on, also across a reconnection, so a stale handle is unknown
+    // rather than someone else's. They stay below the predefined roots' values: after
+    // about 5.4 * 10^8 opens the numbering starts again from the first, passing over the
+    // handles still open.
+    std::uintptr_t m_nextHandle = kFirstHandle;
+    static constexpr std::uintptr_t kFirstHandle = 0x100;
+    static constexpr std::uintptr_t kHandleLimit = 0x80000000u;
 };

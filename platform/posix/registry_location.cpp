@@ -1,4 +1,5 @@
 #include "posix/registry_location.h"
+#include "registry_store_name.h"
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -36,8 +37,10 @@ std::string ConfigHome()
     return home.empty() ? std::string() : home + "/.config";
 }
 
+std::string DatabaseDirectory(const std::string &configHome) { return configHome + "/korvane"; }
+
 // Makes `directory` and whichever of its parents are missing; each one made here is the
-// user's alone. Directories that exist already keep their modes: they are not ours.
+// user's alone. Parents that exist already keep their modes: they are not ours.
 bool MakeDirectories(const std::string &directory)
 {
     for (size_t slash = directory.find('/', 1);; slash = directory.find('/', slash + 1)) {
@@ -45,28 +48,68 @@ bool MakeDirectories(const std::string &directory)
         if (mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST)
             return false;
         if (slash == std::string::npos)
-            break;
+            return true;
     }
-    struct stat status{};
-    return stat(directory.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+// Whether what `status` describes may hold the user's registry: the user's own, and then
+// kept to the user alone (`tighten` takes group's and others' rights away).
+template <typename Tighten> LONG CheckPrivate(const struct stat &status, Tighten tighten)
+{
+    if (status.st_uid != geteuid())
+        return ERROR_INVALID_OWNER;
+    if ((status.st_mode & 077) != 0 && tighten(status.st_mode & 07700) != 0)
+        return ERROR_INVALID_OWNER;
+    return ERROR_SUCCESS;
 }
 
 } // namespace
 
-LONG PrepareRegistryDatabaseFile(std::string &path)
+std::string RegistryDatabasePath()
+{
+    const std::string configHome = ConfigHome();
+    return configHome.empty() ? std::string() : DatabaseDirectory(configHome) + "/registry.sqlite3";
+}
+
+LONG PrepareRegistryDatabaseFile(RegistryDatabaseFile &file)
 {
     const std::string configHome = ConfigHome();
     if (configHome.empty())
         return ERROR_CANTOPEN;
-    const std::string directory = configHome + "/korvane";
+    const std::string directory = DatabaseDirectory(configHome);
     if (!MakeDirectories(directory))
         return ERROR_CANTOPEN;
-    path = directory + "/registry.sqlite3";
-    // SQLite would create the file with the umask's leave of 0644; made here first, it is
-    // 0600, and SQLite gives its journal files the mode of the database.
-    const int file = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (file < 0)
+    struct stat status{};
+    if (stat(directory.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
         return ERROR_CANTOPEN;
-    close(file);
-    return ERROR_SUCCESS;
+    if (const LONG safe = CheckPrivate(status, [&](mode_t mode) { return chmod(directory.c_str(), mode); });
+        safe != ERROR_SUCCESS)
+        return safe;
+    file.path = RegistryDatabasePath();
+    // SQLite would create the file with the umask's leave of 0644; made here first, it is
+    // 0600, and SQLite gives its journal files the mode of the database. A link is not
+    // followed: the database is a file of the directory's own.
+    file.writable = true;
+    int descriptor = open(file.path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (descriptor < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+        file.writable = false;
+        descriptor = open(file.path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    }
+    if (descriptor < 0)
+        return errno == EISDIR || errno == ELOOP ? ERROR_BADDB : ERROR_CANTOPEN;
+    LONG result = ERROR_SUCCESS;
+    if (fstat(descriptor, &status) != 0)
+        result = ERROR_CANTOPEN;
+    else if (!S_ISREG(status.st_mode))
+        result = ERROR_BADDB;
+    else
+        result = CheckPrivate(status, [&](mode_t mode) { return fchmod(descriptor, mode); });
+    close(descriptor);
+    return result;
+}
+
+std::string RegistryStoreName()
+{
+    const std::string path = RegistryDatabasePath();
+    return path.empty() ? std::string("the registry database (no home directory is known)") : path;
 }

@@ -6,8 +6,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
-#include <utility>
 #include <vector>
 
 #include "platform.h"
@@ -23,9 +21,9 @@ template <typename Call> LONG WithDatabase(Call call)
 {
     try {
         RegistrySession session;
+        session.Database().StartCall();
         if (const LONG opened = session.Open(); opened != ERROR_SUCCESS)
             return opened;
-        session.Database().RefreshCache();
         return call(session.Database());
     } catch (const std::bad_alloc &) {
         return ERROR_NOT_ENOUGH_MEMORY;
@@ -53,8 +51,6 @@ LONG SplitPath(LPCSTR subKey, std::vector<std::string_view> &parts)
 // ERROR_SUCCESS while the key exists, ERROR_KEY_DELETED once it is gone.
 LONG CheckKeyExists(RegistryDatabase &database, RegistryKeyId key)
 {
-    if (const RegistryCache *cache = database.Cache(); cache && cache->KnowsKey(key))
-        return ERROR_SUCCESS;
     RegistryQuery query(database, RegistrySql::KeyExists);
     const int result = query.Bind(1, key).Step();
     return result == SQLITE_DONE ? ERROR_KEY_DELETED : Win32ErrorFromSqlite(result);
@@ -69,52 +65,19 @@ LONG NothingFoundUnder(RegistryDatabase &database, RegistryKeyId key, LONG missi
 
 LONG FindSubkey(RegistryDatabase &database, RegistryKeyId parent, std::string_view name, RegistryKeyId &child)
 {
-    RegistryCache *cache = database.Cache();
-    if (cache) {
-        if (const auto known = cache->FindSubkey(parent, name)) {
-            child = *known;
-            return ERROR_SUCCESS;
-        }
-    }
     RegistryQuery query(database, RegistrySql::FindSubkey);
     const int result = query.Bind(1, parent).Bind(2, name).Step();
-    if (result == SQLITE_ROW) {
+    if (result == SQLITE_ROW)
         child = query.Integer(0);
-        if (cache)
-            cache->AddSubkey(parent, name, child);
-    }
     return result == SQLITE_DONE ? ERROR_FILE_NOT_FOUND : Win32ErrorFromSqlite(result);
 }
 
 LONG InsertSubkey(RegistryDatabase &database, RegistryKeyId parent, std::string_view name, RegistryKeyId &child)
 {
     const LONG status = RegistryQuery(database, RegistrySql::InsertSubkey).Bind(1, parent).Bind(2, name).Run();
-    if (status == ERROR_SUCCESS) {
+    if (status == ERROR_SUCCESS)
         child = sqlite3_last_insert_rowid(database.Connection());
-        if (RegistryCache *cache = database.Cache()) {
-            cache->ForgetSubkeyNames(parent);
-            cache->AddSubkey(parent, name, child);
-        }
-    }
     return status;
-}
-
-// The key that `parts` lead to from `start`, when the cache knows every step of the way.
-bool FindPathInCache(RegistryDatabase &database, RegistryKeyId start, const std::vector<std::string_view> &parts,
-                     RegistryKeyId &found)
-{
-    const RegistryCache *cache = database.Cache();
-    if (!cache || !cache->KnowsKey(start))
-        return false;
-    RegistryKeyId key = start;
-    for (const std::string_view part : parts) {
-        const auto child = cache->FindSubkey(key, part);
-        if (!child)
-            return false;
-        key = *child;
-    }
-    found = key;
-    return true;
 }
 
 // The key that `parts` lead to from `start`: ERROR_FILE_NOT_FOUND when one of them does
@@ -154,22 +117,6 @@ LONG CreatePath(RegistryDatabase &database, RegistryKeyId start, const std::vect
             return status;
     }
     return ERROR_SUCCESS;
-}
-
-// The key that the cache knows `subKey` to lead to from `start`, exactly as written.
-std::optional<RegistryKeyId> KnownPath(RegistryDatabase &database, RegistryKeyId start, LPCSTR subKey)
-{
-    const RegistryCache *cache = database.Cache();
-    if (!cache || !subKey || !*subKey)
-        return std::nullopt;
-    return cache->FindPath(start, subKey);
-}
-
-// Keeps a path that led to a key, so that the next opening of it needs no lookup at all.
-void RememberPath(RegistryDatabase &database, RegistryKeyId start, LPCSTR subKey, RegistryKeyId found)
-{
-    if (RegistryCache *cache = database.Cache(); cache && subKey && *subKey)
-        cache->AddPath(start, subKey, found);
 }
 
 // The handle that opening `found` gives: a root opened as itself is its predefined handle.
@@ -243,130 +190,19 @@ LONG SeekEntry(RegistryDatabase &database, RegistryKeyId key, EntryQueries queri
     return ERROR_SUCCESS;
 }
 
-// All values of `key`, from the cache, which reads them in one query when it has not got
-// them. Null when there is no cache to trust or they cannot be kept: the caller then asks
-// SQLite for what it needs, as it would without a cache.
-const RegistryCache::KeyValues *CachedValues(RegistryDatabase &database, RegistryKeyId key)
+// Gives the caller the value in the row `entry` stands on (columns name, type, data).
+LONG DeliverValue(const RegistryRow &entry, LPSTR valueName, LPDWORD valueNameSize, LPDWORD type, LPBYTE data,
+                  LPDWORD dataSize)
 {
-    RegistryCache *cache = database.Cache();
-    if (!cache)
-        return nullptr;
-    if (const RegistryCache::KeyValues *values = cache->FindValues(key))
-        return values;
-    try {
-        RegistryCache::KeyValues values;
-        {
-            const RegistryReadTransaction reading(database);
-            RegistryQuery query(database, RegistrySql::ValuesOf);
-            query.Bind(1, key);
-            int result = SQLITE_OK;
-            while ((result = query.Step()) == SQLITE_ROW)
-                values.Add(query.Text(0), static_cast<DWORD>(query.Integer(1)), query.Bytes(2));
-            // A key without values may be one that is gone.
-            if (result != SQLITE_DONE || (values.size() == 0 && CheckKeyExists(database, key) != ERROR_SUCCESS))
-                return nullptr;
-        }
-        return cache->AddValues(key, std::move(values));
-    } catch (const std::bad_alloc &) {
-        return nullptr;
-    }
-}
-
-// A read-ahead covers at most this many sub-keys, and stops once it has read this much.
-constexpr size_t kReadAheadKeys = 4096;
-constexpr size_t kReadAheadBytes = size_t{1} << 20;
-
-// What a read-ahead found of each sub-key: its values and its own sub-keys, complete.
-struct ReadAhead {
-    std::unordered_map<RegistryKeyId, RegistryCache::KeyValues> values;
-    std::unordered_map<RegistryKeyId, std::vector<std::pair<RegistryKeyId, std::string>>> subkeys;
-};
-
-// Reads the values and the sub-keys of every sub-key of `parent` (`children`), in the
-// transaction that listed them. Whoever lists a key's sub-keys mostly goes on to open each
-// of them and read it, and one query for all of them costs far less than one for each.
-// False when they could not be read whole or are too large to read ahead.
-bool ReadAheadChildren(RegistryDatabase &database, RegistryKeyId parent, const std::vector<RegistryKeyId> &children,
-                       ReadAhead &found)
-{
-    if (children.size() > kReadAheadKeys)
-        return false;
-    for (const RegistryKeyId child : children) {
-        found.values[child];
-        found.subkeys[child];
-    }
-    size_t bytes = 0;
-    RegistryQuery values(database, RegistrySql::ChildValuesOf);
-    values.Bind(1, parent);
-    int result = SQLITE_OK;
-    while ((result = values.Step()) == SQLITE_ROW) {
-        const std::string_view name = values.Text(1);
-        const std::span<const BYTE> data = values.Bytes(3);
-        if ((bytes += name.size() + data.size()) > kReadAheadBytes)
-            return false;
-        found.values[values.Integer(0)].Add(name, static_cast<DWORD>(values.Integer(2)), data);
-    }
-    if (result != SQLITE_DONE)
-        return false;
-    RegistryQuery subkeys(database, RegistrySql::ChildSubkeysOf);
-    subkeys.Bind(1, parent);
-    while ((result = subkeys.Step()) == SQLITE_ROW) {
-        const std::string_view name = subkeys.Text(2);
-        if ((bytes += name.size()) > kReadAheadBytes)
-            return false;
-        found.subkeys[subkeys.Integer(0)].emplace_back(subkeys.Integer(1), name);
-    }
-    return result == SQLITE_DONE;
-}
-
-// The names of the sub-keys of `key`, as CachedValues gives its values; the sub-keys' own
-// values and sub-keys are read ahead with them.
-const std::vector<std::string> *CachedSubkeyNames(RegistryDatabase &database, RegistryKeyId key)
-{
-    RegistryCache *cache = database.Cache();
-    if (!cache)
-        return nullptr;
-    if (const std::vector<std::string> *names = cache->FindSubkeyNames(key))
-        return names;
-    try {
-        std::vector<std::string> names;
-        std::vector<RegistryKeyId> ids;
-        ReadAhead ahead;
-        bool readAhead = false;
-        {
-            const RegistryReadTransaction reading(database);
-            RegistryQuery query(database, RegistrySql::SubkeysOf);
-            query.Bind(1, key);
-            int result = SQLITE_OK;
-            while ((result = query.Step()) == SQLITE_ROW) {
-                ids.push_back(query.Integer(0));
-                names.emplace_back(query.Text(1));
-            }
-            if (result != SQLITE_DONE || (names.empty() && CheckKeyExists(database, key) != ERROR_SUCCESS))
-                return nullptr;
-            readAhead = !ids.empty() && ReadAheadChildren(database, key, ids, ahead);
-        }
-        if (readAhead) {
-            for (auto &[child, values] : ahead.values)
-                cache->AddValues(child, std::move(values));
-            for (auto &[child, subkeys] : ahead.subkeys) {
-                std::vector<std::string> childNames;
-                childNames.reserve(subkeys.size());
-                for (auto &[grandchild, name] : subkeys) {
-                    cache->AddSubkey(child, name, grandchild);
-                    childNames.push_back(std::move(name));
-                }
-                cache->AddSubkeyNames(child, std::move(childNames));
-            }
-        }
-        // The list last: adding may make room by emptying the cache, and the list is what
-        // the caller goes on with.
-        for (size_t i = 0; i < names.size(); ++i)
-            cache->AddSubkey(key, names[i], ids[i]);
-        return cache->AddSubkeyNames(key, std::move(names));
-    } catch (const std::bad_alloc &) {
-        return nullptr;
-    }
+    if (type)
+        *type = static_cast<DWORD>(entry.Integer(1));
+    const std::span<const BYTE> bytes = entry.Bytes(2);
+    if (const LONG fits = CheckDataFits(bytes, data, dataSize); fits != ERROR_SUCCESS)
+        return fits;
+    if (const LONG named = DeliverName(entry.Text(0), valueName, valueNameSize); named != ERROR_SUCCESS)
+        return named;
+    DeliverData(bytes, data, dataSize);
+    return ERROR_SUCCESS;
 }
 
 } // namespace
@@ -382,12 +218,6 @@ LONG WINAPI RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM
         if (!opened)
             return ERROR_INVALID_HANDLE;
         const RegistryKeyId start = opened->id;
-        if (const auto known = KnownPath(database, start, subKey)) {
-            *result = HandleFor(database, key, *known);
-            if (disposition)
-                *disposition = REG_OPENED_EXISTING_KEY;
-            return ERROR_SUCCESS;
-        }
         std::vector<std::string_view> parts;
         if (const LONG split = SplitPath(subKey, parts); split != ERROR_SUCCESS)
             return split;
@@ -395,7 +225,7 @@ LONG WINAPI RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM
         bool created = false;
         // Most calls open a key that exists; only a missing one needs the write lock.
         LONG status = ERROR_SUCCESS;
-        if (!FindPathInCache(database, start, parts, found)) {
+        {
             const RegistryReadTransaction reading(database);
             status = FindPath(database, start, parts, found);
         }
@@ -409,7 +239,6 @@ LONG WINAPI RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM
         }
         if (status != ERROR_SUCCESS)
             return status;
-        RememberPath(database, start, subKey, found);
         *result = HandleFor(database, key, found);
         if (disposition)
             *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
@@ -427,20 +256,15 @@ LONG WINAPI RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD, REGSAM, PHKEY result)
         if (!opened)
             return ERROR_INVALID_HANDLE;
         const RegistryKeyId start = opened->id;
-        if (const auto known = KnownPath(database, start, subKey)) {
-            *result = HandleFor(database, key, *known);
-            return ERROR_SUCCESS;
-        }
         std::vector<std::string_view> parts;
         if (const LONG split = SplitPath(subKey, parts); split != ERROR_SUCCESS)
             return split;
         RegistryKeyId found = 0;
-        if (!FindPathInCache(database, start, parts, found)) {
+        {
             const RegistryReadTransaction reading(database);
             if (const LONG status = FindPath(database, start, parts, found); status != ERROR_SUCCESS)
                 return status;
         }
-        RememberPath(database, start, subKey, found);
         *result = HandleFor(database, key, found);
         return ERROR_SUCCESS;
     });
@@ -456,17 +280,6 @@ LONG WINAPI RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD reserved, LPDWO
         if (!opened)
             return ERROR_INVALID_HANDLE;
         const std::string_view name = valueName ? valueName : "";
-        if (const RegistryCache::KeyValues *values = CachedValues(database, opened->id)) {
-            const size_t found = values->Find(name);
-            if (found == values->size())
-                return ERROR_FILE_NOT_FOUND;
-            if (type)
-                *type = values->Type(found);
-            if (const LONG fits = CheckDataFits(values->Data(found), data, dataSize); fits != ERROR_SUCCESS)
-                return fits;
-            DeliverData(values->Data(found), data, dataSize);
-            return ERROR_SUCCESS;
-        }
         const RegistryReadTransaction reading(database);
         RegistryQuery query(database, RegistrySql::ReadValue);
         const int result = query.Bind(1, opened->id).Bind(2, name).Step();
@@ -507,8 +320,6 @@ LONG WINAPI RegSetValueExA(HKEY key, LPCSTR valueName, DWORD, DWORD type, const 
                          .Bind(3, static_cast<std::int64_t>(type))
                          .BindBytes(4, data, dataSize)
                          .Run();
-        if (RegistryCache *cache = database.Cache())
-            cache->ForgetValues(id);
         if (status != ERROR_SUCCESS)
             return status;
         database.ValueWritten();
@@ -525,32 +336,23 @@ LONG WINAPI RegEnumValueA(HKEY key, DWORD index, LPSTR valueName, LPDWORD valueN
         RegistryOpenKey *opened = database.Handles().Find(key);
         if (!opened)
             return ERROR_INVALID_HANDLE;
-        if (const RegistryCache::KeyValues *values = CachedValues(database, opened->id)) {
-            if (index >= values->size())
-                return ERROR_NO_MORE_ITEMS;
-            if (type)
-                *type = values->Type(index);
-            if (const LONG fits = CheckDataFits(values->Data(index), data, dataSize); fits != ERROR_SUCCESS)
-                return fits;
-            if (const LONG named = DeliverName(values->Name(index), valueName, valueNameSize); named != ERROR_SUCCESS)
-                return named;
-            DeliverData(values->Data(index), data, dataSize);
-            return ERROR_SUCCESS;
+        // Inside an update, a key's values are walked one step per call.
+        int stepped = SQLITE_OK;
+        if (sqlite3_stmt *cursor = database.ValueCursorAt(key, opened->id, index, stepped)) {
+            if (stepped == SQLITE_DONE)
+                return NothingFoundUnder(database, opened->id, ERROR_NO_MORE_ITEMS);
+            if (stepped != SQLITE_ROW)
+                return Win32ErrorFromSqlite(stepped);
+            return DeliverValue(RegistryRow(cursor), valueName, valueNameSize, type, data, dataSize);
         }
+        if (stepped != SQLITE_OK)
+            return Win32ErrorFromSqlite(stepped);
         const RegistryReadTransaction reading(database);
         std::optional<RegistryQuery> entry;
         if (const LONG sought = SeekEntry(database, opened->id, kValueEntries, opened->values, index, entry);
             sought != ERROR_SUCCESS)
             return sought;
-        if (type)
-            *type = static_cast<DWORD>(entry->Integer(1));
-        const std::span<const BYTE> bytes = entry->Bytes(2);
-        if (const LONG fits = CheckDataFits(bytes, data, dataSize); fits != ERROR_SUCCESS)
-            return fits;
-        if (const LONG named = DeliverName(entry->Text(0), valueName, valueNameSize); named != ERROR_SUCCESS)
-            return named;
-        DeliverData(bytes, data, dataSize);
-        return ERROR_SUCCESS;
+        return DeliverValue(entry->Row(), valueName, valueNameSize, type, data, dataSize);
     });
 }
 
@@ -564,11 +366,7 @@ LONG WINAPI RegEnumKeyExA(HKEY key, DWORD index, LPSTR name, LPDWORD nameSize, L
         if (!opened)
             return ERROR_INVALID_HANDLE;
         LONG named = ERROR_SUCCESS;
-        if (const std::vector<std::string> *names = CachedSubkeyNames(database, opened->id)) {
-            if (index >= names->size())
-                return ERROR_NO_MORE_ITEMS;
-            named = DeliverName((*names)[index], name, nameSize);
-        } else {
+        {
             const RegistryReadTransaction reading(database);
             std::optional<RegistryQuery> entry;
             if (const LONG sought = SeekEntry(database, opened->id, kSubkeyEntries, opened->subkeys, index, entry);
@@ -615,9 +413,7 @@ LONG WINAPI RegDeleteKeyA(HKEY key, LPCSTR subKey)
             return ERROR_ACCESS_DENIED;
         if (result != SQLITE_DONE)
             return Win32ErrorFromSqlite(result);
-        // The key's values go with it (ON DELETE CASCADE). Its id may be anywhere in the
-        // cache, under its parent, as a known key, with its values.
-        database.ForgetCache();
+        // The key's values go with it (ON DELETE CASCADE).
         const LONG deleted = RegistryQuery(database, RegistrySql::DeleteKey).Bind(1, doomed).Run();
         return deleted == ERROR_SUCCESS ? transaction.Commit() : deleted;
     });
@@ -635,8 +431,6 @@ LONG WINAPI RegDeleteValueA(HKEY key, LPCSTR valueName)
         LONG status = transaction.Begin();
         if (status == ERROR_SUCCESS)
             status = RegistryQuery(database, RegistrySql::DeleteValue).Bind(1, id).Bind(2, name).Run();
-        if (RegistryCache *cache = database.Cache())
-            cache->ForgetValues(id);
         if (status == ERROR_SUCCESS && sqlite3_changes(database.Connection()) == 0)
             status = NothingFoundUnder(database, id, ERROR_FILE_NOT_FOUND);
         return status == ERROR_SUCCESS ? transaction.Commit() : status;
@@ -647,5 +441,6 @@ LONG WINAPI RegCloseKey(HKEY key)
 {
     // Closing needs only the table of handles, not the database.
     RegistrySession session;
+    session.Database().ForgetValueCursor(key);
     return session.Database().Handles().Remove(key) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
 }

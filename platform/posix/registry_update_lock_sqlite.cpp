@@ -1,14 +1,24 @@
-// The update lock as a write transaction of the registry database: SQLite's own lock keeps
-// other processes' writes out, and the transaction makes the update all or nothing.
+// The update lock as a transaction of the registry database: SQLite's own lock keeps other
+// processes' writes out, and the transaction makes the update all or nothing.
 
 #include "registry_update_lock.h"
 
 #include "posix/registry_database.h"
 
-RegistryUpdateLock::RegistryUpdateLock() : m_bHeld(RegistryDatabase::Instance().BeginUpdate() == ERROR_SUCCESS) {}
+RegistryUpdateLock::RegistryUpdateLock(Purpose purpose)
+    : m_status(RegistryDatabase::Instance().BeginUpdate(purpose == Purpose::Write ? RegistryUpdateKind::Write
+                                                                                  : RegistryUpdateKind::Read))
+{
+}
 
 RegistryUpdateLock::~RegistryUpdateLock()
 {
-    if (m_bHeld)
-        RegistryDatabase::Instance().EndUpdate();
+    if (IsHeld())
+        RegistryDatabase::Instance().EndUpdate(/*commit=*/false);
+}
+
+LONG RegistryUpdateLock::Commit()
+{
+    m_bEnded = true;
+    return RegistryDatabase::Instance().EndUpdate(/*commit=*/true);
 }

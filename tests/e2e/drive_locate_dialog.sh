@@ -8,12 +8,14 @@
 #           cancel: press Escape; PROGRAM's exit code is the outcome
 #           kill: kill PROGRAM while its dialog is open; the dialog must go with it
 #
-# Starts Xvfb on a free display, makes a file intro.avi in a scratch directory, and runs
-# PROGRAM on that display with KORVANE_E2E_PICKED set to the path the dialog will give back
-# for it (a Windows path under Wine's drive Z: for the common dialog). PROGRAM must show a
-# dialog titled "Locate Intro [intro.avi]" that opens in the scratch directory. The driver
-# finds that window by its title, focuses it and acts; it exits with 1 when the window never
-# came, the program did not end, or a program the kind needs is missing. Every wait is bounded.
+# Starts Xvfb on a free display (for the common dialog, joins instead the display of the
+# Wine prefix's desktop, whose number is in $KORVANE_WINE_DESKTOP/display), makes a file
+# intro.avi in a scratch directory, and runs PROGRAM on that display with
+# KORVANE_E2E_PICKED set to the path the dialog will give back for it (a Windows path
+# under Wine's drive Z: for the common dialog). PROGRAM must show a dialog titled
+# "Locate Intro [intro.avi]" that opens in the scratch directory. The driver finds that
+# window by its title, focuses it and acts; it exits with 1 when the window never came, the
+# program did not end, or a program the kind needs is missing. Every wait is bounded.
 set -u
 # shellcheck source=../support/virtual_display.sh
 . "$(dirname "$0")/../support/virtual_display.sh"
@@ -100,7 +102,18 @@ common-dialog)
     ;;
 esac
 
-start_virtual_display "$scratch"
+if [ "$kind" = common-dialog ]; then
+    # Wine draws every window of a prefix through its desktop's display.
+    if [ ! -s "${KORVANE_WINE_DESKTOP:-}/display" ]; then
+        echo "the Wine prefix's desktop has no display (KORVANE_WINE_DESKTOP='${KORVANE_WINE_DESKTOP:-}')"
+        exit 1
+    fi
+    DISPLAY=:$(cat "$KORVANE_WINE_DESKTOP/display")
+    export DISPLAY
+else
+    start_virtual_display "$scratch"
+fi
+unset WAYLAND_DISPLAY
 if [ "$kind" = portal ]; then
     start_portal_bus
 fi
@@ -108,8 +121,8 @@ fi
 KORVANE_E2E_PICKED=$expected "$@" >"$scratch/program.log" 2>&1 &
 program_pid=$!
 
-# The first start of Wine in a fresh prefix sets the prefix up, which takes a while.
-if ! wait_for 180 dialog_shown || program_ended; then
+# Wine's prefix and session, or the portal's bus, are up before this; a dialog comes within seconds.
+if ! wait_for 60 dialog_shown || program_ended; then
     echo "no window titled like $title_pattern appeared"
     cat "$scratch/program.log"
     exit 1

@@ -153,7 +153,9 @@ run("the host built with pkg-config" ${isolated} "${host_pkgconfig}" ${host_argu
 if(TOOL)
   # Installed apart from the build, the tool still loads the installed library.
   run("the installed tool" ${isolated} "${prefix}/bin/${TOOL}" locate "${WORK_DIR}/media/clip.avi")
-  if(NOT run_output STREQUAL "${WORK_DIR}/media/clip.avi\tvalid\n")
+  # Its answer, then the run's summary line (standard error is read with it).
+  string(FIND "${run_output}" "${WORK_DIR}/media/clip.avi\tvalid\nkorvane locate: 1 entry: 1 valid" answer_at)
+  if(NOT answer_at EQUAL 0)
     message(FATAL_ERROR "The installed tool answered:\n${run_output}")
   endif()
 endif()

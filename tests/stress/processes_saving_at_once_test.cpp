@@ -18,7 +18,6 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr int kProcesses = 6, kLocationsEach = 40;
-constexpr int kReadyFd = 3, kGoFd = 4;
 
 class ProcessesSavingAtOnceTest : public RegistrySandboxTest {
 protected:
@@ -53,9 +52,10 @@ TEST_F(ProcessesSavingAtOnceTest, ANewProcessFindsEveryLocationOfEveryProcess)
     TestPipe ready, go;
     std::vector<TestChild> hosts;
     for (int process = 0; process < kProcesses; ++process) {
+        // Each host gets the ends under the test's own numbers, as both platforms can.
         hosts.push_back(TestChild::Spawn(Host({"add", root, std::to_string(process), std::to_string(kLocationsEach),
-                                               std::to_string(kReadyFd), std::to_string(kGoFd)}),
-                                         {{ready.WriteEnd(), kReadyFd}, {go.ReadEnd(), kGoFd}}));
+                                               std::to_string(ready.WriteEnd()), std::to_string(go.ReadEnd())}),
+                                         {{ready.WriteEnd(), ready.WriteEnd()}, {go.ReadEnd(), go.ReadEnd()}}));
         ASSERT_TRUE(hosts.back().Started());
     }
     ready.CloseWrite();

@@ -1,23 +1,26 @@
 // A host of the real library for the stress tests: it loads the library by path, as any
 // host does, and adds or finds locations through the interface as its command line says.
 //
-//   korvane_stress_host add <library> <tree> <process> <count> <ready-fd> <go-fd>
+//   korvane_stress_host add <library> <tree> <process> <count> <ready-end> <go-end>
 //     Creates an object (which loads the store) and adds the locations 0 to <count> - 1 of
-//     process <process> (stress_layout.h). Then writes a byte to <ready-fd>, waits until
-//     <go-fd> closes, and releases the object, which saves the store.
+//     process <process> (stress_layout.h). Then writes a byte to <ready-end>, waits until
+//     <go-end> closes, and releases the object, which saves the store. The ends are those
+//     of pipes from the test (support/child_end.h).
 //   korvane_stress_host find <library> <tree> <processes> <count>
 //     Locates, from a stale path, the file of every location of processes 0 to
 //     <processes> - 1, and prints each one that is not found where it was added.
 //
+// The host works in the registry sandbox of the test that started it, if there is one.
+//
 // Exits with 0 when everything succeeded, 1 when something did not, 2 on a wrong command line.
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "platform.h"
 #include "stress_layout.h"
+#include "support/child_end.h"
+#include "support/inherited_registry_sandbox.h"
 #include "support/loaded_library.h"
 
 namespace {
@@ -55,12 +58,9 @@ int Add(ILocateMedia &locator, const std::string &tree, int process, int count, 
             ++failures;
         }
     }
-    const char byte = 1;
-    if (write(ready, &byte, 1) != 1)
+    if (!SendByte(ready))
         return 1;
-    char ignored;
-    while (read(go, &ignored, 1) > 0) {
-    }
+    WaitUntilClosed(go);
     return failures == 0 ? 0 : 1;
 }
 
@@ -92,6 +92,10 @@ int main(int argc, char **argv)
                              "       %s find <library> <tree> <processes> <count>\n",
                      argv[0], argv[0]);
         return 2;
+    }
+    if (!EnterInheritedRegistrySandbox()) {
+        std::fprintf(stderr, "cannot enter the test's registry sandbox\n");
+        return 1;
     }
     const LoadedLibrary library(argv[2]);
     ILocateMedia *locator = library.Loaded() ? CreateLocator(library) : nullptr;

@@ -9,27 +9,10 @@
 #include <vector>
 
 #include "platform.h"
+#include "registry_key.h"
 
-// An open key, closed at the end of its scope.
-class ScopedKey {
-public:
-    ScopedKey() = default;
-    explicit ScopedKey(HKEY key) : m_key(key) {}
-    ScopedKey(ScopedKey &&other) noexcept : m_key(std::exchange(other.m_key, nullptr)) {}
-    ScopedKey &operator=(ScopedKey &&) = delete;
-    ~ScopedKey() { Close(); }
-    void Close()
-    {
-        if (m_key)
-            RegCloseKey(std::exchange(m_key, nullptr));
-    }
-    operator HKEY() const { return m_key; }
-    // Where a registry call puts the key it opens.
-    HKEY *Receive() { return &m_key; }
-
-private:
-    HKEY m_key = nullptr;
-};
+// An open key, closed at the end of its scope: the system's own holder.
+using ScopedKey = RegistryKey;
 
 inline ScopedKey CreateKey(HKEY parent, const char *path)
 {

@@ -4,7 +4,8 @@
 // Linux: a new registry database in a temporary directory, where XDG_CONFIG_HOME points
 // while the sandbox lives; child processes inherit it. Windows: keys under
 // HKEY_CURRENT_USER\Software\KorvaneTests stand in for the roots (RegOverridePredefKey),
-// in this process only.
+// in this process and in the programs it starts that enter the sandbox
+// (inherited_registry_sandbox.h).
 #pragma once
 
 #include <gtest/gtest.h>

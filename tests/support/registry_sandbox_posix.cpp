@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "posix/registry_database_test_helper.h"
+#include "registry_key.h"
 
 RegistrySandbox::RegistrySandbox()
 {
@@ -55,10 +56,11 @@ void ChangeSchema(const std::string &directory, const std::string &statement)
 std::string RegistrySandbox::AddUndeletableSubkey(HKEY parent)
 {
     std::string name = "Undeletable";
-    HKEY key = nullptr;
-    EXPECT_EQ(RegCreateKeyExA(parent, name.c_str(), 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, &key, nullptr),
+    RegistryKey key;
+    EXPECT_EQ(RegCreateKeyExA(parent, name.c_str(), 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, key.Receive(),
+                              nullptr),
               ERROR_SUCCESS);
-    RegCloseKey(key);
+    key.Close();
     ChangeSchema(m_directory, "CREATE TRIGGER keep_undeletable BEFORE DELETE ON registry_key WHEN old.name = '" + name +
                                   "' BEGIN SELECT RAISE(ABORT, 'kept for the test'); END");
     return name;
@@ -66,10 +68,11 @@ std::string RegistrySandbox::AddUndeletableSubkey(HKEY parent)
 
 void RegistrySandbox::AddKeyRefusingNewSubkeys(HKEY root, const std::string &path)
 {
-    HKEY key = nullptr;
-    EXPECT_EQ(RegCreateKeyExA(root, path.c_str(), 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, &key, nullptr),
+    RegistryKey key;
+    EXPECT_EQ(RegCreateKeyExA(root, path.c_str(), 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, key.Receive(),
+                              nullptr),
               ERROR_SUCCESS);
-    RegCloseKey(key);
+    key.Close();
     const std::string name = path.substr(path.rfind('\\') + 1);
     ChangeSchema(m_directory, "CREATE TRIGGER refuse_new_subkeys BEFORE INSERT ON registry_key WHEN new.parent = "
                               "(SELECT id FROM registry_key WHERE name = '" + name +

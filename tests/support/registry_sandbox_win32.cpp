@@ -3,19 +3,12 @@
 #include <atomic>
 #include <iterator>
 
+#include "registry_key.h"
+#include "tests/support/registry_sandbox_roots_win32.h"
+
 namespace {
 
 constexpr char kSandboxesKey[] = "Software\\KorvaneTests";
-
-struct StandIn {
-    HKEY root;
-    const char *name;
-};
-const StandIn kStandIns[] = {
-    {HKEY_CLASSES_ROOT, "HKEY_CLASSES_ROOT"},
-    {HKEY_CURRENT_USER, "HKEY_CURRENT_USER"},
-    {HKEY_LOCAL_MACHINE, "HKEY_LOCAL_MACHINE"},
-};
 
 std::string UniqueKeyPath()
 {
@@ -30,26 +23,26 @@ RegistrySandbox::RegistrySandbox() : m_keyPath(UniqueKeyPath())
 {
     // All stand-ins are made before any root is replaced: once HKEY_CURRENT_USER is, a path
     // under it leads into its stand-in.
-    HKEY keys[std::size(kStandIns)] = {};
-    for (size_t i = 0; i < std::size(kStandIns) && m_problem.empty(); ++i) {
-        const std::string path = m_keyPath + "\\" + kStandIns[i].name;
-        if (RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &keys[i],
+    RegistryKey keys[std::size(kSandboxStandIns)];
+    for (size_t i = 0; i < std::size(kSandboxStandIns) && m_problem.empty(); ++i) {
+        const std::string path = m_keyPath + "\\" + kSandboxStandIns[i].name;
+        if (RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, keys[i].Receive(),
                             nullptr) != ERROR_SUCCESS)
             m_problem = "cannot make " + path;
     }
-    for (size_t i = 0; i < std::size(kStandIns) && m_problem.empty(); ++i) {
-        if (RegOverridePredefKey(kStandIns[i].root, keys[i]) != ERROR_SUCCESS)
-            m_problem = "cannot stand in for " + std::string(kStandIns[i].name);
+    for (size_t i = 0; i < std::size(kSandboxStandIns) && m_problem.empty(); ++i) {
+        if (RegOverridePredefKey(kSandboxStandIns[i].root, keys[i]) != ERROR_SUCCESS)
+            m_problem = "cannot stand in for " + std::string(kSandboxStandIns[i].name);
     }
-    for (const HKEY key : keys) {
-        if (key)
-            RegCloseKey(key);
-    }
+    // Programs that the test starts find the sandbox here (inherited_registry_sandbox.h).
+    if (m_problem.empty())
+        SetEnvironmentVariableA(kInheritedSandboxVariable, m_keyPath.c_str());
 }
 
 RegistrySandbox::~RegistrySandbox()
 {
-    for (const StandIn &standIn : kStandIns)
+    SetEnvironmentVariableA(kInheritedSandboxVariable, nullptr);
+    for (const SandboxStandIn &standIn : kSandboxStandIns)
         RegOverridePredefKey(standIn.root, nullptr);
     // The wide call: a sandbox may hold names that the narrow calls cannot address.
     const std::wstring path(m_keyPath.begin(), m_keyPath.end());
@@ -63,18 +56,16 @@ std::string RegistrySandbox::AddUndeletableSubkey(HKEY parent)
 {
     // A CJK character has no form in a Western ANSI code page: the narrow calls see it as
     // "?", and no key of that name exists to open or delete.
-    HKEY key = nullptr;
-    EXPECT_EQ(RegCreateKeyExW(parent, L"\u4E2D", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+    RegistryKey key;
+    EXPECT_EQ(RegCreateKeyExW(parent, L"\u4E2D", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, key.Receive(), nullptr),
               ERROR_SUCCESS);
-    RegCloseKey(key);
     return "?";
 }
 
 void RegistrySandbox::AddKeyRefusingNewSubkeys(HKEY root, const std::string &path)
 {
-    HKEY key = nullptr;
-    EXPECT_EQ(RegCreateKeyExA(root, path.c_str(), 0, nullptr, REG_OPTION_VOLATILE, KEY_ALL_ACCESS, nullptr, &key,
-                              nullptr),
+    RegistryKey key;
+    EXPECT_EQ(RegCreateKeyExA(root, path.c_str(), 0, nullptr, REG_OPTION_VOLATILE, KEY_ALL_ACCESS, nullptr,
+                              key.Receive(), nullptr),
               ERROR_SUCCESS);
-    RegCloseKey(key);
 }

@@ -160,3 +160,5 @@ bool TestPipe::Receive(size_t count, std::chrono::milliseconds limit)
 bool ExitedWith(int status, int code) { return WIFEXITED(status) && WEXITSTATUS(status) == code; }
 
 bool KilledBy(int status, int signal) { return WIFSIGNALED(status) && WTERMSIG(status) == signal; }
+
+bool EndedByKill(int status) { return KilledBy(status, SIGKILL); }

@@ -73,7 +73,18 @@ TEST(CommandLineTest, EachCommandTakesOnlyItsOwnArguments)
     };
     const Case cases[] = {
         {{}, "korvane: missing command (see korvane --help)"},
-        {{"relink"}, "korvane: unknown command 'relink' (see korvane --help)"},
+        {{"relocate"}, "korvane: unknown command 'relocate' (see korvane --help)"},
+        {{"relink"}, "korvane relink: missing a playlist (see korvane relink --help)"},
+        {{"relink", "a.m3u", "b.m3u"},
+         "korvane relink: several playlists are relinked --in-place only (see korvane relink --help)"},
+        {{"relink", "--in-place", "-o", "c.m3u", "a.m3u"},
+         "korvane relink: --in-place and --output exclude each other (see korvane relink --help)"},
+        {{"relink", "--no-backup", "a.m3u"},
+         "korvane relink: --no-backup goes with --in-place (see korvane relink --help)"},
+        {{"relink", "--max-dialogs", "some", "a.m3u"},
+         "korvane relink: option '--max-dialogs' takes a count, not 'some' (see korvane relink --help)"},
+        {{"locate", "--in-place"}, "korvane locate: unknown option '--in-place' (see korvane locate --help)"},
+        {{"forget"}, "korvane forget: missing an old prefix (see korvane forget --help)"},
         {{"--verbose"}, "korvane: unknown option '--verbose' (see korvane --help)"},
         {{"locate", "--dry-run"}, "korvane locate: unknown option '--dry-run' (see korvane locate --help)"},
         {{"locate", "-q"}, "korvane locate: unknown option '-q' (see korvane locate --help)"},
@@ -103,6 +114,21 @@ TEST(CommandLineTest, TheOtherCommandsAndTheirOptions)
     const ParsedArguments add = Parse({"add-location", "--category=Video", "/media/clips"});
     ASSERT_EQ(add.error, "");
     EXPECT_EQ(add.request.operands, std::vector<std::string>{"/media/clips"});
+
+    const ParsedArguments relink = Parse({"relink", "--search", "/a", "--search=/b", "--in-place", "--no-backup",
+                                          "--no-dialog", "--max-dialogs", "3", "--trust-names", "--report", "r.tsv",
+                                          "x.m3u", "y.pls"});
+    ASSERT_EQ(relink.error, "");
+    EXPECT_EQ(relink.request.searchDirectories, (std::vector<std::string>{"/a", "/b"}));
+    EXPECT_TRUE(relink.request.inPlace);
+    EXPECT_FALSE(relink.request.backup);
+    EXPECT_FALSE(relink.request.dialogs);
+    EXPECT_EQ(relink.request.maxDialogs, 3u);
+    EXPECT_TRUE(relink.request.trustNames);
+    EXPECT_EQ(relink.request.report, "r.tsv");
+    EXPECT_EQ(relink.request.operands, (std::vector<std::string>{"x.m3u", "y.pls"}));
+    EXPECT_EQ(Parse({"relink", "-o", "out.m3u", "x.m3u"}).request.output, "out.m3u");
+    EXPECT_TRUE(Parse({"--version"}).request.version);
 
     EXPECT_EQ(Parse({"register"}).request.command, ToolCommand::Register);
     EXPECT_EQ(Parse({"unregister"}).request.command, ToolCommand::Unregister);

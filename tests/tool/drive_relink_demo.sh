@@ -2,7 +2,7 @@
 # Runs the README's demonstration with its real locate dialog on a virtual X display,
 # and answers the dialog as a person would: the dialog's window is found by its title,
 # the path that the demonstration names is typed into it and confirmed. Passes when
-# that one file comes back `picked` and every other path of the playlist `moved` or
+# that one file comes back `picked` and every other entry of the playlist `moved` or
 # `found`, with no second dialog.
 #
 # usage: drive_relink_demo.sh DEMO-SCRIPT KORVANE
@@ -14,7 +14,7 @@ set -u
 
 demo_script=$1
 tool=$2
-title_pattern='^Locate Festival \[music\.flac\]$'
+title_pattern='^Locate was in .*/Artist B/Live \(1 of 1\) \[Encore\.flac\]$'
 
 require_programs Xvfb xdotool zenity
 
@@ -82,8 +82,9 @@ demo_pid=
 cat "$scratch/demo.log"
 
 [ "$status" -eq 0 ] || { echo "the demonstration exited with $status"; exit 1; }
-results=$(grep -c '	\(picked\|moved\|found\|valid\|missing\)$' "$scratch/demo.log")
-picked=$(grep -c "^$pick	picked\$" "$scratch/demo.log")
-others=$(grep -c '	\(moved\|found\)$' "$scratch/demo.log")
-[ "$results" -eq 7 ] && [ "$picked" -eq 1 ] && [ "$others" -eq 6 ] ||
-    { echo "expected the pick and six paths moved or found"; exit 1; }
+# The report: PLAYLIST:LINE, outcome, old entry, new entry.
+results=$(grep -c '^favourites\.m3u8:[0-9]*	' "$scratch/demo.log")
+picked=$(grep -c '	picked	.*Encore (live)\.flac$' "$scratch/demo.log")
+others=$(grep -c '^favourites\.m3u8:[0-9]*	\(moved\|found\)	' "$scratch/demo.log")
+[ "$results" -eq 6 ] && [ "$picked" -eq 1 ] && [ "$others" -eq 5 ] ||
+    { echo "expected the pick and five entries moved or found"; exit 1; }

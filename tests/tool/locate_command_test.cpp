@@ -24,25 +24,31 @@ protected:
 
 TEST_F(LocateCommandTest, AMixedListIsAnsweredPathByPathInItsOrder)
 {
-    SKIP_UNLESS_THE_DIALOG_HAS_A_STAND_IN();
     const std::string valid = Tree().File("here/kept.wav");
-    Tree().File("library/clip.wav");
+    const std::string named = Tree().File("library/clip.wav"), shelved = Tree().File("shelf/library/clip2.wav");
     ASSERT_EQ(Run({"add-location", Tree().Path("library")}).exitCode, 0);
+    ASSERT_EQ(Run({"add-location", Tree().Path("shelf/library")}).exitCode, 0);
     MakeMovedTree();
     Pick("x.wav", New("Show/a/x.wav"));
 
-    const ProgramRun run = Run({"locate", valid, Tree().Path("gone/clip.wav"), Old("Show/a/x.wav"),
-                                Old("Show/b/y.wav"), Tree().Path("gone/nowhere.wav")});
-    EXPECT_EQ(run.exitCode, 1); // one path stays missing
+    const ProgramRun run = Run({"locate", valid, Tree().Path("gone/clip.wav"), Tree().Path("library/clip2.wav"),
+                                Old("Show/a/x.wav"), Old("Show/b/y.wav"), Tree().Path("gone/nowhere.wav")});
+    EXPECT_EQ(run.exitCode, 1); // one path stays missing, one uncertain
     EXPECT_EQ(Lines(run.output), (std::vector<std::string>{
                                      valid + "\tvalid",
-                                     Tree().Path("library/clip.wav") + "\tfound",
+                                     // Only the name is the same: not taken, but shown.
+                                     Tree().Path("gone/clip.wav") + "\tuncertain\t" + named,
+                                     shelved + "\tfound",
                                      New("Show/a/x.wav") + "\tpicked",
                                      New("Show/b/y.wav") + "\tmoved",
                                      Tree().Path("gone/nowhere.wav") + "\tmissing",
                                  }));
-    EXPECT_EQ(run.errorOutput, "");
-    EXPECT_EQ(Dialogs(), (std::vector<std::string>{"Locate media [x.wav]", "Locate media [nowhere.wav]"}));
+    EXPECT_EQ(Lines(run.errorOutput),
+              std::vector<std::string>{"korvane locate: 6 entries: 1 valid, 1 found, 1 picked, 1 moved, 1 uncertain, "
+                                       "1 missing" + run.errorOutput.substr(run.errorOutput.rfind(" ("), 9)});
+    EXPECT_EQ(Dialogs(),
+              (std::vector<std::string>{"Locate was in " + Old("Show/a") + " (1 of 3) [x.wav]",
+                                        "Locate was in " + Tree().Path("gone") + " (3 of 3) [nowhere.wav]"}));
 
     const ProgramRun resolved = Run({"locate", valid, Old("Show/a/x.wav")});
     EXPECT_EQ(resolved.exitCode, 0);
@@ -50,7 +56,6 @@ TEST_F(LocateCommandTest, AMixedListIsAnsweredPathByPathInItsOrder)
 
 TEST_F(LocateCommandTest, OnePickRelinksAWholeMovedTreeForThatRunAndItsDirectoryIsRemembered)
 {
-    SKIP_UNLESS_THE_DIALOG_HAS_A_STAND_IN();
     MakeMovedTree();
     Pick("x.wav", New("Show/a/x.wav"));
     const std::string list = Old("Show/a/x.wav") + "\n" + Old("Show/a/x2.wav") + "\n" + Old("Show/b/y.wav") + "\n" +
@@ -66,15 +71,16 @@ TEST_F(LocateCommandTest, OnePickRelinksAWholeMovedTreeForThatRunAndItsDirectory
                                  }));
     EXPECT_EQ(Dialogs().size(), 1u);
 
-    // The next run starts without the learned roots: a file of another directory is asked
-    // for again. The component remembers the picked directory for the category, so its
-    // files are found there, which teaches the root anew.
+    // The next run of the category starts from the moved tree that this one learned; in
+    // another category nothing was learned, and the dialog asks.
     const ProgramRun next = Run(
         {"locate", "--category", "Audio", Old("Show/b/y.wav"), Old("Show/a/x2.wav"), Old("Show/b/c/z.wav")});
-    EXPECT_EQ(next.exitCode, 1);
-    EXPECT_EQ(Lines(next.output), (std::vector<std::string>{Old("Show/b/y.wav") + "\tmissing",
-                                                            New("Show/a/x2.wav") + "\tfound",
+    EXPECT_EQ(next.exitCode, 0);
+    EXPECT_EQ(Lines(next.output), (std::vector<std::string>{New("Show/b/y.wav") + "\tmoved",
+                                                            New("Show/a/x2.wav") + "\tmoved",
                                                             New("Show/b/c/z.wav") + "\tmoved"}));
+    EXPECT_EQ(Dialogs().size(), 1u);
+    EXPECT_EQ(Run({"locate", "--category", "Video", Old("Show/b/y.wav")}).exitCode, 1);
     EXPECT_EQ(Dialogs().size(), 2u);
 }
 
@@ -95,7 +101,6 @@ TEST_F(LocateCommandTest, ADirectoryGivenBeforehandRelinksTheTreeWithoutAnyDialo
 
 TEST_F(LocateCommandTest, APickThatSharesNoTailOrFollowingTurnedOffTeachesNothing)
 {
-    SKIP_UNLESS_THE_DIALOG_HAS_A_STAND_IN();
     MakeMovedTree();
     Tree().File("elsewhere/take-1.wav");
     Pick("x.wav", Tree().Path("elsewhere/take-1.wav")); // another file of another name
@@ -113,7 +118,6 @@ TEST_F(LocateCommandTest, APickThatSharesNoTailOrFollowingTurnedOffTeachesNothin
 
 TEST_F(LocateCommandTest, APathThatStillExistsStaysEvenUnderAMovedRoot)
 {
-    SKIP_UNLESS_THE_DIALOG_HAS_A_STAND_IN();
     MakeMovedTree();
     const std::string stayed = Tree().File("old/Show/b/y.wav"); // a copy left behind
     Pick("x.wav", New("Show/a/x.wav"));
@@ -124,7 +128,6 @@ TEST_F(LocateCommandTest, APathThatStillExistsStaysEvenUnderAMovedRoot)
 
 TEST_F(LocateCommandTest, AListWrittenOnWindowsIsRelinkedOnThisSystem)
 {
-    SKIP_UNLESS_THE_DIALOG_HAS_A_STAND_IN();
     MakeMovedTree();
     Pick("x.wav", New("Show/a/x.wav"));
     const ProgramRun run = Run({"locate"}, "D:\\Media\\Show\\a\\x.wav\r\nD:\\Media\\Show\\b\\c\\z.wav\r\n");
@@ -147,7 +150,7 @@ TEST_F(LocateCommandTest, APlaylistKeepsItsCommentsAndLosesItsBlankLines)
 TEST_F(LocateCommandTest, NulSeparatedPathsMayHoldLineBreaksAndStartWithHashes)
 {
     // Windows allows no line break in a file name.
-    const std::string broken = Tree().File(kDialogHasStandIn ? "odd/line\nbreak.wav" : "odd/line break.wav");
+    const std::string broken = Tree().File(kWindows ? "odd/line break.wav" : "odd/line\nbreak.wav");
     const std::string hashed = Tree().File("odd/#1.wav");
     const ProgramRun run = Run({"locate", "--null"}, broken + '\0' + hashed);
     EXPECT_EQ(run.exitCode, 0);
@@ -156,14 +159,14 @@ TEST_F(LocateCommandTest, NulSeparatedPathsMayHoldLineBreaksAndStartWithHashes)
 
 TEST_F(LocateCommandTest, APathThatIsNoTextIsLeftMissingWithAMessage)
 {
-    if (!kDialogHasStandIn)
-        GTEST_SKIP() << "a Windows code page reads these bytes as text, and the dialog has no stand-in here";
+    if (kWindows)
+        GTEST_SKIP() << "a Windows code page reads these bytes as text";
     // Its wide form would hold a replacement character, naming another file.
     const std::string broken = Tree().File("odd/caf\xE9.wav"); // Latin-1, not UTF-8
     const ProgramRun run = Run({"locate", broken});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.output, broken + "\tmissing\n");
-    EXPECT_EQ(run.errorOutput, "korvane locate: not a path in the system's text encoding: " + broken + "\n");
+    EXPECT_EQ(Lines(run.errorOutput).front(), "korvane locate: not a path in the system's text encoding: " + broken);
     EXPECT_TRUE(Dialogs().empty());
 }
 
@@ -177,16 +180,16 @@ TEST_F(LocateCommandTest, GivenPathsLeaveStandardInputUnread)
 
 TEST_F(LocateCommandTest, TheDialogNamesTheMediaAndOffersTheFilter)
 {
-    SKIP_UNLESS_THE_DIALOG_HAS_A_STAND_IN();
     const ProgramRun run = Run({"locate", "--description", "Take 1", "--filter", "Wave|*.wav||",
                                 Tree().Path("gone/x.wav")});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(Dialogs(), std::vector<std::string>{"Locate Take 1 [x.wav]"});
+    EXPECT_EQ(Dialogs(),
+              std::vector<std::string>{"Locate Take 1, was in " + Tree().Path("gone") + " (1 of 1) [x.wav]"});
 }
 
 TEST_F(LocateCommandTest, WithoutItsLibraryTheToolSaysSoAndTriesNothing)
 {
-    if (!kDialogHasStandIn)
+    if (kWindows)
         GTEST_SKIP() << "COM finds the library through the class registry, wherever the tool is";
     // The tool alone, in a directory without the library, on no library path.
     const std::string lonely = Tree().Path("bin/korvane");

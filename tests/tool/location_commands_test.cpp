@@ -89,7 +89,73 @@ TEST_F(LocationCommandsTest, TheComponentKeepsUsingWhatPruneLeftAndAppendsAfterI
     const std::string later = Remember("later");
     EXPECT_EQ(Run({"list"}).output, "(default)\n  " + later + "\n  " + kept + "\n");
     const std::string clip = Tree().File("kept/clip.wav");
-    EXPECT_EQ(Run({"locate", Tree().Path("old/clip.wav")}).output, clip + "\tfound\n");
+    EXPECT_EQ(Run({"locate", Tree().Path("old/kept/clip.wav")}).output, clip + "\tfound\n");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LocationCommandsTest, AMovedTreeIsRememberedListedUsedPrunedAndForgotten)
+{
+    for (const char *file : {"new/Show/a/x.wav", "new/Show/b/y.wav", "elsewhere/Take/t.wav"})
+        Tree().File(file);
+    // A search teaches where the tree went; the next run uses it without one.
+    const ProgramRun learning = Run({"locate", "--no-dialog", "--category", "Audio", "--search",
+                                     Tree().Path("new"), Tree().Path("old/Show/a/x.wav"),
+                                     Tree().Path("elsewhere-old/Take/t.wav")});
+    ASSERT_EQ(learning.exitCode, 1) << learning.errorOutput; // t.wav is not under the searched folder
+    const std::string from = Tree().Path("old") + kSeparator, to = Tree().Path("new") + kSeparator;
+    const std::string listed = Run({"list", "--category", "Audio"}).output;
+    EXPECT_NE(listed.find("Audio: moved trees\n  " + from + " -> " + to + "\n"), std::string::npos) << listed;
+    EXPECT_EQ(Run({"locate", "--no-dialog", "--category", "Audio", Tree().Path("old/Show/b/y.wav")}).output,
+              Tree().Path("new/Show/b/y.wav") + "\tmoved\n");
+
+    // Another move, whose new place then goes away: prune forgets it, and only it.
+    ASSERT_EQ(Run({"locate", "--no-dialog", "--category", "Audio", "--search", Tree().Path("elsewhere"),
+                   Tree().Path("elsewhere-old/Take/t.wav")})
+                  .exitCode,
+              0);
+    fs::remove_all(Tree().Path("elsewhere"));
+    const ProgramRun pruned = Run({"prune", "--category", "Audio"});
+    EXPECT_EQ(pruned.exitCode, 0);
+    EXPECT_NE(pruned.output.find("removed\t" + Tree().Path("elsewhere-old") + kSeparator + " -> "),
+              std::string::npos) << pruned.output;
+    EXPECT_NE(Run({"list"}).output.find(from + " -> " + to), std::string::npos);
+
+    // forget takes the prefix with or without its separator, and says so when there is none.
+    const ProgramRun forgotten = Run({"forget", "--category", "Audio", Tree().Path("old")});
+    EXPECT_EQ(forgotten.exitCode, 0) << forgotten.errorOutput;
+    EXPECT_EQ(Run({"list", "--category", "Audio"}).output.find("moved trees"), std::string::npos);
+    const ProgramRun unknown = Run({"forget", "--category", "Audio", Tree().Path("old")});
+    EXPECT_EQ(unknown.exitCode, 1);
+    EXPECT_NE(unknown.errorOutput.find("no move from"), std::string::npos);
+    EXPECT_EQ(Run({"locate", "--no-dialog", "--category", "Audio", Tree().Path("old/Show/b/y.wav")}).exitCode, 1);
+}
+
+TEST_F(LocationCommandsTest, AddLocationTakesOnlyADirectory)
+{
+    const std::string file = Tree().File("clip.wav");
+    struct Case {
+        std::vector<std::string> arguments;
+        int exitCode;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{""}, 2, "empty text"},
+        {{file}, 2, "is a file, not a directory"},
+        {{Tree().Path("unmounted")}, 2, "does not exist (--force"},
+        {{"--force", Tree().Path("unmounted")}, 0, "does not exist now; remembered all the same"},
+    };
+    for (const Case &c : cases) {
+        std::vector<std::string> arguments = {"add-location"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const ProgramRun run = Run(arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode) << testing::PrintToString(c.arguments);
+        EXPECT_NE(run.errorOutput.find(c.message), std::string::npos) << run.errorOutput;
+    }
+    EXPECT_EQ(Run({"list"}).output,
+              "(default)\n  " + Tree().Path("unmounted") + kSeparator + "\t(no longer exists)\n");
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 // `korvane register` and `unregister` run the library's own self-registration.
+#include "registry_key.h"
 #include "tests/tool/support/tool_test.h"
 
 namespace {
@@ -9,11 +10,8 @@ constexpr char kClassKey[] = "CLSID\\{D7E24B73-47BE-11D0-8D59-00A024715F2D}";
 
 bool ClassRegistered()
 {
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_CLASSES_ROOT, kClassKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
-        return false;
-    RegCloseKey(key);
-    return true;
+    RegistryKey key;
+    return RegOpenKeyExA(HKEY_CLASSES_ROOT, kClassKey, 0, KEY_READ, key.Receive()) == ERROR_SUCCESS;
 }
 
 TEST_F(RegistrationCommandTest, RegisterEntersTheClassAndUnregisterTakesItOut)

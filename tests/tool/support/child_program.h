@@ -20,6 +20,7 @@ struct ProgramRun {
 
 // Runs `program` with `arguments`, `input` on its standard input and this process's
 // environment changed by `environment`, and waits for it to end. The streams go through
-// files in `scratchDirectory`, so that no pipe fills while nobody reads it.
+// files in `scratchDirectory`, so that no pipe fills while nobody reads it. Windows: a
+// program still running after 30 s is ended (its exitCode stays -1).
 ProgramRun RunProgram(const std::string &program, const std::vector<std::string> &arguments, const std::string &input,
                       const std::vector<EnvironmentChange> &environment, const std::string &scratchDirectory);

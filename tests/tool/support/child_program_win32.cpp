@@ -1,5 +1,7 @@
 #include "tests/tool/support/child_program.h"
 
+#include "tests/support/windows_command_line.h"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -9,6 +11,10 @@
 #include <map>
 
 namespace {
+
+// Every run of the tool ends within a second or two. One that waits (a dialog that opened
+// after all, with nobody to answer it) is ended, and its test fails on what it finds.
+constexpr DWORD kRunLimitMilliseconds = 30000;
 
 // A program's output with its text lines' CR LF read as LF, as the tests compare lines.
 std::string ReadOutput(const std::string &path)
@@ -20,25 +26,6 @@ std::string ReadOutput(const std::string &path)
         if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n'))
             lines += text[i];
     return lines;
-}
-
-// One argument as the C runtime's command-line parser reads it back: quoted, with the
-// backslashes before a quote doubled and the quote escaped.
-std::string Quoted(const std::string &argument)
-{
-    std::string quoted = "\"";
-    size_t backslashes = 0;
-    for (const char c : argument) {
-        if (c == '\\') {
-            ++backslashes;
-            continue;
-        }
-        quoted.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
-        backslashes = 0;
-        quoted += c;
-    }
-    quoted.append(backslashes * 2, '\\');
-    return quoted + "\"";
 }
 
 // The environment block: this process's variables with the changes, sorted by name
@@ -85,9 +72,9 @@ ProgramRun RunProgram(const std::string &program, const std::vector<std::string>
                       errorPath = scratchDirectory + "\\stderr";
     std::ofstream(inputPath, std::ios::binary) << input;
 
-    std::string commandLine = Quoted(program);
-    for (const std::string &argument : arguments)
-        commandLine += " " + Quoted(argument);
+    std::vector<std::string> command = {program};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    std::string commandLine = CommandLine(command);
     std::string block = EnvironmentBlock(environment);
 
     STARTUPINFOA startup{};
@@ -107,13 +94,20 @@ ProgramRun RunProgram(const std::string &program, const std::vector<std::string>
     if (!created)
         return run;
     run.started = true;
-    WaitForSingleObject(process.hProcess, INFINITE);
+    const bool ended = WaitForSingleObject(process.hProcess, kRunLimitMilliseconds) == WAIT_OBJECT_0;
     DWORD exitCode = 0;
-    if (GetExitCodeProcess(process.hProcess, &exitCode))
+    if (!ended) {
+        TerminateProcess(process.hProcess, 1);
+        WaitForSingleObject(process.hProcess, INFINITE);
+    } else if (GetExitCodeProcess(process.hProcess, &exitCode)) {
         run.exitCode = static_cast<int>(exitCode);
+    }
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
     run.output = ReadOutput(outputPath);
     run.errorOutput = ReadOutput(errorPath);
+    if (!ended)
+        run.errorOutput += "\n[the program did not end within " + std::to_string(kRunLimitMilliseconds / 1000) +
+                           " s and was ended]\n";
     return run;
 }

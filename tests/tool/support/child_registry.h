@@ -2,8 +2,9 @@
 // with no remembered locations when the test starts, and left so when it ends.
 //
 // Linux: a registry sandbox, whose XDG_CONFIG_HOME the child inherits. Windows: the
-// emulator's prefix is the test run's own, and its current user's locations are cleared
-// (the test program's cases hold a lock on them, so that they take turns).
+// emulator's prefix is the test run's own, and what its current user remembers of korvane
+// (locations and moves) is cleared (the test program's cases hold a lock on it, so that
+// they take turns), and the tool's runs are told to load the common dialog's stand-in.
 #pragma once
 
 #include <optional>

@@ -2,20 +2,33 @@
 
 namespace {
 
-constexpr char kLocationsKey[] = "Software\\Brevant\\Shared Tools\\Korvane\\Locations";
+// What the component and the tool remember for the user: the locations and the moves.
+constexpr const char *kRememberedKeys[] = {"Software\\Brevant\\Shared Tools\\Korvane\\Locations",
+                                           "Software\\Brevant\\Shared Tools\\Korvane\\Moves"};
+// Wine's load order for the tool's own runs: the common dialog's stand-in beside the
+// library first (tests/tool/dialog_stand_in), then Wine's. Other programs keep Wine's.
+constexpr char kToolDllOverridesKey[] = "Software\\Wine\\AppDefaults\\korvane.exe\\DllOverrides";
+constexpr char kStandInFirst[] = "native,builtin";
 
-bool ClearLocations()
+bool ClearRemembered()
 {
-    const LONG result = RegDeleteTreeA(HKEY_CURRENT_USER, kLocationsKey);
-    return result == ERROR_SUCCESS || result == ERROR_FILE_NOT_FOUND;
+    bool cleared = true;
+    for (const char *key : kRememberedKeys) {
+        const LONG result = RegDeleteTreeA(HKEY_CURRENT_USER, key);
+        cleared = cleared && (result == ERROR_SUCCESS || result == ERROR_FILE_NOT_FOUND);
+    }
+    return cleared;
 }
 
 } // namespace
 
 ChildRegistry::ChildRegistry()
 {
-    if (!ClearLocations())
-        m_problem = "cannot clear the current user's remembered locations";
+    if (!ClearRemembered())
+        m_problem = "cannot clear what the current user's registry remembers of korvane";
+    else if (RegSetKeyValueA(HKEY_CURRENT_USER, kToolDllOverridesKey, "comdlg32", REG_SZ, kStandInFirst,
+                             sizeof kStandInFirst) != ERROR_SUCCESS)
+        m_problem = "cannot put the common dialog's stand-in first for the tool";
 }
 
-ChildRegistry::~ChildRegistry() { ClearLocations(); }
+ChildRegistry::~ChildRegistry() { ClearRemembered(); }

@@ -1,11 +1,12 @@
 // Running the built korvane tool on real files in a temporary tree, with a registry of
 // the test's own, as a person runs it.
 //
-// Linux: the locate dialog is the component's real one; the program it starts is a
-// stand-in found first on PATH, which answers from the picks that the test gave and
-// cancels every other dialog. Windows: the common dialog has no stand-in, so tests that
-// would open it are skipped there (its window is driven in the dialog's end-to-end test);
-// the component is registered before each test, as COM needs it to be.
+// The locate dialog is the component's real one, and the person at it a stand-in that
+// answers from the picks that the test gave and cancels every other dialog. Linux: the
+// stand-in is the dialog program found first on PATH. Windows: it is the common dialog
+// itself, a comdlg32.dll beside the library that the tool's runs load before Wine's own
+// (child_registry.h; the real window is driven in the dialog's end-to-end test); the
+// component is registered before each test, as COM needs it to be.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -20,17 +21,12 @@
 #include "tests/tool/support/child_registry.h"
 
 #ifdef _WIN32
-inline constexpr bool kDialogHasStandIn = false;
+inline constexpr bool kWindows = true;
 inline constexpr char kSeparator = '\\';
 #else
-inline constexpr bool kDialogHasStandIn = true;
+inline constexpr bool kWindows = false;
 inline constexpr char kSeparator = '/';
 #endif
-
-// For a test that opens the locate dialog.
-#define SKIP_UNLESS_THE_DIALOG_HAS_A_STAND_IN()                                                                      \
-    if (!kDialogHasStandIn)                                                                                          \
-    GTEST_SKIP() << "the common dialog has no stand-in here"
 
 class ToolTest : public testing::Test {
 protected:
@@ -40,7 +36,7 @@ protected:
         std::filesystem::create_directories(m_tree.Path("run"));
         std::ofstream(PicksFile()).close();
         std::ofstream(DialogsFile()).close();
-        if (!kDialogHasStandIn) {
+        if (kWindows) {
             const ProgramRun registered = Run({"register"});
             ASSERT_EQ(registered.exitCode, 0) << registered.errorOutput;
         }
@@ -55,19 +51,19 @@ protected:
     ProgramRun RunProgramAt(const std::string &program, const std::vector<std::string> &arguments,
                             const std::string &input)
     {
-        std::vector<EnvironmentChange> environment;
-        if (kDialogHasStandIn) {
+        std::vector<EnvironmentChange> environment = {
+            {"KORVANE_TEST_PICKS", PicksFile()},
+            {"KORVANE_TEST_DIALOGS", DialogsFile()},
+        };
+        if (!kWindows) {
             const char *path = std::getenv("PATH");
-            environment = {
-                {"PATH", std::string(KORVANE_DIALOG_STAND_IN_DIRECTORY) + ":" + (path ? path : "/usr/bin:/bin")},
-                // The stand-in draws nothing; the component asks only that a display be named.
-                {"DISPLAY", ":korvane-test"},
-                {"WAYLAND_DISPLAY", std::nullopt},
-                // The stand-in is the dialog program; a desktop portal of the machine is not asked.
-                {"KORVANE_DIALOG", "zenity"},
-                {"KORVANE_TEST_PICKS", PicksFile()},
-                {"KORVANE_TEST_DIALOGS", DialogsFile()},
-            };
+            environment.push_back(
+                {"PATH", std::string(KORVANE_DIALOG_STAND_IN_DIRECTORY) + ":" + (path ? path : "/usr/bin:/bin")});
+            // The stand-in draws nothing; the component asks only that a display be named.
+            environment.push_back({"DISPLAY", ":korvane-test"});
+            environment.push_back({"WAYLAND_DISPLAY", std::nullopt});
+            // The stand-in is the dialog program; a desktop portal of the machine is not asked.
+            environment.push_back({"KORVANE_DIALOG", "zenity"});
         }
         ProgramRun run = RunProgram(program, arguments, input, environment, m_tree.Path("run"));
         EXPECT_TRUE(run.started) << program;

@@ -1,0 +1,76 @@
+// A save while another process holds the registry update lock past the save's bound.
+// Windows: the lock is the session's mutex, which every test process takes, so this program
+// runs alone.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "registry_update_lock.h"
+#include "store/location_layout.h"
+#include "support/foreign_update.h"
+#include "support/locator_objects.h"
+#include "support/registry_keys.h"
+#include "support/registry_sandbox.h"
+
+namespace {
+
+class HeldUpdateLockTest : public RegistrySandboxTest {
+protected:
+    static std::vector<std::string> Stored(const std::string &category)
+    {
+        std::vector<std::string> texts;
+        ScopedKey key = CreateKey(HKEY_CURRENT_USER, CategoryKeyPath(category).c_str());
+        for (const std::string &name : ValueNames(key)) {
+            const std::string bytes = ValueBytes(key, name.c_str());
+            texts.push_back(bytes.substr(0, bytes.find('\0')));
+        }
+        std::sort(texts.begin(), texts.end());
+        return texts;
+    }
+    static void EndACycle()
+    {
+        ILocateMedia *locator = CreateLocator();
+        ASSERT_NE(locator, nullptr);
+        locator->Release();
+    }
+};
+
+// Another process holds the update lock past the save's bound: the save writes nothing,
+// returns within its bound, and keeps its additions, which the next cycle saves.
+TEST_F(HeldUpdateLockTest, ASaveThatCannotHaveTheLockKeepsItsAdditionsForTheNext)
+{
+    std::vector<std::string> theirs, mine;
+    for (int i = 0; i < 50; ++i) {
+        theirs.push_back("T:\\theirs\\" + std::to_string(i) + "\\");
+        mine.push_back("M:\\mine\\" + std::to_string(i) + "\\");
+    }
+    ForeignUpdate other("Video", theirs);
+    ASSERT_TRUE(other.Holding());
+    ILocateMedia *locator = CreateLocator();
+    for (const std::string &location : mine)
+        EXPECT_EQ(locator->AddLocation(Wide(location).c_str(), Wide("Video").c_str()), S_OK);
+    const auto started = std::chrono::steady_clock::now();
+    locator->Release();
+    EXPECT_LT(std::chrono::steady_clock::now() - started,
+              std::chrono::milliseconds(kRegistryUpdateWaitMilliseconds) + std::chrono::seconds(5));
+    EXPECT_TRUE(LocationStore::s_bLocationsChanged);
+    // The store keeps every addition (on Windows the load also saw the other's writes,
+    // which stand as soon as they are made).
+    const std::vector<std::string> held = StoredLocations("Video");
+    ASSERT_GE(held.size(), mine.size());
+    EXPECT_TRUE(std::equal(mine.begin(), mine.end(), held.end() - static_cast<std::ptrdiff_t>(mine.size())));
+
+    ASSERT_TRUE(other.Finish());
+    EXPECT_EQ(Stored("Video").size(), theirs.size());
+    EndACycle();
+    EXPECT_FALSE(LocationStore::s_bLocationsChanged);
+    std::vector<std::string> everything = theirs;
+    everything.insert(everything.end(), mine.begin(), mine.end());
+    std::sort(everything.begin(), everything.end());
+    EXPECT_EQ(Stored("Video"), everything);
+}
+
+} // namespace

@@ -1,0 +1,84 @@
+// A save when the storage under the registry fails: what the save answers, what a fresh
+// connection finds stored, and what the next save does. Nothing is ever lost: a failed save
+// writes none of its additions and keeps them, and the next save writes them once.
+#include <sqlite3.h>
+
+#include <map>
+#include <string>
+
+#include "posix/registry_database_test_helper.h"
+#include "store/location_persistence.h"
+#include "support/faulty_vfs.h"
+#include "support/locator_objects.h"
+#include "support/registry_keys.h"
+#include "support/registry_sandbox.h"
+
+namespace {
+
+constexpr char kVideo[] = "Software\\Brevant\\Shared Tools\\Korvane\\Locations\\Video";
+
+std::map<std::string, std::string> StoredVideo()
+{
+    std::map<std::string, std::string> values;
+    ScopedKey key;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, kVideo, 0, KEY_READ, key.Receive()) != ERROR_SUCCESS)
+        return values;
+    for (const std::string &name : ValueNames(key)) {
+        const std::string bytes = ValueBytes(key, name.c_str());
+        values[name] = bytes.substr(0, bytes.find('\0'));
+    }
+    return values;
+}
+
+using StorageFaultTest = RegistrySandboxTest;
+
+TEST_F(StorageFaultTest, AFailedSaveWritesNoneOfItsAdditionsAndTheNextWritesThem)
+{
+    const std::map<std::string, std::string> before{{"0", "A\\"}};
+    const std::map<std::string, std::string> after{{"0", "A\\"}, {"1", "B\\"}};
+    const struct {
+        const char *what;
+        StorageFault fault;
+        LONG answer;
+    } cases[] = {
+        {"a full disk", {FileMethod::Write, 0, SQLITE_FULL, true}, ERROR_DISK_FULL},
+        {"a write error", {FileMethod::Write, 0, SQLITE_IOERR_WRITE, true}, ERROR_REGISTRY_IO_FAILED},
+        {"a write error after the first page", {FileMethod::Write, 1, SQLITE_IOERR_WRITE, false},
+         ERROR_REGISTRY_IO_FAILED},
+        {"a failed sync at commit", {FileMethod::Sync, 0, SQLITE_IOERR_FSYNC, true}, ERROR_REGISTRY_IO_FAILED},
+        {"a read error", {FileMethod::Read, 0, SQLITE_IOERR_READ, true}, ERROR_REGISTRY_IO_FAILED},
+        {"a database that cannot be opened", {FileMethod::Open, 0, SQLITE_CANTOPEN, true}, ERROR_CANTOPEN},
+        {"a lock that stays refused", {FileMethod::Lock, 0, SQLITE_BUSY, true}, ERROR_BUSY},
+        {"a lock refused once", {FileMethod::Lock, 0, SQLITE_BUSY, false}, ERROR_SUCCESS},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.what);
+        ASSERT_EQ(DeleteRegistryTree(HKEY_CURRENT_USER, "Software"), S_OK);
+        {
+            ScopedKey video = CreateKey(HKEY_CURRENT_USER, kVideo);
+            ASSERT_EQ(SetValue(video, "0", REG_SZ, std::string_view("A\\", 3)), ERROR_SUCCESS);
+        }
+        ILocateMedia *locator = CreateLocator();
+        ASSERT_EQ(locator->AddLocation(Wide("B\\").c_str(), Wide("Video").c_str()), S_OK);
+        RegistryDatabaseTestHelper::CloseDatabase(); // the save reads and writes through a new connection
+        LONG answer = ERROR_SUCCESS;
+        {
+            FaultyStorage storage;
+            storage.Arm(row.fault);
+            {
+                SharedStateLock shared;
+                answer = SaveLocations();
+            }
+            EXPECT_TRUE(storage.Struck());
+            RegistryDatabaseTestHelper::CloseDatabase();
+        }
+        EXPECT_EQ(answer, row.answer);
+        EXPECT_EQ(LocationStore::s_bLocationsChanged, answer != ERROR_SUCCESS);
+        EXPECT_EQ(StoredVideo(), answer == ERROR_SUCCESS ? after : before);
+        locator->Release(); // the next save
+        EXPECT_FALSE(LocationStore::s_bLocationsChanged);
+        EXPECT_EQ(StoredVideo(), after);
+    }
+}
+
+} // namespace

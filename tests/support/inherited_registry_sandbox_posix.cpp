@@ -1,0 +1,3 @@
+#include "support/inherited_registry_sandbox.h"
+
+bool EnterInheritedRegistrySandbox() { return true; }

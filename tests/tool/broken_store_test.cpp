@@ -1,0 +1,158 @@
+// The tool over a registry database that cannot serve: each command says which file and
+// why in one line and exits non-zero, and a file that is not ours is left as it was.
+// Linux only: the database is ours to break.
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+
+#include "tests/tool/support/tool_test.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Contents(const fs::path &path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+void MakeDatabase(const fs::path &path, const char *sql)
+{
+    sqlite3 *database = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &database), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(database, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(database);
+}
+
+class BrokenStoreTest : public ToolTest {
+public:
+    fs::path Directory() const { return fs::path(std::getenv("XDG_CONFIG_HOME")) / "korvane"; }
+    fs::path Database() const { return Directory() / "registry.sqlite3"; }
+
+    // The tool as a user without the administrator's way past file modes runs it.
+    ProgramRun RunAsUser(const std::vector<std::string> &arguments)
+    {
+        if (geteuid() != 0)
+            return Run(arguments);
+        std::vector<std::string> wrapped{"--bounding-set", "-dac_override,-dac_read_search", "--", KORVANE_TOOL_PATH};
+        wrapped.insert(wrapped.end(), arguments.begin(), arguments.end());
+        return RunProgramAt("/usr/bin/setpriv", wrapped, "");
+    }
+
+    std::string Remember(const std::string &relative)
+    {
+        fs::create_directories(Tree().Path(relative));
+        const ProgramRun run = RunAsUser({"add-location", Tree().Path(relative)});
+        EXPECT_EQ(run.exitCode, 0) << run.errorOutput;
+        return Tree().Path(relative) + "/";
+    }
+};
+
+TEST_F(BrokenStoreTest, EachCommandNamesTheDatabaseAndTheCause)
+{
+    const struct {
+        const char *what;
+        std::function<void(BrokenStoreTest &)> breakIt;
+        const char *cause;
+        bool untouched; // the file is not ours, and stays as it was
+    } cases[] = {
+        {"garbage", [](BrokenStoreTest &t) { std::ofstream(t.Database()) << std::string(4096, 'x'); },
+         "not a registry database of this program", true},
+        {"a truncated database",
+         [](BrokenStoreTest &t) {
+             t.Remember("stored");
+             fs::resize_file(t.Database(), 100);
+         },
+         "not a registry database of this program", false},
+        {"a directory", [](BrokenStoreTest &t) { fs::create_directories(t.Database()); },
+         "not a registry database of this program", false},
+        {"another version", [](BrokenStoreTest &t) { MakeDatabase(t.Database(), "PRAGMA user_version = 7"); },
+         "not a registry database of this program", true},
+        {"another program's",
+         [](BrokenStoreTest &t) {
+             MakeDatabase(t.Database(), "CREATE TABLE theirs (x); INSERT INTO theirs VALUES (1)");
+         },
+         "not a registry database of this program", true},
+        {"a directory of another user",
+         [](BrokenStoreTest &t) {
+             fs::create_directories(t.Directory());
+             ASSERT_EQ(chown(t.Directory().c_str(), 65534, 65534), 0);
+             fs::permissions(t.Directory(), fs::perms::all);
+         },
+         "not safe", false},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.what);
+        fs::remove_all(Directory());
+        if (std::string(row.what) == "a directory of another user" && geteuid() != 0)
+            continue; // only the administrator can give a directory to another user
+        fs::create_directories(Directory());
+        fs::permissions(Directory(), fs::perms::owner_all);
+        row.breakIt(*this);
+        const std::string before = fs::is_regular_file(Database()) ? Contents(Database()) : "";
+        fs::create_directories(Tree().Path("media"));
+        for (const std::vector<std::string> &command :
+             {std::vector<std::string>{"list"}, {"prune"}, {"add-location", Tree().Path("media")}}) {
+            SCOPED_TRACE(command.front());
+            const ProgramRun run = Run(command);
+            EXPECT_EQ(run.exitCode, 1);
+            EXPECT_NE(run.errorOutput.find(Database().string() + ": "), std::string::npos) << run.errorOutput;
+            EXPECT_NE(run.errorOutput.find(row.cause), std::string::npos) << run.errorOutput;
+            EXPECT_EQ(run.errorOutput.find("busy"), std::string::npos) << run.errorOutput;
+        }
+        if (row.untouched) {
+            EXPECT_EQ(Contents(Database()), before);
+            EXPECT_FALSE(fs::exists(Database().string() + "-wal"));
+        }
+    }
+}
+
+TEST_F(BrokenStoreTest, AReadOnlyDatabaseIsReadAndRefusesAdditionsSayingSo)
+{
+    const struct {
+        const char *what;
+        std::function<void(BrokenStoreTest &)> makeReadOnly;
+    } cases[] = {
+        {"a read-only file", [](BrokenStoreTest &t) { fs::permissions(t.Database(), fs::perms::owner_read); }},
+        {"an unwritable shared-memory file",
+         [](BrokenStoreTest &t) {
+             const fs::path sharedMemory = t.Database().string() + "-shm";
+             std::ofstream{sharedMemory};
+             fs::permissions(sharedMemory, fs::perms::owner_read);
+         }},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.what);
+        fs::remove_all(Directory());
+        const std::string stored = Remember("stored");
+        row.makeReadOnly(*this);
+        fs::create_directories(Tree().Path("new"));
+
+        const ProgramRun added = RunAsUser({"add-location", Tree().Path("new")});
+        EXPECT_EQ(added.exitCode, 1);
+        EXPECT_NE(added.errorOutput.find(Database().string() + ": it may be read but not written"), std::string::npos)
+            << added.errorOutput;
+        const ProgramRun list = RunAsUser({"list"});
+        EXPECT_EQ(list.exitCode, 0) << list.errorOutput;
+        EXPECT_EQ(list.output, "(default)\n  " + stored + "\n");
+    }
+}
+
+TEST_F(BrokenStoreTest, TheUsersOwnLooseModesAreTightened)
+{
+    Remember("stored");
+    fs::permissions(Directory(), fs::perms::all);
+    fs::permissions(Database(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_all);
+    EXPECT_EQ(Run({"list"}).exitCode, 0);
+    EXPECT_EQ(fs::status(Directory()).permissions(), fs::perms::owner_all);
+    EXPECT_EQ(fs::status(Database()).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+}
+
+} // namespace

@@ -1,0 +1,57 @@
+// A playlist entry's location read as a path of this system, and a new path written back
+// in the entry's own form.
+#include <gtest/gtest.h>
+
+#include "entry_location.h"
+
+namespace {
+
+constexpr FileNaming kLinux{'/', false};
+constexpr FileNaming kWindows{'\\', true};
+
+struct Case {
+    const char *location;
+    FileNaming naming;
+    const char *playlistDirectory;
+    EntryLocation::Kind kind;
+    const char *path;    // as read
+    const char *newPath; // moved there
+    const char *written; // and written back
+};
+
+TEST(EntryLocationTest, EachFormIsReadAndWrittenBackInItsForm)
+{
+    using Kind = EntryLocation::Kind;
+    const Case cases[] = {
+        {"/m/a/x.flac", kLinux, "/lists/", Kind::Path, "/m/a/x.flac", "/n/a/x.flac", "/n/a/x.flac"},
+        {"a/x.flac", kLinux, "/lists/", Kind::Path, "/lists/a/x.flac", "/lists/b/x.flac", "b/x.flac"},
+        {"../m/./a/x.flac", kLinux, "/home/ed/lists/", Kind::Path, "/home/ed/m/a/x.flac", "/home/n/a/x.flac",
+         "../../n/a/x.flac"},
+        {"..\\m\\x.flac", kLinux, "/lists/", Kind::Path, "/m/x.flac", "/n/x.flac", "..\\n\\x.flac"},
+        {"D:\\Media\\x.avi", kLinux, "/lists/", Kind::Path, "D:\\Media\\x.avi", "/n/x.avi", "/n/x.avi"},
+        {"file:///m/a%20b/x%23.flac", kLinux, "/lists/", Kind::FileUri, "/m/a b/x#.flac", "/n/a b/\xC3\xA9.flac",
+         "file:///n/a%20b/%C3%A9.flac"},
+        {"FILE://LocalHost/m/x.flac", kLinux, "/lists/", Kind::FileUri, "/m/x.flac", "/n/x.flac",
+         "file://LocalHost/n/x.flac"},
+        {"file:/m/100%.flac", kLinux, "/lists/", Kind::FileUri, "/m/100%.flac", "/n/100%.flac",
+         "file:///n/100%25.flac"},
+        {"file:///C:/Media/x.avi", kWindows, "C:\\lists\\", Kind::FileUri, "C:\\Media\\x.avi", "D:\\New\\x.avi",
+         "file:///D:/New/x.avi"},
+        {"clips\\x.avi", kWindows, "C:\\lists\\", Kind::Path, "C:\\lists\\clips\\x.avi", "C:\\New\\x.avi",
+         "..\\New\\x.avi"},
+        {"clips\\x.avi", kWindows, "C:\\lists\\", Kind::Path, "C:\\lists\\clips\\x.avi", "D:\\New\\x.avi",
+         "D:\\New\\x.avi"}, // another drive: no relative form
+        {"http://radio.example/live", kLinux, "/lists/", Kind::Remote, "http://radio.example/live", "", ""},
+        {"file://server/share/x.flac", kLinux, "/lists/", Kind::Remote, "file://server/share/x.flac", "", ""},
+    };
+    for (const Case &c : cases) {
+        const EntryLocation entry = ReadEntryLocation(c.location, c.playlistDirectory, c.naming);
+        EXPECT_EQ(entry.kind, c.kind) << c.location;
+        EXPECT_EQ(entry.path, c.path) << c.location;
+        if (c.kind != Kind::Remote) {
+            EXPECT_EQ(WriteEntryLocation(c.newPath, entry, c.playlistDirectory, c.naming), c.written) << c.location;
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,53 @@
+// Choosing among same-named files under the searched folders.
+#include <gtest/gtest.h>
+
+#include "tree_index.h"
+
+namespace {
+
+constexpr FileNaming kLinux{'/', false};
+constexpr FileNaming kWindows{'\\', true};
+
+TEST(TreeIndexTest, TheFileSharingTheMostOfThePathIsTakenOnlyWhenNoOtherSharesAsMuch)
+{
+    TreeIndex index(kLinux);
+    for (const char *path : {"/n/A/Album 1/Track 09.flac", "/n/A/Album 2/Track 09.flac", "/n/B/Album 3/Track 09.flac",
+                             "/n/E/Album 5 (2020)/CD1/Track 01.flac", "/n/E/Album 6 (2020)/CD1/Track 01.flac",
+                             "/n/Compilations/Unique.flac"})
+        index.Add(path);
+
+    using Kind = SearchChoice::Kind;
+    struct Case {
+        const char *missing;
+        Kind kind;
+        const char *chosen;
+        size_t candidates;
+    };
+    const Case cases[] = {
+        {"/o/A/Album 2/Track 09.flac", Kind::Chosen, "/n/A/Album 2/Track 09.flac", 0},
+        {"/o/Renamed/Album 3/Track 09.flac", Kind::Chosen, "/n/B/Album 3/Track 09.flac", 0},
+        // Another album of the name: all three share the name alone.
+        {"/o/A/Album 4/Track 09.flac", Kind::Ambiguous, "", 3},
+        // Two renamed albums whose discs share "CD1/Track 01.flac".
+        {"/o/E/Album 5/CD1/Track 01.flac", Kind::Ambiguous, "", 2},
+        // Unique under the searched folders: its name is enough.
+        {"/o/D/Singles/Unique.flac", Kind::Chosen, "/n/Compilations/Unique.flac", 0},
+        {"/o/D/Singles/unique.flac", Kind::NoCandidate, "", 0}, // letter case counts here
+        {"/o/D/Singles/", Kind::NoCandidate, "", 0},
+    };
+    for (const Case &c : cases) {
+        const SearchChoice choice = index.Choose(c.missing);
+        EXPECT_EQ(choice.kind, c.kind) << c.missing;
+        EXPECT_EQ(choice.chosen, c.chosen) << c.missing;
+        EXPECT_EQ(choice.candidates.size(), c.candidates) << c.missing;
+    }
+}
+
+TEST(TreeIndexTest, OnWindowsNamesMatchWhateverTheirCase)
+{
+    TreeIndex index(kWindows);
+    index.Add("D:\\New\\Album\\TRACK.FLAC");
+    EXPECT_EQ(index.Choose("E:/old/album/track.flac").chosen, "D:\\New\\Album\\TRACK.FLAC");
+}
+
+} // namespace

@@ -1,0 +1,157 @@
+#include "playlist.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace {
+
+constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
+bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix)
+{
+    return text.size() >= prefix.size() &&
+           std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
+               return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+           });
+}
+
+bool EndsWithIgnoringCase(std::string_view text, std::string_view suffix)
+{
+    return text.size() >= suffix.size() && StartsWithIgnoringCase(text.substr(text.size() - suffix.size()), suffix);
+}
+
+std::string_view Trimmed(std::string_view text)
+{
+    const size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// One line of the file: where its text starts and ends, before its line end (LF, CR LF,
+// or a lone CR, as old Mac editors wrote).
+struct Line {
+    size_t number, start, end;
+};
+
+// Calls take(line) for each line of `bytes` from `start`.
+template <typename Take> void ForEachLine(std::string_view bytes, size_t start, Take take)
+{
+    size_t number = 1;
+    while (start < bytes.size()) {
+        size_t end = start;
+        while (end < bytes.size() && bytes[end] != '\n' && bytes[end] != '\r')
+            ++end;
+        if (!take(Line{number++, start, end}))
+            return;
+        if (end + 1 < bytes.size() && bytes[end] == '\r' && bytes[end + 1] == '\n')
+            ++end;
+        start = end + 1;
+    }
+}
+
+std::optional<PlaylistFormat> FormatOf(std::string_view bytes, size_t start, std::string_view fileName)
+{
+    std::optional<PlaylistFormat> format;
+    ForEachLine(bytes, start, [&](const Line &line) {
+        const std::string_view text = Trimmed(bytes.substr(line.start, line.end - line.start));
+        if (text.empty())
+            return true;
+        if (StartsWithIgnoringCase(text, "#EXTM3U"))
+            format = PlaylistFormat::M3u;
+        else if (StartsWithIgnoringCase(text, "[playlist]"))
+            format = PlaylistFormat::Pls;
+        return false;
+    });
+    if (format)
+        return format;
+    if (EndsWithIgnoringCase(fileName, ".pls"))
+        return PlaylistFormat::Pls;
+    if (EndsWithIgnoringCase(fileName, ".m3u") || EndsWithIgnoringCase(fileName, ".m3u8"))
+        return PlaylistFormat::M3u;
+    return std::nullopt;
+}
+
+// The location that `line` holds, from its first character that is not a blank up to
+// its last; none for a comment or directive.
+std::optional<size_t> M3uLocation(std::string_view line)
+{
+    const size_t first = line.find_first_not_of(" \t");
+    if (first == std::string_view::npos || line[first] == '#')
+        return std::nullopt;
+    return first;
+}
+
+// FileN=location, the key in any case, N one or more digits.
+std::optional<size_t> PlsLocation(std::string_view line)
+{
+    const size_t first = line.find_first_not_of(" \t");
+    if (first == std::string_view::npos || !StartsWithIgnoringCase(line.substr(first), "file"))
+        return std::nullopt;
+    size_t position = first + 4;
+    const size_t digits = position;
+    while (position < line.size() && std::isdigit(static_cast<unsigned char>(line[position])))
+        ++position;
+    const size_t equals = line.find_first_not_of(" \t", position);
+    if (position == digits || equals == std::string_view::npos || line[equals] != '=')
+        return std::nullopt;
+    const size_t start = line.find_first_not_of(" \t", equals + 1);
+    if (start == std::string_view::npos)
+        return std::nullopt;
+    return start;
+}
+
+} // namespace
+
+bool HasPlaylistExtension(std::string_view fileName)
+{
+    return EndsWithIgnoringCase(fileName, ".m3u") || EndsWithIgnoringCase(fileName, ".m3u8") ||
+           EndsWithIgnoringCase(fileName, ".pls");
+}
+
+std::optional<Playlist> ReadPlaylist(std::string content, std::string_view fileName, std::string &problem)
+{
+    if (content.find('\0') != std::string::npos) {
+        problem = "not a playlist (it holds binary data)";
+        return std::nullopt;
+    }
+    const size_t start = content.compare(0, kUtf8ByteOrderMark.size(), kUtf8ByteOrderMark) == 0
+                             ? kUtf8ByteOrderMark.size()
+                             : 0;
+    const std::optional<PlaylistFormat> format = FormatOf(content, start, fileName);
+    if (!format) {
+        problem = "not a playlist (no #EXTM3U or [playlist] header, and not named .m3u, .m3u8 or .pls)";
+        return std::nullopt;
+    }
+    Playlist playlist;
+    playlist.format = *format;
+    playlist.utf8 = start > 0 || EndsWithIgnoringCase(fileName, ".m3u8");
+    playlist.bytes = std::move(content);
+    const std::string_view bytes = playlist.bytes;
+    ForEachLine(bytes, start, [&](const Line &line) {
+        const std::string_view text = bytes.substr(line.start, line.end - line.start);
+        const std::optional<size_t> first = *format == PlaylistFormat::M3u ? M3uLocation(text) : PlsLocation(text);
+        if (first) {
+            const size_t last = text.find_last_not_of(" \t");
+            playlist.entries.push_back(
+                {line.number, line.start + *first, std::string(text.substr(*first, last + 1 - *first))});
+        }
+        return true;
+    });
+    return playlist;
+}
+
+std::string WritePlaylist(const Playlist &playlist, const std::vector<std::string> &locations)
+{
+    std::string bytes;
+    bytes.reserve(playlist.bytes.size() + playlist.bytes.size() / 8);
+    size_t copied = 0;
+    for (size_t i = 0; i < playlist.entries.size(); ++i) {
+        const PlaylistEntry &entry = playlist.entries[i];
+        bytes.append(playlist.bytes, copied, entry.offset - copied);
+        bytes += locations[i];
+        copied = entry.offset + entry.location.size();
+    }
+    bytes.append(playlist.bytes, copied);
+    return bytes;
+}
