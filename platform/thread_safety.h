@@ -23,3 +23,6 @@
 #define KORVANE_ACQUIRE(...) KORVANE_THREAD_ANNOTATION(acquire_capability(__VA_ARGS__))
 // Gives back the locks (none named: the object's own, or those a scoped holder holds).
 #define KORVANE_RELEASE(...) KORVANE_THREAD_ANNOTATION(release_capability(__VA_ARGS__))
+// Not checked: the function keeps or gives back a lock in a way the checker cannot follow
+// (the reason stands beside it).
+#define KORVANE_NO_THREAD_SAFETY_ANALYSIS KORVANE_THREAD_ANNOTATION(no_thread_safety_analysis)

@@ -195,6 +195,8 @@ LONG Win32ErrorFromSqlite(int result)
 
 std::function<void()> RegistryDatabase::s_valueWrittenWatcher;
 
+constinit RegistryConnectionMutex g_registryConnectionMutex;
+
 RegistryDatabase &RegistryDatabase::Instance()
 {
     static RegistryDatabase database;
@@ -229,7 +231,7 @@ LONG RegistryDatabase::OpenIfClosed()
         return ERROR_NOT_ENOUGH_MEMORY;
     }
     sqlite3 *connection = nullptr;
-    // The connection is serialised by m_mutex, so SQLite's own mutex would only repeat it.
+    // The connection is serialised by its lock, so SQLite's own mutex would only repeat it.
     const int flags = (file.writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_NOMUTEX;
     const int opened = sqlite3_open_v2(file.path.c_str(), &connection, flags, nullptr);
     if (opened == SQLITE_OK)
@@ -326,7 +328,7 @@ void RegistryDatabase::ResetValueCursor()
 
 LONG RegistryDatabase::BeginUpdate(RegistryUpdateKind kind)
 {
-    m_mutex.lock();
+    g_registryConnectionMutex.Lock();
     if (m_updateDepth == 0)
         m_waitDeadline = std::chrono::steady_clock::now() + kUpdateWait;
     LONG status = OpenIfClosed();
@@ -334,7 +336,7 @@ LONG RegistryDatabase::BeginUpdate(RegistryUpdateKind kind)
         status = RegistryQuery(*this, kind == RegistryUpdateKind::Write ? RegistrySql::Begin : RegistrySql::BeginRead)
                      .Run();
     if (status != ERROR_SUCCESS) {
-        m_mutex.unlock();
+        g_registryConnectionMutex.Unlock();
         return status;
     }
     ++m_updateDepth;
@@ -357,11 +359,13 @@ LONG RegistryDatabase::EndUpdate(bool commit)
                 RegistryQuery(*this, RegistrySql::Rollback).Run();
         }
     }
-    m_mutex.unlock();
+    g_registryConnectionMutex.Unlock();
     return status;
 }
 
-RegistrySession::RegistrySession() : m_database(RegistryDatabase::Instance()), m_lock(m_database.m_mutex) {}
+RegistrySession::RegistrySession() : m_database(RegistryDatabase::Instance()) { g_registryConnectionMutex.Lock(); }
+
+RegistrySession::~RegistrySession() { g_registryConnectionMutex.Unlock(); }
 
 LONG RegistrySession::Open() { return m_database.OpenIfClosed(); }
 
@@ -483,7 +487,6 @@ LONG RegistryWriteTransaction::Commit()
 
 void RegistryDatabaseTestHelper::CloseDatabase()
 {
-    RegistryDatabase &database = RegistryDatabase::Instance();
-    const std::lock_guard<std::recursive_mutex> lock(database.m_mutex);
-    database.Close();
+    RegistrySession session;
+    session.Database().Close();
 }

@@ -49,7 +49,7 @@ LONG SplitPath(LPCSTR subKey, std::vector<std::string_view> &parts)
 }
 
 // ERROR_SUCCESS while the key exists, ERROR_KEY_DELETED once it is gone.
-LONG CheckKeyExists(RegistryDatabase &database, RegistryKeyId key)
+LONG CheckKeyExists(RegistryDatabase &database, RegistryKeyId key) KORVANE_REQUIRES(g_registryConnectionMutex)
 {
     RegistryQuery query(database, RegistrySql::KeyExists);
     const int result = query.Bind(1, key).Step();
@@ -57,13 +57,13 @@ LONG CheckKeyExists(RegistryDatabase &database, RegistryKeyId key)
 }
 
 // What it means that nothing was found under `key`: `missing`, unless `key` itself is gone.
-LONG NothingFoundUnder(RegistryDatabase &database, RegistryKeyId key, LONG missing)
+LONG NothingFoundUnder(RegistryDatabase &database, RegistryKeyId key, LONG missing) KORVANE_REQUIRES(g_registryConnectionMutex)
 {
     const LONG exists = CheckKeyExists(database, key);
     return exists == ERROR_SUCCESS ? missing : exists;
 }
 
-LONG FindSubkey(RegistryDatabase &database, RegistryKeyId parent, std::string_view name, RegistryKeyId &child)
+LONG FindSubkey(RegistryDatabase &database, RegistryKeyId parent, std::string_view name, RegistryKeyId &child) KORVANE_REQUIRES(g_registryConnectionMutex)
 {
     RegistryQuery query(database, RegistrySql::FindSubkey);
     const int result = query.Bind(1, parent).Bind(2, name).Step();
@@ -72,7 +72,7 @@ LONG FindSubkey(RegistryDatabase &database, RegistryKeyId parent, std::string_vi
     return result == SQLITE_DONE ? ERROR_FILE_NOT_FOUND : Win32ErrorFromSqlite(result);
 }
 
-LONG InsertSubkey(RegistryDatabase &database, RegistryKeyId parent, std::string_view name, RegistryKeyId &child)
+LONG InsertSubkey(RegistryDatabase &database, RegistryKeyId parent, std::string_view name, RegistryKeyId &child) KORVANE_REQUIRES(g_registryConnectionMutex)
 {
     const LONG status = RegistryQuery(database, RegistrySql::InsertSubkey).Bind(1, parent).Bind(2, name).Run();
     if (status == ERROR_SUCCESS)
@@ -83,7 +83,7 @@ LONG InsertSubkey(RegistryDatabase &database, RegistryKeyId parent, std::string_
 // The key that `parts` lead to from `start`: ERROR_FILE_NOT_FOUND when one of them does
 // not exist, ERROR_KEY_DELETED when `start` is gone.
 LONG FindPath(RegistryDatabase &database, RegistryKeyId start, const std::vector<std::string_view> &parts,
-              RegistryKeyId &found)
+              RegistryKeyId &found) KORVANE_REQUIRES(g_registryConnectionMutex)
 {
     found = start;
     if (parts.empty())
@@ -102,7 +102,7 @@ LONG FindPath(RegistryDatabase &database, RegistryKeyId start, const std::vector
 // Creates the keys of `parts` below `start` that do not exist; `created` tells whether
 // the last one was among them. REQUIRES: a write transaction is open.
 LONG CreatePath(RegistryDatabase &database, RegistryKeyId start, const std::vector<std::string_view> &parts,
-                RegistryKeyId &found, bool &created)
+                RegistryKeyId &found, bool &created) KORVANE_REQUIRES(g_registryConnectionMutex)
 {
     if (const LONG exists = CheckKeyExists(database, start); exists != ERROR_SUCCESS)
         return exists;
@@ -120,7 +120,7 @@ LONG CreatePath(RegistryDatabase &database, RegistryKeyId start, const std::vect
 }
 
 // The handle that opening `found` gives: a root opened as itself is its predefined handle.
-HKEY HandleFor(RegistryDatabase &database, HKEY from, RegistryKeyId found)
+HKEY HandleFor(RegistryDatabase &database, HKEY from, RegistryKeyId found) KORVANE_REQUIRES(g_registryConnectionMutex)
 {
     const RegistryOpenKey *opened = database.Handles().Find(from);
     return IsRootKeyId(found) && opened && opened->id == found ? from : database.Handles().Add(found);
@@ -167,7 +167,7 @@ constexpr EntryQueries kSubkeyEntries{RegistrySql::SubkeyAt, RegistrySql::Subkey
 // Puts `query` on the entry at `index` of the key's values or sub-keys (name in column 0),
 // continuing from `position` when it can: ERROR_NO_MORE_ITEMS past the last entry.
 LONG SeekEntry(RegistryDatabase &database, RegistryKeyId key, EntryQueries queries, RegistryEnumPosition &position,
-               DWORD index, std::optional<RegistryQuery> &query)
+               DWORD index, std::optional<RegistryQuery> &query) KORVANE_REQUIRES(g_registryConnectionMutex)
 {
     RegistryDataStamp stamp;
     if (const LONG stamped = database.Stamp(stamp); stamped != ERROR_SUCCESS)
@@ -213,7 +213,7 @@ LONG WINAPI RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM
     if (!result)
         return ERROR_INVALID_PARAMETER;
     *result = nullptr;
-    return WithDatabase([&](RegistryDatabase &database) {
+    return WithDatabase([&](RegistryDatabase &database) KORVANE_REQUIRES(g_registryConnectionMutex) {
         const RegistryOpenKey *opened = database.Handles().Find(key);
         if (!opened)
             return ERROR_INVALID_HANDLE;
@@ -251,7 +251,7 @@ LONG WINAPI RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD, REGSAM, PHKEY result)
     if (!result)
         return ERROR_INVALID_PARAMETER;
     *result = nullptr;
-    return WithDatabase([&](RegistryDatabase &database) {
+    return WithDatabase([&](RegistryDatabase &database) KORVANE_REQUIRES(g_registryConnectionMutex) {
         const RegistryOpenKey *opened = database.Handles().Find(key);
         if (!opened)
             return ERROR_INVALID_HANDLE;
@@ -275,7 +275,7 @@ LONG WINAPI RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD reserved, LPDWO
 {
     if (reserved || (data && !dataSize))
         return ERROR_INVALID_PARAMETER;
-    return WithDatabase([&](RegistryDatabase &database) {
+    return WithDatabase([&](RegistryDatabase &database) KORVANE_REQUIRES(g_registryConnectionMutex) {
         const RegistryOpenKey *opened = database.Handles().Find(key);
         if (!opened)
             return ERROR_INVALID_HANDLE;
@@ -304,7 +304,7 @@ LONG WINAPI RegSetValueExA(HKEY key, LPCSTR valueName, DWORD, DWORD type, const 
     const std::string_view name = valueName ? valueName : "";
     if (name.size() > kLongestValueName)
         return ERROR_INVALID_PARAMETER;
-    return WithDatabase([&](RegistryDatabase &database) {
+    return WithDatabase([&](RegistryDatabase &database) KORVANE_REQUIRES(g_registryConnectionMutex) {
         const RegistryOpenKey *opened = database.Handles().Find(key);
         if (!opened)
             return ERROR_INVALID_HANDLE;
@@ -332,7 +332,7 @@ LONG WINAPI RegEnumValueA(HKEY key, DWORD index, LPSTR valueName, LPDWORD valueN
 {
     if (!valueName || !valueNameSize || reserved || (data && !dataSize))
         return ERROR_INVALID_PARAMETER;
-    return WithDatabase([&](RegistryDatabase &database) {
+    return WithDatabase([&](RegistryDatabase &database) KORVANE_REQUIRES(g_registryConnectionMutex) {
         RegistryOpenKey *opened = database.Handles().Find(key);
         if (!opened)
             return ERROR_INVALID_HANDLE;
@@ -361,7 +361,7 @@ LONG WINAPI RegEnumKeyExA(HKEY key, DWORD index, LPSTR name, LPDWORD nameSize, L
 {
     if (!name || !nameSize || reserved || (keyClass && !keyClassSize))
         return ERROR_INVALID_PARAMETER;
-    return WithDatabase([&](RegistryDatabase &database) {
+    return WithDatabase([&](RegistryDatabase &database) KORVANE_REQUIRES(g_registryConnectionMutex) {
         RegistryOpenKey *opened = database.Handles().Find(key);
         if (!opened)
             return ERROR_INVALID_HANDLE;
@@ -391,7 +391,7 @@ LONG WINAPI RegDeleteKeyA(HKEY key, LPCSTR subKey)
 {
     if (!subKey)
         return ERROR_INVALID_PARAMETER;
-    return WithDatabase([&](RegistryDatabase &database) {
+    return WithDatabase([&](RegistryDatabase &database) KORVANE_REQUIRES(g_registryConnectionMutex) {
         const RegistryOpenKey *opened = database.Handles().Find(key);
         if (!opened)
             return ERROR_INVALID_HANDLE;
@@ -422,7 +422,7 @@ LONG WINAPI RegDeleteKeyA(HKEY key, LPCSTR subKey)
 LONG WINAPI RegDeleteValueA(HKEY key, LPCSTR valueName)
 {
     const std::string_view name = valueName ? valueName : "";
-    return WithDatabase([&](RegistryDatabase &database) {
+    return WithDatabase([&](RegistryDatabase &database) KORVANE_REQUIRES(g_registryConnectionMutex) {
         const RegistryOpenKey *opened = database.Handles().Find(key);
         if (!opened)
             return ERROR_INVALID_HANDLE;

@@ -34,8 +34,8 @@ TEST_F(CraftedRegistryTest, AValueNameLongerThanAnyCallTakesIsListedAndOverwrite
 {
     {
         ScopedKey video = CreateKey(HKEY_CURRENT_USER, kVideo);
-        ASSERT_EQ(SetValue(video, "0", REG_SZ, std::string_view("A\\", 3)), ERROR_SUCCESS);
-        ASSERT_EQ(SetValue(video, "1", REG_SZ, std::string_view("B\\", 3)), ERROR_SUCCESS);
+        ASSERT_EQ(SetValue(video, "0", REG_SZ, WithTerminator("A\\")), ERROR_SUCCESS);
+        ASSERT_EQ(SetValue(video, "1", REG_SZ, WithTerminator("B\\")), ERROR_SUCCESS);
     }
     Craft("INSERT INTO registry_value (key, name, type, data) SELECT key, printf('%.*c', 40000, 'n'), 1, "
           "CAST('C\\' || char(0) AS BLOB) FROM registry_value WHERE name = '0'");
