@@ -33,6 +33,8 @@ TEST_F(LocationCommandsTest, ListShowsEachCategoryNewestFirstAndMarksWhatIsGone)
 
     const ProgramRun run = Run({"list"});
     EXPECT_EQ(run.exitCode, 0);
+    // The expected listing, laid out a line of it to a line.
+    // clang-format off
     EXPECT_EQ(run.output, "(default)\n"
                           "  " + second + "\n"
                           "  " + first + "\t(no longer exists)\n"
@@ -40,6 +42,7 @@ TEST_F(LocationCommandsTest, ListShowsEachCategoryNewestFirstAndMarksWhatIsGone)
                           "  " + clips + "\n"
                           "Video\\Clips\n"
                           "  " + nested + "\n");
+    // clang-format on
     EXPECT_EQ(Run({"list", "--category", "Video\\Clips"}).output, "Video\\Clips\n  " + nested + "\n");
     EXPECT_EQ(Run({"list", "--category", "Audio"}).output, "");
 }
