@@ -454,9 +454,9 @@ private:
         for (DWORD index = 0;; ++index) {
             DWORD size = static_cast<DWORD>(name.size());
             char *buffer = name.data();
-            const LONG actual =
-                subkeys ? RegEnumKeyExA(handle, index, buffer, &size, nullptr, nullptr, nullptr, nullptr)
-                        : RegEnumValueA(handle, index, buffer, &size, nullptr, nullptr, nullptr, nullptr);
+            const LONG actual = subkeys
+                                    ? RegEnumKeyExA(handle, index, buffer, &size, nullptr, nullptr, nullptr, nullptr)
+                                    : RegEnumValueA(handle, index, buffer, &size, nullptr, nullptr, nullptr, nullptr);
             if (index == entries.size()) {
                 Expect(actual, NothingFound(key, ERROR_NO_MORE_ITEMS), subkeys ? "RegEnumKeyExA" : "RegEnumValueA");
                 return;

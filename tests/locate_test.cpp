@@ -161,8 +161,7 @@ TEST_F(LocateTest, APathWithoutAnExactNarrowFormIsNotSearched)
     WideString path = Wide("D:\\gone\\");
     path += static_cast<WCHAR>(0xD800);
     path += Wide("\\clip.avi");
-    EXPECT_EQ(locator->Locate(path.c_str(), 0, Wide("Video").c_str(), nullptr, nullptr, result),
-              LOCATE_E_NOT_FOUND);
+    EXPECT_EQ(locator->Locate(path.c_str(), 0, Wide("Video").c_str(), nullptr, nullptr, result), LOCATE_E_NOT_FOUND);
     EXPECT_TRUE(ResultUntouched());
 }
 

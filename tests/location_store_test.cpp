@@ -51,7 +51,10 @@ const SearchCase kSearchCases[] = {
     {"FallsBackToOlderLocations", {"old/", "new/"}, {"old/clip.avi", "new/"}, "clip.avi", "old/clip.avi"},
     {"NotUnderAnyLocation", {"old/", "new/"}, {"old/clip.avi", "new/"}, "other.avi", std::nullopt},
     // A location without its trailing separator is a prefix: "<dir>/media" + "clip.avi".
-    {"ConcatenatesWithoutInsertingASeparator", {"media"}, {"mediaclip.avi", "media/clip.avi"}, "clip.avi",
+    {"ConcatenatesWithoutInsertingASeparator",
+     {"media"},
+     {"mediaclip.avi", "media/clip.avi"},
+     "clip.avi",
      "mediaclip.avi"},
     {"ADirectoryCountsAsFound", {"takes/"}, {"takes/scene1/"}, "scene1", "takes/scene1"},
     {"EmptyFileNameTestsTheLocationsThemselves", {"here/", "gone/"}, {"here/"}, "", "here/"},
@@ -155,9 +158,8 @@ TEST_F(LocationStoreTest, ForEachCategoryVisitsEveryCategoryOnce)
     Add("", "B\\");
     Add("Audio", "C\\");
     std::map<std::string, size_t> visited;
-    store.ForEachCategory([&](const std::string &category, const LocationList &list) {
-        visited[category] += list.size();
-    });
+    store.ForEachCategory(
+        [&](const std::string &category, const LocationList &list) { visited[category] += list.size(); });
     EXPECT_EQ(visited, (std::map<std::string, size_t>{{"", 1}, {"Audio", 1}, {"Video", 1}}));
 }
 

@@ -121,8 +121,7 @@ TEST_F(LocatorObjectTest, NullCategoryIsTheDefaultCategory)
 
 TEST_F(LocatorObjectTest, TextWithoutAnExactNarrowFormIsRefused)
 {
-    const WideString loneSurrogate = {static_cast<WCHAR>('D'), static_cast<WCHAR>(0xD800),
-                                      static_cast<WCHAR>('\\')};
+    const WideString loneSurrogate = {static_cast<WCHAR>('D'), static_cast<WCHAR>(0xD800), static_cast<WCHAR>('\\')};
     EXPECT_EQ(locator->AddLocation(loneSurrogate.c_str(), Wide("Video").c_str()), S_FALSE);
     EXPECT_EQ(locator->AddLocation(Wide("D:\\clips\\").c_str(), loneSurrogate.c_str()), S_FALSE);
     EXPECT_FALSE(StoreHasCategory("Video"));

@@ -40,7 +40,7 @@ TEST_F(RegistryTest, ResolvesSubkeyPathsAsWindowsDoes)
         LONG expected;
     };
     const Case cases[] = {
-        {"a\\b\\c", "a", ERROR_SUCCESS},          // parents are created with the key
+        {"a\\b\\c", "a", ERROR_SUCCESS}, // parents are created with the key
         {"a\\b\\c", "a\\b\\c", ERROR_SUCCESS},
         {"trailing\\", "trailing", ERROR_SUCCESS}, // a trailing backslash names the key itself
         {"trailing", "trailing\\", ERROR_SUCCESS},
@@ -200,8 +200,7 @@ TEST_F(RegistryTest, QueryGivesTheSizeOrAsksForALargerBuffer)
 
     char small[3] = {'#', '#', '#'};
     size = sizeof small;
-    EXPECT_EQ(RegQueryValueExA(m_key, "text", nullptr, &type, reinterpret_cast<BYTE *>(small), &size),
-              ERROR_MORE_DATA);
+    EXPECT_EQ(RegQueryValueExA(m_key, "text", nullptr, &type, reinterpret_cast<BYTE *>(small), &size), ERROR_MORE_DATA);
     EXPECT_EQ(size, 4u);
     EXPECT_EQ(std::string(small, 3), "###");
 
@@ -330,8 +329,7 @@ TEST_F(RegistryTest, HoldsNamesUpToTheirLimits)
     const std::string longName(1500, 'v'), longestName(16383, 'w');
     EXPECT_EQ(SetValue(m_key, longName.c_str(), REG_SZ, WithTerminator("")), ERROR_SUCCESS);
     EXPECT_EQ(SetValue(m_key, longestName.c_str(), REG_SZ, WithTerminator("")), ERROR_SUCCESS);
-    EXPECT_EQ(SetValue(m_key, std::string(16384, 'x').c_str(), REG_SZ, WithTerminator("")),
-              ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(SetValue(m_key, std::string(16384, 'x').c_str(), REG_SZ, WithTerminator("")), ERROR_INVALID_PARAMETER);
     EXPECT_EQ(ValueNames(m_key), (Names{longName, longestName}));
 }
 

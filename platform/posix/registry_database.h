@@ -108,7 +108,8 @@ public:
     // value at `index`, when it starts there (index 0) or goes on from where it stood;
     // `result` is the step's SQLite result (SQLITE_ROW: columns name, type, data). Null
     // outside an update and for any other index: the caller looks the value up itself.
-    sqlite3_stmt *ValueCursorAt(HKEY handle, RegistryKeyId key, DWORD index, int &result) KORVANE_REQUIRES(g_registryConnectionMutex);
+    sqlite3_stmt *ValueCursorAt(HKEY handle, RegistryKeyId key, DWORD index, int &result)
+        KORVANE_REQUIRES(g_registryConnectionMutex);
     // Ends the enumeration that `handle` may have in progress.
     void ForgetValueCursor(HKEY handle) KORVANE_REQUIRES(g_registryConnectionMutex);
 

@@ -57,13 +57,15 @@ LONG CheckKeyExists(RegistryDatabase &database, RegistryKeyId key) KORVANE_REQUI
 }
 
 // What it means that nothing was found under `key`: `missing`, unless `key` itself is gone.
-LONG NothingFoundUnder(RegistryDatabase &database, RegistryKeyId key, LONG missing) KORVANE_REQUIRES(g_registryConnectionMutex)
+LONG NothingFoundUnder(RegistryDatabase &database, RegistryKeyId key, LONG missing)
+    KORVANE_REQUIRES(g_registryConnectionMutex)
 {
     const LONG exists = CheckKeyExists(database, key);
     return exists == ERROR_SUCCESS ? missing : exists;
 }
 
-LONG FindSubkey(RegistryDatabase &database, RegistryKeyId parent, std::string_view name, RegistryKeyId &child) KORVANE_REQUIRES(g_registryConnectionMutex)
+LONG FindSubkey(RegistryDatabase &database, RegistryKeyId parent, std::string_view name, RegistryKeyId &child)
+    KORVANE_REQUIRES(g_registryConnectionMutex)
 {
     RegistryQuery query(database, RegistrySql::FindSubkey);
     const int result = query.Bind(1, parent).Bind(2, name).Step();
@@ -72,7 +74,8 @@ LONG FindSubkey(RegistryDatabase &database, RegistryKeyId parent, std::string_vi
     return result == SQLITE_DONE ? ERROR_FILE_NOT_FOUND : Win32ErrorFromSqlite(result);
 }
 
-LONG InsertSubkey(RegistryDatabase &database, RegistryKeyId parent, std::string_view name, RegistryKeyId &child) KORVANE_REQUIRES(g_registryConnectionMutex)
+LONG InsertSubkey(RegistryDatabase &database, RegistryKeyId parent, std::string_view name, RegistryKeyId &child)
+    KORVANE_REQUIRES(g_registryConnectionMutex)
 {
     const LONG status = RegistryQuery(database, RegistrySql::InsertSubkey).Bind(1, parent).Bind(2, name).Run();
     if (status == ERROR_SUCCESS)
@@ -207,8 +210,8 @@ LONG DeliverValue(const RegistryRow &entry, LPSTR valueName, LPDWORD valueNameSi
 
 } // namespace
 
-LONG WINAPI RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM, LPSECURITY_ATTRIBUTES,
-                            PHKEY result, LPDWORD disposition)
+LONG WINAPI RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM, LPSECURITY_ATTRIBUTES, PHKEY result,
+                            LPDWORD disposition)
 {
     if (!result)
         return ERROR_INVALID_PARAMETER;
@@ -270,8 +273,7 @@ LONG WINAPI RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD, REGSAM, PHKEY result)
     });
 }
 
-LONG WINAPI RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD reserved, LPDWORD type, LPBYTE data,
-                             LPDWORD dataSize)
+LONG WINAPI RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD reserved, LPDWORD type, LPBYTE data, LPDWORD dataSize)
 {
     if (reserved || (data && !dataSize))
         return ERROR_INVALID_PARAMETER;
@@ -327,8 +329,8 @@ LONG WINAPI RegSetValueExA(HKEY key, LPCSTR valueName, DWORD, DWORD type, const 
     });
 }
 
-LONG WINAPI RegEnumValueA(HKEY key, DWORD index, LPSTR valueName, LPDWORD valueNameSize, LPDWORD reserved,
-                          LPDWORD type, LPBYTE data, LPDWORD dataSize)
+LONG WINAPI RegEnumValueA(HKEY key, DWORD index, LPSTR valueName, LPDWORD valueNameSize, LPDWORD reserved, LPDWORD type,
+                          LPBYTE data, LPDWORD dataSize)
 {
     if (!valueName || !valueNameSize || reserved || (data && !dataSize))
         return ERROR_INVALID_PARAMETER;

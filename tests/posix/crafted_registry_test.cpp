@@ -53,7 +53,9 @@ TEST_F(CraftedRegistryTest, AValueNameLongerThanAnyCallTakesIsListedAndOverwrite
 
 TEST_F(CraftedRegistryTest, KeysNestedTwentyThousandDeepLoadOnlyWhatACategoryCanBe)
 {
-    { ScopedKey video = CreateKey(HKEY_CURRENT_USER, kVideo); }
+    {
+        ScopedKey video = CreateKey(HKEY_CURRENT_USER, kVideo);
+    }
     // Each key below Video is "a", the one before it its parent; each holds one value.
     Craft("WITH RECURSIVE depth(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM depth WHERE n < 20000) "
           "INSERT INTO registry_key (id, parent, name) SELECT 1000000 + n, CASE n WHEN 1 THEN "
@@ -76,7 +78,9 @@ TEST_F(CraftedRegistryTest, KeysNestedTwentyThousandDeepLoadOnlyWhatACategoryCan
 TEST_F(CraftedRegistryTest, AMillionLocationsOfOneCategoryLoadWholeAndInOrder)
 {
     constexpr int kMillion = 1'000'000;
-    { ScopedKey video = CreateKey(HKEY_CURRENT_USER, kVideo); }
+    {
+        ScopedKey video = CreateKey(HKEY_CURRENT_USER, kVideo);
+    }
     Craft("WITH RECURSIVE i(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM i WHERE n < " + std::to_string(kMillion - 1) +
           ") INSERT INTO registry_value (key, name, type, data) SELECT (SELECT max(id) FROM registry_key WHERE name = "
           "'Video'), n, 1, CAST('L' || n || '\\' || char(0) AS BLOB) FROM i");

@@ -63,7 +63,7 @@ protected:
         // No picker of the test's own: the platform's dialog, which starts the program.
         const FileDialogTestHook platformDialog{FileDialogPicker()};
         return m_locator->Locate(Wide("Z:\\gone\\clip.avi").c_str(), 0, Wide("Video").c_str(), nullptr, nullptr,
-                               result);
+                                 result);
     }
 
     TempTree tree;

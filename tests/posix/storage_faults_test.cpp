@@ -44,7 +44,8 @@ TEST_F(StorageFaultTest, AFailedSaveWritesNoneOfItsAdditionsAndTheNextWritesThem
     } cases[] = {
         {"a full disk", {FileMethod::Write, 0, SQLITE_FULL, true}, ERROR_DISK_FULL},
         {"a write error", {FileMethod::Write, 0, SQLITE_IOERR_WRITE, true}, ERROR_REGISTRY_IO_FAILED},
-        {"a write error after the first page", {FileMethod::Write, 1, SQLITE_IOERR_WRITE, false},
+        {"a write error after the first page",
+         {FileMethod::Write, 1, SQLITE_IOERR_WRITE, false},
          ERROR_REGISTRY_IO_FAILED},
         {"a failed sync at commit", {FileMethod::Sync, 0, SQLITE_IOERR_FSYNC, true}, ERROR_REGISTRY_IO_FAILED},
         {"a read error", {FileMethod::Read, 0, SQLITE_IOERR_READ, true}, ERROR_REGISTRY_IO_FAILED},

@@ -11,7 +11,6 @@ constexpr wchar_t kLibraryName[] = L"korvane.dll";
 
 using PlainEntryFunction = HRESULT(STDAPICALLTYPE *)();
 
-
 // korvane.dll beside this program's korvane.exe.
 std::wstring LibraryBesideProgram()
 {
