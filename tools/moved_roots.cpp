@@ -110,6 +110,7 @@ std::vector<TreeMove> MovedRoots::Learned() const
             learned.push_back(&root);
     std::sort(learned.begin(), learned.end(), [](const Root *a, const Root *b) { return a->stamp < b->stamp; });
     std::vector<TreeMove> moves;
+    moves.reserve(learned.size());
     for (const Root *root : learned)
         moves.push_back(root->move);
     return moves;

@@ -12,8 +12,7 @@
 // Resolves `paths` into `outcomes` (one each, in order). The tool's exit status when the
 // run could not be made (a search folder that is none, the component unavailable), with
 // the reason on standard error; kExitDone otherwise, whatever the outcomes.
-int ResolveAll(const ToolRequest &request, const std::vector<std::string> &paths,
-               std::vector<RelinkOutcome> &outcomes);
+int ResolveAll(const ToolRequest &request, const std::vector<std::string> &paths, std::vector<RelinkOutcome> &outcomes);
 
 // The line that ends every run on standard error: how many entries, how many of each
 // outcome, and how long it took, as "korvane relink: 12 entries: 3 valid, 9 moved (0.02 s)".

@@ -80,7 +80,7 @@ LONG PrepareRegistryDatabaseFile(RegistryDatabaseFile &file)
     const std::string directory = DatabaseDirectory(configHome);
     if (!MakeDirectories(directory))
         return ERROR_CANTOPEN;
-    struct stat status{};
+    struct stat status {};
     if (stat(directory.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
         return ERROR_CANTOPEN;
     if (const LONG safe = CheckPrivate(status, [&](mode_t mode) { return chmod(directory.c_str(), mode); });

@@ -41,8 +41,7 @@ void UseTheLibraryOnce()
     ASSERT_TRUE(library.Loaded());
     ASSERT_TRUE(RegistryLibraryLoaded());
     IClassFactory *factory = nullptr;
-    ASSERT_EQ(library.DllGetClassObject()(CLSID_Korvane, IID_IClassFactory, reinterpret_cast<void **>(&factory)),
-              S_OK);
+    ASSERT_EQ(library.DllGetClassObject()(CLSID_Korvane, IID_IClassFactory, reinterpret_cast<void **>(&factory)), S_OK);
     ILocateMedia *locator = nullptr;
     ASSERT_EQ(factory->CreateInstance(nullptr, IID_ILocateMedia, reinterpret_cast<void **>(&locator)), S_OK);
     factory->Release();
