@@ -44,7 +44,7 @@ TEST_F(OneRegistryConnectionTest, TheComponentsSaveJoinsTheUpdateItsHostHolds)
     ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, kVideoLocations, 0, KEY_READ, video.Receive()), ERROR_SUCCESS);
     const std::vector<std::string> names = ValueNames(video);
     ASSERT_EQ(names.size(), 1u);
-    EXPECT_EQ(ValueBytes(video, names[0].c_str()), std::string("D:\\clips\\", 10));
+    EXPECT_EQ(ValueBytes(video, names[0].c_str()), std::string("D:\\clips\\") + '\0'); // with its terminating zero
 }
 
 } // namespace
