@@ -57,11 +57,7 @@ void DistinctAddLocationCalls(benchmark::State &state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(DistinctAddLocationCalls)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Unit(benchmark::kMillisecond)
-    ->Apply(ReportLeastTime);
+BENCHMARK(DistinctAddLocationCalls)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Apply(ReportLeastTime);
 
 void UnorderedSetInsertsOfTheSameTexts(benchmark::State &state)
 {
@@ -92,16 +88,16 @@ double Growth(const BenchTimes &times, const std::string &name)
 
 int main(int argc, char **argv)
 {
-    return RunBenchmarksAndJudge(
-        argc, argv,
-        {{"add-100000-distinct", "x the unordered-set inserts", 3.0,
-          [](const BenchTimes &times) {
-              return TimeRatio(times, "DistinctAddLocationCalls/100000", "UnorderedSetInsertsOfTheSameTexts/100000");
-          }},
-         {"add-grows-linearly", "x the unordered set's growth from 10,000 to 100,000", 1.3,
-          [](const BenchTimes &times) {
-              const double calls = Growth(times, "DistinctAddLocationCalls"),
-                           set = Growth(times, "UnorderedSetInsertsOfTheSameTexts");
-              return calls < 0 || set <= 0 ? -1 : calls / set;
-          }}});
+    return RunBenchmarksAndJudge(argc, argv,
+                                 {{"add-100000-distinct", "x the unordered-set inserts", 3.0,
+                                   [](const BenchTimes &times) {
+                                       return TimeRatio(times, "DistinctAddLocationCalls/100000",
+                                                        "UnorderedSetInsertsOfTheSameTexts/100000");
+                                   }},
+                                  {"add-grows-linearly", "x the unordered set's growth from 10,000 to 100,000", 1.3,
+                                   [](const BenchTimes &times) {
+                                       const double calls = Growth(times, "DistinctAddLocationCalls"),
+                                                    set = Growth(times, "UnorderedSetInsertsOfTheSameTexts");
+                                       return calls < 0 || set <= 0 ? -1 : calls / set;
+                                   }}});
 }

@@ -91,9 +91,10 @@ BENCHMARK(ExistenceTestsOfTheSameCandidates)->Apply(ReportLeastTime);
 
 int main(int argc, char **argv)
 {
-    return RunBenchmarksAndJudge(
-        argc, argv,
-        {{"locate-under-oldest-of-100", "x its 100 existence tests", 1.2, [](const BenchTimes &times) {
-              return TimeRatio(times, "LocateUnderTheOldestOfHundredLocations", "ExistenceTestsOfTheSameCandidates");
-          }}});
+    return RunBenchmarksAndJudge(argc, argv,
+                                 {{"locate-under-oldest-of-100", "x its 100 existence tests", 1.2,
+                                   [](const BenchTimes &times) {
+                                       return TimeRatio(times, "LocateUnderTheOldestOfHundredLocations",
+                                                        "ExistenceTestsOfTheSameCandidates");
+                                   }}});
 }

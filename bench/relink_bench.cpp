@@ -82,8 +82,8 @@ void RelinkTheMovedLibrary(benchmark::State &state)
 {
     MovedLibrary &library = Library();
     const std::string output = library.tree.Path("out.m3u8"), report = library.tree.Path("report.tsv");
-    const std::vector<std::string> arguments = {"relink", "--no-dialog", "--search", library.searched,
-                                                "-o", output, "--report", report, library.playlist};
+    const std::vector<std::string> arguments = {"relink", "--no-dialog", "--search", library.searched, "-o",
+                                                output,   "--report",    report,     library.playlist};
     for (auto _ : state) {
         // Each run starts from a registry that remembers nothing: a first relink.
         state.PauseTiming();

@@ -66,12 +66,12 @@ constexpr size_t kMillion = 1'000'000;
 bool WriteRows(sqlite3 *database, size_t categories, size_t perCategory)
 {
     sqlite3_stmt *insertKey = nullptr, *insertValue = nullptr;
-    bool written = sqlite3_exec(database, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK &&
-                   sqlite3_prepare_v2(database, "INSERT INTO registry_key (parent, name) VALUES (?1, ?2)", -1,
-                                      &insertKey, nullptr) == SQLITE_OK &&
-                   sqlite3_prepare_v2(database,
-                                      "INSERT INTO registry_value (key, name, type, data) VALUES (?1, ?2, ?3, ?4)", -1,
-                                      &insertValue, nullptr) == SQLITE_OK;
+    bool written =
+        sqlite3_exec(database, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(database, "INSERT INTO registry_key (parent, name) VALUES (?1, ?2)", -1, &insertKey,
+                           nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(database, "INSERT INTO registry_value (key, name, type, data) VALUES (?1, ?2, ?3, ?4)", -1,
+                           &insertValue, nullptr) == SQLITE_OK;
     std::int64_t locations = kCurrentUserKey;
     for (const char *name : kLocationsPath)
         if (written)

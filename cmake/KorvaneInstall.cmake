@@ -2,6 +2,7 @@
 #
 #   Windows                          Linux
 #   bin/korvane.dll                  lib/libkorvane.so
+#   -                                lib/libkorvane-registry.so.1  the registry it stands on
 #   lib/libkorvane.dll.a             -
 #   include/korvane/korvane.h, com_abi.h (both)
 #   lib/cmake/korvane/               (both) find_package(korvane): the target korvane::korvane
@@ -16,6 +17,16 @@ include(CMakePackageConfigHelpers)
 
 set(KORVANE_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/korvane)
 
+if(TARGET korvane_registry_library)
+  # Beside the library, which finds it there from wherever the tree is installed; a host
+  # that links the library is linked against it through the package (korvane::registry, a
+  # dependency of korvane::korvane) or through the run path.
+  set_property(TARGET korvane PROPERTY INSTALL_RPATH "$ORIGIN")
+  # Only the component links it, by its soname: no host builds against it, so it has no
+  # development link (libkorvane-registry.so).
+  install(TARGETS korvane_registry_library EXPORT korvaneTargets LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+                                                                         NAMELINK_SKIP)
+endif()
 install(TARGETS korvane EXPORT korvaneTargets
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
@@ -44,7 +55,8 @@ endif()
 
 if(TARGET korvane_tool)
   # The tool loads the library at run time: on Windows the registered one, beside it in
-  # bin; on Linux beside it or else by name, where its run path leads to the tree's lib.
+  # bin; on Linux beside it or else by name, where its run path leads to the tree's lib,
+  # as it leads to the registry library that the tool links.
   if(NOT WIN32)
     file(RELATIVE_PATH lib_from_bin /prefix/${CMAKE_INSTALL_BINDIR} /prefix/${CMAKE_INSTALL_LIBDIR})
     set_property(TARGET korvane_tool PROPERTY INSTALL_RPATH "$ORIGIN/${lib_from_bin}")

@@ -2,13 +2,16 @@
 # from a built tree (`cpack --preset <build>`, see CMakePresets.json):
 #
 #   Linux     korvane_<version>_<arch>.deb   the library with its soname (libkorvane.so.1),
-#             installed below /usr           the header, the CMake and pkg-config files, the
-#                                            tool, and the Debian changelog and copyright
+#             installed below /usr           the registry library that it and the tool link
+#                                            (libkorvane-registry.so.1), the header, the CMake
+#                                            and pkg-config files, the tool, and the Debian
+#                                            changelog and copyright
 #   Windows   korvane-<version>-win32.zip    korvane.dll, its import library, the header, the
 #             (win64 for x86_64)             CMake files and korvane.exe, in one directory
 #
-# The .deb declares what the library and the tool link (libsqlite3-0, the C and C++
-# runtimes, as dpkg-shlibdeps reads them from the binaries) and recommends the programs the
+# The .deb declares what the libraries and the tool link (libsqlite3-0, which the registry
+# library links, the C and C++ runtimes, as dpkg-shlibdeps reads them from the binaries; the
+# package's own libraries it provides itself) and recommends the programs the
 # file dialog runs.
 
 set(KORVANE_PACKAGE_MAINTAINER "Korvane developers <korvane@korvane.invalid>"

@@ -31,6 +31,13 @@ if(KORVANE_SANITIZE)
   # installed tool finds the installed library by name all the same.
   if(NOT WIN32)
     add_link_options(LINKER:--disable-new-dtags)
+    # The leak check scans each thread's thread-local storage, and for a library loaded at run
+    # time (the component, with its module state) it takes the bounds of the block from a
+    # guess by the block's address: a block that happens to be the first of its size on the
+    # heap is read as having a header it does not have, and the check crashes at exit over
+    # garbage bounds. Static thread-local storage needs no guess; the component's few bytes
+    # fit the reserve the C library keeps for libraries loaded later.
+    add_compile_options(-ftls-model=initial-exec)
   endif()
 endif()
 if(KORVANE_FUZZ)

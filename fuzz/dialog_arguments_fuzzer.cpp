@@ -20,7 +20,7 @@ namespace {
 using Arguments = std::vector<std::string>;
 
 // Host texts come through the class library as zero-terminated strings.
-std::string HostText(std::string bytes) { return bytes.substr(0, bytes.find('\0')); }
+std::string HostText(const std::string &bytes) { return bytes.substr(0, bytes.find('\0')); }
 
 std::vector<std::string> Split(std::string_view text, char separator)
 {

@@ -83,8 +83,8 @@ WideString WideText(FuzzInput &input)
     const std::string bytes = input.Bytes(600);
     WideString text;
     for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
-        const auto unit = static_cast<WCHAR>(static_cast<unsigned char>(bytes[i]) |
-                                             static_cast<unsigned char>(bytes[i + 1]) << 8);
+        const auto unit =
+            static_cast<WCHAR>(static_cast<unsigned char>(bytes[i]) | static_cast<unsigned char>(bytes[i + 1]) << 8);
         if (unit == 0)
             break;
         text += unit;
@@ -116,6 +116,8 @@ public:
         }
         m_locator->Release();
     }
+    Cycle(const Cycle &) = delete;
+    Cycle &operator=(const Cycle &) = delete;
     ILocateMedia &Locator() { return *m_locator; }
 
 private:
@@ -137,9 +139,8 @@ bool HasLocation(const Store &store, const std::string &category, const std::str
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     // Locate's last step is the dialog, which nobody answers here.
-    static const FileDialogTestHook noDialogs([](const FileDialogRequest &, std::string &) {
-        return FileDialogOutcome::Cancelled;
-    });
+    static const FileDialogTestHook noDialogs(
+        [](const FileDialogRequest &, std::string &) { return FileDialogOutcome::Cancelled; });
     ResetScratchRegistry();
     FuzzInput input(data, size);
 
@@ -175,8 +176,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
         std::vector<WCHAR> result(KORVANE_RESULT_CAPACITY);
         for (const WideString &path : searches) {
-            const HRESULT found = cycle.Locator().Locate(path.c_str(), 0, Wide("Video").c_str(), nullptr, nullptr,
-                                                         result.data());
+            const HRESULT found =
+                cycle.Locator().Locate(path.c_str(), 0, Wide("Video").c_str(), nullptr, nullptr, result.data());
             Require(found == LOCATE_S_PATH_VALID || found == LOCATE_S_FOUND || found == LOCATE_E_NOT_FOUND,
                     "Locate answers one of its result codes");
         }

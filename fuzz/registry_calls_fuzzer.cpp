@@ -454,9 +454,9 @@ private:
         for (DWORD index = 0;; ++index) {
             DWORD size = static_cast<DWORD>(name.size());
             char *buffer = name.data();
-            const LONG actual =
-                subkeys ? RegEnumKeyExA(handle, index, buffer, &size, nullptr, nullptr, nullptr, nullptr)
-                        : RegEnumValueA(handle, index, buffer, &size, nullptr, nullptr, nullptr, nullptr);
+            const LONG actual = subkeys
+                                    ? RegEnumKeyExA(handle, index, buffer, &size, nullptr, nullptr, nullptr, nullptr)
+                                    : RegEnumValueA(handle, index, buffer, &size, nullptr, nullptr, nullptr, nullptr);
             if (index == entries.size()) {
                 Expect(actual, NothingFound(key, ERROR_NO_MORE_ITEMS), subkeys ? "RegEnumKeyExA" : "RegEnumValueA");
                 return;
@@ -472,7 +472,10 @@ private:
     // that process would wait for it to end.
     class OtherConnection {
     public:
+        OtherConnection() = default;
         ~OtherConnection() { sqlite3_close(m_connection); }
+        OtherConnection(const OtherConnection &) = delete;
+        OtherConnection &operator=(const OtherConnection &) = delete;
         sqlite3 *Get()
         {
             if (!m_connection && sqlite3_open_v2(ScratchRegistryFile().c_str(), &m_connection, SQLITE_OPEN_READWRITE,

@@ -43,7 +43,7 @@ cKorvane::~cKorvane()
 }
 
 HRESULT STDMETHODCALLTYPE cKorvane::XLocateMedia::Locate(LPCWSTR path, DWORD /*reserved*/, LPCWSTR category,
-                                                        LPCWSTR description, LPCWSTR filter, LPWSTR resultPath)
+                                                         LPCWSTR description, LPCWSTR filter, LPWSTR resultPath)
 {
     return Call([&](cKorvane &owner) -> HRESULT {
         // Nothing throws past the interface: a text too large to convert is not resolved.

@@ -11,6 +11,7 @@
 #include "classlib/cmd_target.h"
 #include "classlib/sync.h"
 #include "platform.h"
+#include "store/shared_state_lock.h"
 
 class cKorvane : public CCmdTarget {
 public:
@@ -21,9 +22,11 @@ public:
 
     const CRuntimeClass *GetRuntimeClass() const override;
     ~cKorvane() override;
+    cKorvane(const cKorvane &) = delete;
+    cKorvane &operator=(const cKorvane &) = delete;
 
-    // The number of live objects in the process; guarded by the SharedStateLock.
-    static LONG s_nObjectCount;
+    // The number of live objects in the process.
+    static LONG s_nObjectCount KORVANE_GUARDED_BY(g_sharedStateMutex);
 
 protected:
     cKorvane();
@@ -52,7 +55,8 @@ private:
     // the dialog.
     static bool ShowLocateDialog(const std::string &fileName, const std::string &staleDirectory,
                                  const std::optional<std::string> &category, const std::string &filter,
-                                 const std::string &description, std::string &pickedPath);
+                                 const std::string &description, std::string &pickedPath)
+        KORVANE_EXCLUDES(g_sharedStateMutex);
 
     static const AFX_INTERFACEMAP_ENTRY s_interfaceEntries[];
     static const AFX_INTERFACEMAP s_interfaceMap;

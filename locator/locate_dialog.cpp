@@ -15,8 +15,7 @@ namespace {
 // anything, and the dialog's own start serves better.
 bool IsRoot(std::string_view directory)
 {
-    return directory.empty() ||
-           (kNativePathSyntax.driveLetters && directory.size() == 2 && directory[1] == ':');
+    return directory.empty() || (kNativePathSyntax.driveLetters && directory.size() == 2 && directory[1] == ':');
 }
 
 // The directory itself when it still exists, else its nearest ancestor that does; empty
@@ -44,7 +43,7 @@ std::string NewestExistingLocation(const std::string &category)
     SharedStateLock shared;
     const LocationList *list = g_locationStore.FindList(category);
     for (size_t index = list ? list->size() : 0; index > 0; --index) {
-        const std::string location((*list)[index - 1]);
+        std::string location((*list)[index - 1]);
         if (!location.empty() && _access(location.c_str(), 0) == 0)
             return location;
     }
@@ -59,8 +58,7 @@ bool cKorvane::ShowLocateDialog(const std::string &fileName, const std::string &
 {
     // Only an existing file in an existing directory can be confirmed; no extension is
     // added to a typed name, and the dialog has no owner window.
-    CFileDialog dialog(TRUE, nullptr, fileName.c_str(), OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST, filter.c_str(),
-                       nullptr);
+    CFileDialog dialog(TRUE, nullptr, fileName.c_str(), OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST, filter.c_str(), nullptr);
     std::string title;
     if (!description.empty())
         AfxFormatString2(title, IDS_LOCATE_TITLE, description.c_str(), fileName.c_str());

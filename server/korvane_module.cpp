@@ -19,6 +19,8 @@ class ModuleStateBracket {
 public:
     explicit ModuleStateBracket(AFX_MODULE_STATE *state) : m_previous(AfxSetModuleState(state)) {}
     ~ModuleStateBracket() { AfxSetModuleState(m_previous); }
+    ModuleStateBracket(const ModuleStateBracket &) = delete;
+    ModuleStateBracket &operator=(const ModuleStateBracket &) = delete;
 
     // Gives the thread its state from before the bracket back.
     void Leave() { AfxSetModuleState(m_previous); }
@@ -54,6 +56,8 @@ public:
         AfxGetApp()->InitInstance();
         g_moduleStateBracket.Leave();
     }
+    ModuleStartup(const ModuleStartup &) = delete;
+    ModuleStartup &operator=(const ModuleStartup &) = delete;
     ~ModuleStartup()
     {
         g_moduleStateBracket.Reenter(&g_moduleState);

@@ -16,6 +16,7 @@
 class LocationList {
 public:
     LocationList() = default;
+    ~LocationList() = default;
     LocationList(const LocationList &) = delete;
     LocationList &operator=(const LocationList &) = delete;
 

@@ -15,7 +15,7 @@ namespace {
 // with an empty list, unless it is the Locations key itself, which holds the default
 // category's locations only when there are any. False when the category could not be
 // read or no list could be allocated, which ends the load.
-bool LoadCategory(const std::string &category)
+bool LoadCategory(const std::string &category) KORVANE_REQUIRES(g_sharedStateMutex)
 {
     StoredCategory stored;
     if (stored.Read(category) != ERROR_SUCCESS)

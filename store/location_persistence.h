@@ -5,15 +5,16 @@
 
 #include "platform.h"
 #include "store/location_layout.h"
+#include "store/shared_state_lock.h"
 
 // Fills the empty store from the registry, as one consistent state of it. A store that
 // still holds additions an earlier save could not write is kept as it is: those are
 // written by the next save, and nothing stored is lost meanwhile.
-void LoadLocations();
+void LoadLocations() KORVANE_REQUIRES(g_sharedStateMutex);
 
 // Appends to the registry the store's locations that it does not hold yet, under the
 // registry update lock, all or nothing where the registry allows it; a lock that cannot
 // be had within its bound writes nothing. On success, clears s_bLocationsChanged, so that
 // a cycle that adds nothing writes nothing. ERROR_SUCCESS, or why nothing (on Windows: not
 // all) was written; the store is unchanged in every case.
-LONG SaveLocations();
+LONG SaveLocations() KORVANE_REQUIRES(g_sharedStateMutex);

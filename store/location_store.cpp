@@ -62,8 +62,7 @@ std::optional<std::string> LocationStore::SearchLocations(std::string_view fileN
     return std::nullopt;
 }
 
-void LocationStore::ForEachCategory(
-    const std::function<void(const std::string &, const LocationList &)> &visit) const
+void LocationStore::ForEachCategory(const std::function<void(const std::string &, const LocationList &)> &visit) const
 {
     for (const auto &[category, list] : m_lists)
         visit(category, *list);

@@ -14,16 +14,18 @@
 #include <unordered_map>
 
 #include "store/location_list.h"
+#include "store/shared_state_lock.h"
 
 class LocationStore {
 public:
     // Set by every append; cleared by a save that wrote every addition. A store in which
     // it is set is written back at the end of its cycle, and kept until that succeeds.
-    static bool s_bLocationsChanged;
+    static bool s_bLocationsChanged KORVANE_GUARDED_BY(g_sharedStateMutex);
 
     enum class AppendResult { Appended, AlreadyPresent, OutOfMemory };
 
     LocationStore() = default;
+    ~LocationStore() = default;
     LocationStore(const LocationStore &) = delete;
     LocationStore &operator=(const LocationStore &) = delete;
 
@@ -40,7 +42,7 @@ public:
 
     // Appends `location` (never empty) to `list` as its newest entry unless an equal entry
     // is there already; sets s_bLocationsChanged when it appends.
-    AppendResult AppendLocation(LocationList &list, std::string_view location);
+    AppendResult AppendLocation(LocationList &list, std::string_view location) KORVANE_REQUIRES(g_sharedStateMutex);
 
     // Decides whether an existing candidate can be used; one that cannot is passed over as
     // if nothing were there.
@@ -69,4 +71,4 @@ private:
 
 // The process's one store. It is constructed with the module, before any locator object
 // can be created, and destroyed at unload.
-extern LocationStore g_locationStore;
+extern LocationStore g_locationStore KORVANE_GUARDED_BY(g_sharedStateMutex);

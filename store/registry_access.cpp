@@ -63,10 +63,9 @@ LONG ReadNameAt(HKEY key, NameKind kind, DWORD index, std::vector<char> &buffer,
 {
     for (;;) {
         length = static_cast<DWORD>(buffer.size());
-        const LONG result =
-            kind == NameKind::Value
-                ? RegEnumValueA(key, index, buffer.data(), &length, nullptr, nullptr, nullptr, nullptr)
-                : RegEnumKeyExA(key, index, buffer.data(), &length, nullptr, nullptr, nullptr, nullptr);
+        const LONG result = kind == NameKind::Value
+                                ? RegEnumValueA(key, index, buffer.data(), &length, nullptr, nullptr, nullptr, nullptr)
+                                : RegEnumKeyExA(key, index, buffer.data(), &length, nullptr, nullptr, nullptr, nullptr);
         if (result != ERROR_MORE_DATA || buffer.size() >= kLongestNameBufferBytes)
             return result;
         buffer.resize(buffer.size() * 2);
@@ -87,8 +86,7 @@ void EnumNames(const char *subKey, NameKind kind, std::vector<std::string> &name
 
 // Reads the value at `index` with its name and data, growing whichever buffer was too
 // small: the registry reports the size that data needs, but not what a name needs.
-LONG ReadValueAt(HKEY key, DWORD index, std::vector<char> &name, DWORD &nameLength, std::string &data,
-                 DWORD &dataSize)
+LONG ReadValueAt(HKEY key, DWORD index, std::vector<char> &name, DWORD &nameLength, std::string &data, DWORD &dataSize)
 {
     for (;;) {
         nameLength = static_cast<DWORD>(name.size());

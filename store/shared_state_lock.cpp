@@ -1,8 +1,10 @@
 #include "store/shared_state_lock.h"
 
+#include <mutex>
+
 namespace {
 
-std::mutex &SharedStateMutex()
+std::mutex &SharedStateMutexItself()
 {
     static std::mutex mutex;
     return mutex;
@@ -10,4 +12,8 @@ std::mutex &SharedStateMutex()
 
 } // namespace
 
-SharedStateLock::SharedStateLock() : m_guard(SharedStateMutex()) {}
+constinit SharedStateMutex g_sharedStateMutex;
+
+void SharedStateMutex::Lock() { SharedStateMutexItself().lock(); }
+
+void SharedStateMutex::Unlock() { SharedStateMutexItself().unlock(); }

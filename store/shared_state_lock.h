@@ -7,14 +7,24 @@
 // blocks another. It is not re-entrant.
 #pragma once
 
-#include <mutex>
+#include "thread_safety.h"
 
-class SharedStateLock {
+// The lock itself, named in the contracts of what it guards; taken only through a
+// SharedStateLock. It holds no state: the mutex beneath it is made on first use, so that
+// it is there for whichever constructor of the process takes the lock first.
+class KORVANE_CAPABILITY("mutex") SharedStateMutex {
 public:
-    SharedStateLock();
+    void Lock() KORVANE_ACQUIRE();
+    void Unlock() KORVANE_RELEASE();
+};
+
+extern SharedStateMutex g_sharedStateMutex;
+
+// Holds the shared state's lock for its scope.
+class KORVANE_SCOPED_CAPABILITY SharedStateLock {
+public:
+    SharedStateLock() KORVANE_ACQUIRE(g_sharedStateMutex) { g_sharedStateMutex.Lock(); }
+    ~SharedStateLock() KORVANE_RELEASE() { g_sharedStateMutex.Unlock(); }
     SharedStateLock(const SharedStateLock &) = delete;
     SharedStateLock &operator=(const SharedStateLock &) = delete;
-
-private:
-    std::lock_guard<std::mutex> m_guard;
 };

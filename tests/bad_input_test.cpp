@@ -86,6 +86,8 @@ struct CallCase : NamedCase {
 };
 
 // The store of every row before its call: one existing location, holding clip.avi.
+// Each case is laid out by hand: its name and call, what it changes, what it expects.
+// clang-format off
 const CallCase kCallCases[] = {
     // Each pointer null in turn. A path of nothing has no file name: each location itself is
     // tested, and the known one exists.
@@ -222,6 +224,7 @@ const CallCase kCallCases[] = {
      [](Arguments &a) { a.filter = Wide(";|;|Text|*.txt"); a.shownChoices = {{"Text", {"*.txt"}}}; },
      LOCATE_E_NOT_FOUND, Answer::Untouched, Dialog::Shown, Stores::Nothing},
 };
+// clang-format on
 
 class BadInputCallTest : public RegistrySandboxTest, public testing::WithParamInterface<CallCase> {
 protected:
@@ -356,7 +359,7 @@ TEST_P(BadInputStoredValueTest, LoadsAsTextAndSurvivesASave)
     DWORD type = 0;
     EXPECT_EQ(ValueBytes(key, "0", &type), row.data);
     EXPECT_EQ(type, row.type);
-    EXPECT_EQ(ValueBytes(key, "1", &type), std::string("D:\\added\\", 10));
+    EXPECT_EQ(ValueBytes(key, "1", &type), std::string(WithTerminator("D:\\added\\")));
     EXPECT_EQ(type, REG_SZ);
     const InterfacePtr<ILocateMedia> reloaded{CreateLocator()};
     EXPECT_EQ(StoredLocations("Video"), (std::vector<std::string>{row.loaded, "D:\\added\\"}));

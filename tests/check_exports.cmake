@@ -1,5 +1,21 @@
 # Checks that a library exports exactly the expected names.
-#   cmake -DLIBRARY=<file> -DTOOL=<nm or objdump> -DFORMAT=<elf|pe> -DEXPECTED="a;b;c" -P check_exports.cmake
+#   cmake -DLIBRARY=<file> -DTOOL=<nm or objdump> -DFORMAT=<elf|pe> -DEXPECTED="a;b;c" [-DDEMANGLE=ON]
+#         -P check_exports.cmake
+# DEMANGLE (elf) compares C++ names as people read them, "Name(int)", with their parameters.
+# Or checks that a program or library defines no symbol whose name, demangled, holds a text:
+#   cmake -DLIBRARY=<file> -DTOOL=nm -DFORMAT=elf -DNOT_DEFINED=<text> -P check_exports.cmake
+if(NOT_DEFINED)
+  execute_process(COMMAND ${TOOL} -C --defined-only ${LIBRARY} OUTPUT_VARIABLE listing RESULT_VARIABLE failed)
+  if(failed OR listing STREQUAL "")
+    message(FATAL_ERROR "could not list the symbols of ${LIBRARY}")
+  endif()
+  string(REGEX MATCH "[^\n]*${NOT_DEFINED}[^\n]*" found "${listing}")
+  if(found)
+    message(FATAL_ERROR "${LIBRARY} defines ${found}")
+  endif()
+  return()
+endif()
+
 if(FORMAT STREQUAL "pe")
   execute_process(COMMAND ${TOOL} -p ${LIBRARY} OUTPUT_VARIABLE listing RESULT_VARIABLE failed)
   # The export table lists each name as "\t[   n] Name" below its "[Ordinal/Name Pointer]
@@ -19,12 +35,17 @@ if(FORMAT STREQUAL "pe")
     list(APPEND names ${name})
   endforeach()
 else()
-  execute_process(COMMAND ${TOOL} -D --defined-only --format=posix ${LIBRARY} OUTPUT_VARIABLE listing
+  set(demangle "")
+  if(DEMANGLE)
+    set(demangle -C)
+  endif()
+  execute_process(COMMAND ${TOOL} -D ${demangle} --defined-only --format=posix ${LIBRARY} OUTPUT_VARIABLE listing
                   RESULT_VARIABLE failed)
   string(REPLACE "\n" ";" lines "${listing}")
   set(names "")
   foreach(line IN LISTS lines)
-    if(line MATCHES "^([^ ]+) [A-Za-z] ")
+    # name, type, value and size, the name possibly with spaces of its own
+    if(line MATCHES "^(.+) [A-Za-z] [0-9a-f]+( [0-9a-f]+)?$")
       set(name ${CMAKE_MATCH_1})
       # The linker's own markers of the data segment's ends are not exports of ours.
       if(NOT name MATCHES "^(_edata|_end|__bss_start)$")

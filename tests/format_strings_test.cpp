@@ -14,7 +14,10 @@ struct FormatCase : NamedCase {
 
 const FormatCase kFormatCases[] = {
     {"BothPlaceholders", "Locate %1 [%2]", {"Intro", "intro.avi"}, "Locate Intro [intro.avi]"},
-    {"InsertedTextNotScannedAgain", "Locate %1 [%2]", {"Take %2 of %1", "intro.avi"}, "Locate Take %2 of %1 [intro.avi]"},
+    {"InsertedTextNotScannedAgain",
+     "Locate %1 [%2]",
+     {"Take %2 of %1", "intro.avi"},
+     "Locate Take %2 of %1 [intro.avi]"},
     {"SamePlaceholderTwice", "%1 and %1", {"x"}, "x and x"},
     {"NoPlaceholder", "Locate media", {"x", "y"}, "Locate media"},
     {"PlaceholderWithoutText", "%1 [%2]", {"x"}, "x [%2]"},

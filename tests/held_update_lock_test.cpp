@@ -11,6 +11,7 @@
 #include "registry_update_lock.h"
 #include "store/location_layout.h"
 #include "support/foreign_update.h"
+#include "support/locations_changed.h"
 #include "support/locator_objects.h"
 #include "support/registry_keys.h"
 #include "support/registry_sandbox.h"
@@ -56,7 +57,7 @@ TEST_F(HeldUpdateLockTest, ASaveThatCannotHaveTheLockKeepsItsAdditionsForTheNext
     locator->Release();
     EXPECT_LT(std::chrono::steady_clock::now() - started,
               std::chrono::milliseconds(kRegistryUpdateWaitMilliseconds) + std::chrono::seconds(5));
-    EXPECT_TRUE(LocationStore::s_bLocationsChanged);
+    EXPECT_TRUE(LocationsChanged());
     // The store keeps every addition (on Windows the load also saw the other's writes,
     // which stand as soon as they are made).
     const std::vector<std::string> held = StoredLocations("Video");
@@ -66,7 +67,7 @@ TEST_F(HeldUpdateLockTest, ASaveThatCannotHaveTheLockKeepsItsAdditionsForTheNext
     ASSERT_TRUE(other.Finish());
     EXPECT_EQ(Stored("Video").size(), theirs.size());
     EndACycle();
-    EXPECT_FALSE(LocationStore::s_bLocationsChanged);
+    EXPECT_FALSE(LocationsChanged());
     std::vector<std::string> everything = theirs;
     everything.insert(everything.end(), mine.begin(), mine.end());
     std::sort(everything.begin(), everything.end());

@@ -24,15 +24,17 @@ TEST_F(InterfacePtrTest, MovingHandsOverTheOneReference)
     ASSERT_TRUE(first);
     ILocateMedia *object = first.Get();
     InterfacePtr<ILocateMedia> second{std::move(first)};
-    EXPECT_FALSE(first);
+    EXPECT_FALSE(first); // NOLINT(bugprone-use-after-move): a moved-from holder is empty
     EXPECT_EQ(second.Get(), object);
     InterfacePtr<ILocateMedia> third;
     third = std::move(second);
-    EXPECT_FALSE(second);
+    EXPECT_FALSE(second); // NOLINT(bugprone-use-after-move): a moved-from holder is empty
     EXPECT_EQ(OtherReferences(*third), 0u);
     EXPECT_EQ(LiveObjectCount(), 1);
-    third = std::move(third);
-    EXPECT_EQ(third.Get(), object);
+    // A holder moved to itself, under another name, keeps its reference.
+    InterfacePtr<ILocateMedia> &sameHolder = third;
+    third = std::move(sameHolder);
+    EXPECT_EQ(third.Get(), object); // NOLINT(bugprone-use-after-move): the move was onto itself
     third.Reset();
     EXPECT_EQ(LiveObjectCount(), 0);
 }

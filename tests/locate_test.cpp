@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "support/file_dialog_test_hook.h"
+#include "support/locations_changed.h"
 #include "support/locator_objects.h"
 #include "support/registry_sandbox.h"
 #include "support/temp_tree.h"
@@ -160,8 +161,7 @@ TEST_F(LocateTest, APathWithoutAnExactNarrowFormIsNotSearched)
     WideString path = Wide("D:\\gone\\");
     path += static_cast<WCHAR>(0xD800);
     path += Wide("\\clip.avi");
-    EXPECT_EQ(locator->Locate(path.c_str(), 0, Wide("Video").c_str(), nullptr, nullptr, result),
-              LOCATE_E_NOT_FOUND);
+    EXPECT_EQ(locator->Locate(path.c_str(), 0, Wide("Video").c_str(), nullptr, nullptr, result), LOCATE_E_NOT_FOUND);
     EXPECT_TRUE(ResultUntouched());
 }
 
@@ -170,7 +170,7 @@ TEST_F(LocateTest, APathWithoutAnExactNarrowFormIsNotSearched)
 class LocateDialogTest : public LocateTest {
 protected:
     // The next dialogs answer with `picked`, or are cancelled when it is empty.
-    void UserPicks(std::string picked)
+    void UserPicks(const std::string &picked)
     {
         m_hook.emplace([this, picked](const FileDialogRequest &request, std::string &path) {
             requests.push_back(request);
@@ -265,11 +265,11 @@ TEST_F(LocateDialogTest, PickingInAKnownDirectoryAddsNothing)
 {
     const std::string directory = tree.Directory("new");
     Add(directory);
-    LocationStore::s_bLocationsChanged = false;
+    SetLocationsChanged(false);
     UserPicks(tree.File("new/intro.avi"));
     EXPECT_EQ(Locate("E:\\old\\other-name.avi"), LOCATE_S_USER_LOCATED);
     EXPECT_EQ(StoredLocations("Video"), (std::vector<std::string>{directory}));
-    EXPECT_FALSE(LocationStore::s_bLocationsChanged);
+    EXPECT_FALSE(LocationsChanged());
 }
 
 TEST_F(LocateDialogTest, ANullCategoryRecordsUnderTheDefaultCategory)

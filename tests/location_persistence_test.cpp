@@ -88,7 +88,7 @@ TEST_F(LocationPersistenceTest, StoredValuesLoadAsTheyAreAndInIndexOrder)
     // Twelve locations: a registry that enumerates by name gives "10" and "11" before "2".
     for (int i = 0; i < 12; ++i)
         Store("Video", std::to_string(i), "L" + std::to_string(i) + "\\");
-    Store("Video", "3", ""); // an empty location keeps its place
+    Store("Video", "3", "");          // an empty location keeps its place
     Store("Video", "custom", "L0\\"); // another name: loaded after the indices, repeat and all
     std::vector<std::string> expected;
     for (int i = 0; i < 12; ++i)
@@ -141,8 +141,8 @@ TEST_F(LocationPersistenceTest, ASaveKeepsWhatAnotherProcessSavedMeanwhile)
     Store("Video", "1", "G:\\theirs\\");
     locator->AddLocation(Wide("E:\\mine\\").c_str(), Wide("Video").c_str());
     locator->Release();
-    EXPECT_EQ(Stored("Video"), (std::map<std::string, std::string>{
-                                   {"0", "D:\\clips\\"}, {"1", "G:\\theirs\\"}, {"2", "E:\\mine\\"}}));
+    EXPECT_EQ(Stored("Video"),
+              (std::map<std::string, std::string>{{"0", "D:\\clips\\"}, {"1", "G:\\theirs\\"}, {"2", "E:\\mine\\"}}));
 }
 
 TEST_F(LocationPersistenceTest, CategoriesDifferingInCaseShareOneKeyAndLoseNothing)

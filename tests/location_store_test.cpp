@@ -8,20 +8,28 @@
 
 #include "store/location_store.h"
 #include "support/case_name.h"
+#include "support/locations_changed.h"
 #include "support/temp_tree.h"
 
 namespace {
 
 class LocationStoreTest : public testing::Test {
 protected:
-    void SetUp() override { LocationStore::s_bLocationsChanged = false; }
-    void TearDown() override { LocationStore::s_bLocationsChanged = false; }
+    void SetUp() override { SetLocationsChanged(false); }
+    void TearDown() override { SetLocationsChanged(false); }
 
     void Add(const std::string &category, const std::string &location)
     {
         LocationList *list = store.GetOrCreateList(category);
         ASSERT_NE(list, nullptr);
-        store.AppendLocation(*list, location);
+        Append(*list, location);
+    }
+
+    // Appends as the component does, under the shared lock: an append sets the changed flag.
+    LocationStore::AppendResult Append(LocationList &list, const std::string &location)
+    {
+        SharedStateLock shared;
+        return store.AppendLocation(list, location);
     }
 
     LocationStore store;
@@ -43,7 +51,10 @@ const SearchCase kSearchCases[] = {
     {"FallsBackToOlderLocations", {"old/", "new/"}, {"old/clip.avi", "new/"}, "clip.avi", "old/clip.avi"},
     {"NotUnderAnyLocation", {"old/", "new/"}, {"old/clip.avi", "new/"}, "other.avi", std::nullopt},
     // A location without its trailing separator is a prefix: "<dir>/media" + "clip.avi".
-    {"ConcatenatesWithoutInsertingASeparator", {"media"}, {"mediaclip.avi", "media/clip.avi"}, "clip.avi",
+    {"ConcatenatesWithoutInsertingASeparator",
+     {"media"},
+     {"mediaclip.avi", "media/clip.avi"},
+     "clip.avi",
      "mediaclip.avi"},
     {"ADirectoryCountsAsFound", {"takes/"}, {"takes/scene1/"}, "scene1", "takes/scene1"},
     {"EmptyFileNameTestsTheLocationsThemselves", {"here/", "gone/"}, {"here/"}, "", "here/"},
@@ -107,11 +118,11 @@ TEST_F(LocationStoreTest, AppendingAnEqualEntryChangesNothing)
 {
     LocationList *list = store.GetOrCreateList("Video");
     ASSERT_NE(list, nullptr);
-    EXPECT_EQ(store.AppendLocation(*list, "D:\\clips\\"), LocationStore::AppendResult::Appended);
-    EXPECT_TRUE(LocationStore::s_bLocationsChanged);
-    LocationStore::s_bLocationsChanged = false;
-    EXPECT_EQ(store.AppendLocation(*list, "D:\\clips\\"), LocationStore::AppendResult::AlreadyPresent);
-    EXPECT_FALSE(LocationStore::s_bLocationsChanged);
+    EXPECT_EQ(Append(*list, "D:\\clips\\"), LocationStore::AppendResult::Appended);
+    EXPECT_TRUE(LocationsChanged());
+    SetLocationsChanged(false);
+    EXPECT_EQ(Append(*list, "D:\\clips\\"), LocationStore::AppendResult::AlreadyPresent);
+    EXPECT_FALSE(LocationsChanged());
     EXPECT_EQ(list->size(), 1u);
 }
 
@@ -124,8 +135,8 @@ TEST_F(LocationStoreTest, LoadedRepeatsStayButAreNotAppendedAgain)
     LocationList *stored = store.FindList("Video");
     ASSERT_NE(stored, nullptr);
     EXPECT_EQ(stored->size(), 2u);
-    EXPECT_EQ(store.AppendLocation(*stored, "A\\"), LocationStore::AppendResult::AlreadyPresent);
-    EXPECT_FALSE(LocationStore::s_bLocationsChanged);
+    EXPECT_EQ(Append(*stored, "A\\"), LocationStore::AppendResult::AlreadyPresent);
+    EXPECT_FALSE(LocationsChanged());
 }
 
 TEST_F(LocationStoreTest, ReleaseEmptiesTheStoreAndKeepsTheFlag)
@@ -135,7 +146,7 @@ TEST_F(LocationStoreTest, ReleaseEmptiesTheStoreAndKeepsTheFlag)
     store.ReleaseLocations();
     EXPECT_EQ(store.FindList("Video"), nullptr);
     EXPECT_EQ(store.FindList("Audio"), nullptr);
-    EXPECT_TRUE(LocationStore::s_bLocationsChanged);
+    EXPECT_TRUE(LocationsChanged());
     LocationList *fresh = store.GetOrCreateList("Video");
     ASSERT_NE(fresh, nullptr);
     EXPECT_TRUE(fresh->empty());
@@ -147,9 +158,8 @@ TEST_F(LocationStoreTest, ForEachCategoryVisitsEveryCategoryOnce)
     Add("", "B\\");
     Add("Audio", "C\\");
     std::map<std::string, size_t> visited;
-    store.ForEachCategory([&](const std::string &category, const LocationList &list) {
-        visited[category] += list.size();
-    });
+    store.ForEachCategory(
+        [&](const std::string &category, const LocationList &list) { visited[category] += list.size(); });
     EXPECT_EQ(visited, (std::map<std::string, size_t>{{"", 1}, {"Audio", 1}, {"Video", 1}}));
 }
 

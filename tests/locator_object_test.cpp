@@ -3,6 +3,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/locations_changed.h"
 #include "support/locator_objects.h"
 #include "support/registry_sandbox.h"
 
@@ -91,19 +92,19 @@ TEST_F(LocatorObjectTest, EveryMethodLeavesTheModuleStateAsFound)
 
 TEST_F(LocatorObjectTest, AddLocationIgnoresNullAndEmptyDirectories)
 {
-    LocationStore::s_bLocationsChanged = false;
+    SetLocationsChanged(false);
     const WideString empty;
     EXPECT_EQ(locator->AddLocation(nullptr, Wide("Video").c_str()), S_OK);
     EXPECT_EQ(locator->AddLocation(empty.c_str(), Wide("Video").c_str()), S_OK);
     EXPECT_FALSE(StoreHasCategory("Video"));
-    EXPECT_FALSE(LocationStore::s_bLocationsChanged);
+    EXPECT_FALSE(LocationsChanged());
 }
 
 TEST_F(LocatorObjectTest, AddLocationRecordsNewestLast)
 {
-    LocationStore::s_bLocationsChanged = false;
+    SetLocationsChanged(false);
     EXPECT_EQ(locator->AddLocation(Wide("D:\\clips\\").c_str(), Wide("Video").c_str()), S_OK);
-    EXPECT_TRUE(LocationStore::s_bLocationsChanged);
+    EXPECT_TRUE(LocationsChanged());
     EXPECT_EQ(locator->AddLocation(Wide("E:\\media").c_str(), Wide("Video").c_str()), S_OK);
     EXPECT_EQ(locator->AddLocation(Wide("D:\\clips\\").c_str(), Wide("Video").c_str()), S_OK);
     EXPECT_EQ(locator->AddLocation(Wide("d:\\clips\\").c_str(), Wide("Video").c_str()), S_OK);
@@ -120,8 +121,7 @@ TEST_F(LocatorObjectTest, NullCategoryIsTheDefaultCategory)
 
 TEST_F(LocatorObjectTest, TextWithoutAnExactNarrowFormIsRefused)
 {
-    const WideString loneSurrogate = {static_cast<WCHAR>('D'), static_cast<WCHAR>(0xD800),
-                                      static_cast<WCHAR>('\\')};
+    const WideString loneSurrogate = {static_cast<WCHAR>('D'), static_cast<WCHAR>(0xD800), static_cast<WCHAR>('\\')};
     EXPECT_EQ(locator->AddLocation(loneSurrogate.c_str(), Wide("Video").c_str()), S_FALSE);
     EXPECT_EQ(locator->AddLocation(Wide("D:\\clips\\").c_str(), loneSurrogate.c_str()), S_FALSE);
     EXPECT_FALSE(StoreHasCategory("Video"));

@@ -110,7 +110,7 @@ TEST_F(RegistrationTest, PerUserLocationsAreNeverTouched)
 {
     {
         ScopedKey video = CreateKey(HKEY_CURRENT_USER, (std::string(kLocations) + "\\Video").c_str());
-        ASSERT_EQ(SetValue(video, "0", REG_SZ, std::string_view("D:\\clips\\", 10)), ERROR_SUCCESS);
+        ASSERT_EQ(SetValue(video, "0", REG_SZ, WithTerminator("D:\\clips\\")), ERROR_SUCCESS);
     }
     const Tree before = TreeOf(HKEY_CURRENT_USER, "Software");
     ASSERT_EQ(Register(), S_OK);
@@ -122,8 +122,7 @@ TEST_F(RegistrationTest, PerUserLocationsAreNeverTouched)
 TEST_F(RegistrationTest, RegisteringWhileObjectsLiveLeavesTheirRootAsItWas)
 {
     IClassFactory *factory = nullptr;
-    ASSERT_EQ(library.DllGetClassObject()(CLSID_Korvane, IID_IClassFactory, reinterpret_cast<void **>(&factory)),
-              S_OK);
+    ASSERT_EQ(library.DllGetClassObject()(CLSID_Korvane, IID_IClassFactory, reinterpret_cast<void **>(&factory)), S_OK);
     ILocateMedia *locator = nullptr;
     ASSERT_EQ(factory->CreateInstance(nullptr, IID_ILocateMedia, reinterpret_cast<void **>(&locator)), S_OK);
     factory->Release();

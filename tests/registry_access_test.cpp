@@ -47,7 +47,7 @@ TEST_F(RegistryAccessTest, OpenRegistryKeyCreatesTheKeyAndItsParents)
     EXPECT_EQ(OpenRegistryKey(nullptr), nullptr);
     ScopedKey key(OpenRegistryKey("Software\\a\\b"));
     ASSERT_NE(HKEY(key), nullptr);
-    EXPECT_EQ(SetValue(key, "v", REG_SZ, std::string_view("x", 2)), ERROR_SUCCESS);
+    EXPECT_EQ(SetValue(key, "v", REG_SZ, WithTerminator("x")), ERROR_SUCCESS);
     EXPECT_EQ(Read("Software\\a\\b", "v"), "x");
 }
 
@@ -116,7 +116,7 @@ TEST_F(RegistryAccessTest, ListsLongNamesWholeAndTheNamesAfterThem)
     const std::string longName = "0" + std::string(1499, 'l'), longestName = "1" + std::string(16382, 'm');
     ScopedKey key = CreateKey(HKEY_CURRENT_USER, "Software\\Listed");
     for (const std::string &name : {longName, longestName, std::string("2")})
-        ASSERT_EQ(SetValue(key, name.c_str(), REG_SZ, std::string_view("", 1)), ERROR_SUCCESS);
+        ASSERT_EQ(SetValue(key, name.c_str(), REG_SZ, WithTerminator("")), ERROR_SUCCESS);
     for (const char *name : {"a", "b"})
         CreateKey(key, name);
 

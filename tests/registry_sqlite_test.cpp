@@ -81,6 +81,8 @@ public:
         close(m_ends[0]);
         close(m_ends[1]);
     }
+    Signal(const Signal &) = delete;
+    Signal &operator=(const Signal &) = delete;
     void Send()
     {
         const char byte = 1;
@@ -112,7 +114,7 @@ std::string Contents(const fs::path &path)
 
 mode_t ModeOf(const fs::path &path)
 {
-    struct stat status{};
+    struct stat status {};
     return stat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
 }
 
@@ -339,7 +341,9 @@ TEST_F(RegistryDatabaseTest, ACallAfterAnotherConnectionCommittedSeesTheChange)
         {"value added",
          "INSERT INTO registry_value (key, name, type, data) SELECT id, 'w', 1, CAST('w' AS BLOB)"
          " FROM registry_key WHERE name = 'Watched'",
-         [](HKEY key) { EXPECT_EQ(ValueNames(key), (Names{"v", "w"})); }},
+         [](HKEY key) {
+             EXPECT_EQ(ValueNames(key), (Names{"v", "w"}));
+         }},
         {"value deleted", "DELETE FROM registry_value WHERE name = 'v'",
          [](HKEY key) {
              DWORD size = 0;
@@ -348,7 +352,9 @@ TEST_F(RegistryDatabaseTest, ACallAfterAnotherConnectionCommittedSeesTheChange)
          }},
         {"sub-key added",
          "INSERT INTO registry_key (parent, name) SELECT id, 'B' FROM registry_key WHERE name = 'Watched'",
-         [](HKEY key) { EXPECT_EQ(SubkeyNames(key), (Names{"A", "B"})); }},
+         [](HKEY key) {
+             EXPECT_EQ(SubkeyNames(key), (Names{"A", "B"}));
+         }},
         {"sub-key deleted", "DELETE FROM registry_key WHERE name = 'A'",
          [](HKEY key) {
              EXPECT_EQ(SubkeyNames(key), Names{});

@@ -40,7 +40,7 @@ TEST_F(RegistryTest, ResolvesSubkeyPathsAsWindowsDoes)
         LONG expected;
     };
     const Case cases[] = {
-        {"a\\b\\c", "a", ERROR_SUCCESS},          // parents are created with the key
+        {"a\\b\\c", "a", ERROR_SUCCESS}, // parents are created with the key
         {"a\\b\\c", "a\\b\\c", ERROR_SUCCESS},
         {"trailing\\", "trailing", ERROR_SUCCESS}, // a trailing backslash names the key itself
         {"trailing", "trailing\\", ERROR_SUCCESS},
@@ -85,8 +85,8 @@ TEST_F(RegistryTest, EmptyOrNullSubkeyOpensTheKeyItself)
         ASSERT_EQ(RegCreateKeyExA(m_key, itself, 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, created.Receive(),
                                   nullptr),
                   ERROR_SUCCESS);
-        EXPECT_EQ(SetValue(opened, "opened", REG_SZ, std::string_view("1", 2)), ERROR_SUCCESS);
-        EXPECT_EQ(SetValue(created, "created", REG_SZ, std::string_view("2", 2)), ERROR_SUCCESS);
+        EXPECT_EQ(SetValue(opened, "opened", REG_SZ, WithTerminator("1")), ERROR_SUCCESS);
+        EXPECT_EQ(SetValue(created, "created", REG_SZ, WithTerminator("2")), ERROR_SUCCESS);
         EXPECT_EQ(ValueNames(m_key), (Names{"created", "opened"}));
         EXPECT_TRUE(SubkeyNames(m_key).empty());
     }
@@ -99,7 +99,7 @@ TEST_F(RegistryTest, NamesCompareWithoutCaseAndKeepTheirFirstSpelling)
     EXPECT_TRUE(KeyExists(m_key, "keycase\\SUB"));
     EXPECT_EQ(SubkeyNames(m_key), Names{"KeyCase"});
 
-    ASSERT_EQ(SetValue(m_key, "ValueCase", REG_SZ, std::string_view("first", 6)), ERROR_SUCCESS);
+    ASSERT_EQ(SetValue(m_key, "ValueCase", REG_SZ, WithTerminator("first")), ERROR_SUCCESS);
     ASSERT_EQ(SetValue(m_key, "VALUECASE", REG_BINARY, "second"), ERROR_SUCCESS);
     EXPECT_EQ(ValueNames(m_key), Names{"ValueCase"});
     DWORD type = 0;
@@ -113,9 +113,9 @@ TEST_F(RegistryTest, EnumeratesValuesAndSubkeysSortedByNameWithoutCase)
     const Names written = {"b", "_u", "A", "a2", "Z", "[", "10", "2", "~", "^", "`", "@"};
     for (const std::string &name : written) {
         CreateKey(m_key, name.c_str());
-        ASSERT_EQ(SetValue(m_key, name.c_str(), REG_SZ, std::string_view("", 1)), ERROR_SUCCESS);
+        ASSERT_EQ(SetValue(m_key, name.c_str(), REG_SZ, WithTerminator("")), ERROR_SUCCESS);
     }
-    ASSERT_EQ(SetValue(m_key, nullptr, REG_SZ, std::string_view("", 1)), ERROR_SUCCESS);
+    ASSERT_EQ(SetValue(m_key, nullptr, REG_SZ, WithTerminator("")), ERROR_SUCCESS);
     const Names sorted = {"10", "2", "@", "[", "^", "_u", "`", "A", "a2", "b", "Z", "~"};
     EXPECT_EQ(SubkeyNames(m_key), sorted);
     Names values = {""}; // the default value
@@ -164,7 +164,7 @@ TEST_F(RegistryTest, EnumerationIndexCountsTheNamesAsTheyAreAtTheCall)
             if (subkeys) {
                 CreateKey(key, name);
             } else {
-                ASSERT_EQ(SetValue(key, name, REG_SZ, std::string_view("", 1)), ERROR_SUCCESS);
+                ASSERT_EQ(SetValue(key, name, REG_SZ, WithTerminator("")), ERROR_SUCCESS);
             }
         };
         const auto remove = [&](const char *name) {
@@ -192,7 +192,7 @@ TEST_F(RegistryTest, EnumerationIndexCountsTheNamesAsTheyAreAtTheCall)
 
 TEST_F(RegistryTest, QueryGivesTheSizeOrAsksForALargerBuffer)
 {
-    ASSERT_EQ(SetValue(m_key, "text", REG_SZ, std::string_view("abc", 4)), ERROR_SUCCESS);
+    ASSERT_EQ(SetValue(m_key, "text", REG_SZ, WithTerminator("abc")), ERROR_SUCCESS);
     DWORD type = 0, size = 0;
     EXPECT_EQ(RegQueryValueExA(m_key, "text", nullptr, &type, nullptr, &size), ERROR_SUCCESS);
     EXPECT_EQ(type, REG_SZ);
@@ -200,8 +200,7 @@ TEST_F(RegistryTest, QueryGivesTheSizeOrAsksForALargerBuffer)
 
     char small[3] = {'#', '#', '#'};
     size = sizeof small;
-    EXPECT_EQ(RegQueryValueExA(m_key, "text", nullptr, &type, reinterpret_cast<BYTE *>(small), &size),
-              ERROR_MORE_DATA);
+    EXPECT_EQ(RegQueryValueExA(m_key, "text", nullptr, &type, reinterpret_cast<BYTE *>(small), &size), ERROR_MORE_DATA);
     EXPECT_EQ(size, 4u);
     EXPECT_EQ(std::string(small, 3), "###");
 
@@ -248,10 +247,10 @@ TEST_F(RegistryTest, KeepsDataOfAnyTypeAsItsBytes)
 
 TEST_F(RegistryTest, DefaultValueIsTheValueWithTheEmptyName)
 {
-    ASSERT_EQ(SetValue(m_key, nullptr, REG_SZ, std::string_view("default", 8)), ERROR_SUCCESS);
-    EXPECT_EQ(ValueBytes(m_key, ""), std::string("default", 8));
-    ASSERT_EQ(SetValue(m_key, "", REG_SZ, std::string_view("again", 6)), ERROR_SUCCESS);
-    EXPECT_EQ(ValueBytes(m_key, nullptr), std::string("again", 6));
+    ASSERT_EQ(SetValue(m_key, nullptr, REG_SZ, WithTerminator("default")), ERROR_SUCCESS);
+    EXPECT_EQ(ValueBytes(m_key, ""), std::string(WithTerminator("default")));
+    ASSERT_EQ(SetValue(m_key, "", REG_SZ, WithTerminator("again")), ERROR_SUCCESS);
+    EXPECT_EQ(ValueBytes(m_key, nullptr), std::string(WithTerminator("again")));
     EXPECT_EQ(ValueNames(m_key), Names{""});
     EXPECT_EQ(RegDeleteValueA(m_key, nullptr), ERROR_SUCCESS);
     EXPECT_TRUE(ValueNames(m_key).empty());
@@ -261,7 +260,7 @@ TEST_F(RegistryTest, DeletesAKeyOnlyWhenItHasNoSubkeys)
 {
     {
         ScopedKey leaf = CreateKey(m_key, "parent\\leaf");
-        ASSERT_EQ(SetValue(leaf, "value", REG_SZ, std::string_view("x", 2)), ERROR_SUCCESS);
+        ASSERT_EQ(SetValue(leaf, "value", REG_SZ, WithTerminator("x")), ERROR_SUCCESS);
     }
     EXPECT_EQ(RegDeleteKeyA(m_key, "parent"), ERROR_ACCESS_DENIED);
     EXPECT_TRUE(KeyExists(m_key, "parent\\leaf"));
@@ -280,7 +279,7 @@ TEST_F(RegistryTest, DeletesAKeyOnlyWhenItHasNoSubkeys)
 
 TEST_F(RegistryTest, DeletesValuesByNameWithoutCase)
 {
-    ASSERT_EQ(SetValue(m_key, "Mixed", REG_SZ, std::string_view("x", 2)), ERROR_SUCCESS);
+    ASSERT_EQ(SetValue(m_key, "Mixed", REG_SZ, WithTerminator("x")), ERROR_SUCCESS);
     EXPECT_EQ(RegDeleteValueA(m_key, "MIXED"), ERROR_SUCCESS);
     EXPECT_EQ(RegDeleteValueA(m_key, "Mixed"), ERROR_FILE_NOT_FOUND);
     EXPECT_TRUE(ValueNames(m_key).empty());
@@ -293,7 +292,7 @@ TEST_F(RegistryTest, HandleToADeletedKeyAnswersKeyDeleted)
 
     char name[16];
     DWORD size = sizeof name;
-    EXPECT_EQ(SetValue(doomed, "v", REG_SZ, std::string_view("", 1)), ERROR_KEY_DELETED);
+    EXPECT_EQ(SetValue(doomed, "v", REG_SZ, WithTerminator("")), ERROR_KEY_DELETED);
     EXPECT_EQ(RegQueryValueExA(doomed, "v", nullptr, nullptr, nullptr, &size), ERROR_KEY_DELETED);
     EXPECT_EQ(RegEnumValueA(doomed, 0, name, &size, nullptr, nullptr, nullptr, nullptr), ERROR_KEY_DELETED);
     EXPECT_EQ(RegEnumKeyExA(doomed, 0, name, &size, nullptr, nullptr, nullptr, nullptr), ERROR_KEY_DELETED);
@@ -303,7 +302,7 @@ TEST_F(RegistryTest, HandleToADeletedKeyAnswersKeyDeleted)
     EXPECT_EQ(RegOpenKeyExA(doomed, "", 0, KEY_READ, below.Receive()), ERROR_KEY_DELETED);
     // A key of the same name made since is another key.
     CreateKey(m_key, "doomed");
-    EXPECT_EQ(SetValue(doomed, "v", REG_SZ, std::string_view("", 1)), ERROR_KEY_DELETED);
+    EXPECT_EQ(SetValue(doomed, "v", REG_SZ, WithTerminator("")), ERROR_KEY_DELETED);
 }
 
 TEST_F(RegistryTest, ClosedHandlesAreInvalid)
@@ -328,10 +327,9 @@ TEST_F(RegistryTest, HoldsNamesUpToTheirLimits)
               ERROR_SUCCESS);
 
     const std::string longName(1500, 'v'), longestName(16383, 'w');
-    EXPECT_EQ(SetValue(m_key, longName.c_str(), REG_SZ, std::string_view("", 1)), ERROR_SUCCESS);
-    EXPECT_EQ(SetValue(m_key, longestName.c_str(), REG_SZ, std::string_view("", 1)), ERROR_SUCCESS);
-    EXPECT_EQ(SetValue(m_key, std::string(16384, 'x').c_str(), REG_SZ, std::string_view("", 1)),
-              ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(SetValue(m_key, longName.c_str(), REG_SZ, WithTerminator("")), ERROR_SUCCESS);
+    EXPECT_EQ(SetValue(m_key, longestName.c_str(), REG_SZ, WithTerminator("")), ERROR_SUCCESS);
+    EXPECT_EQ(SetValue(m_key, std::string(16384, 'x').c_str(), REG_SZ, WithTerminator("")), ERROR_INVALID_PARAMETER);
     EXPECT_EQ(ValueNames(m_key), (Names{longName, longestName}));
 }
 

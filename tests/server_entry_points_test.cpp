@@ -86,8 +86,7 @@ TEST_F(EntryPointsTest, CanUnloadOnlyWhenNothingHoldsTheLibrary)
 
     static_cast<IUnknown *>(object)->Release();
     EXPECT_EQ(library.DllCanUnloadNow()(), S_FALSE); // the lock
-    ASSERT_EQ(library.DllGetClassObject()(CLSID_Korvane, IID_IClassFactory, reinterpret_cast<void **>(&factory)),
-              S_OK);
+    ASSERT_EQ(library.DllGetClassObject()(CLSID_Korvane, IID_IClassFactory, reinterpret_cast<void **>(&factory)), S_OK);
     EXPECT_EQ(factory->LockServer(FALSE), S_OK);
     factory->Release();
     EXPECT_EQ(library.DllCanUnloadNow()(), S_OK);

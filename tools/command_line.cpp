@@ -64,7 +64,7 @@ struct CommandSpec {
 };
 
 // What relink and locate share: how entries are looked for and when the user is asked.
-const std::vector<Option> kResolvingOptions = {Option::Category,   Option::Description, Option::Filter,
+const std::vector<Option> kResolvingOptions = {Option::Category,   Option::Description,   Option::Filter,
                                                Option::Search,     Option::NoFollowMoves, Option::NoDialog,
                                                Option::MaxDialogs, Option::TrustNames};
 
@@ -82,8 +82,8 @@ const std::array<CommandSpec, 8> &Commands()
                     ResolvingOptionsAnd({Option::InPlace, Option::NoBackup, Option::Output, Option::Report}),
                     Operands::AtLeastOne, "a playlist"},
         CommandSpec{"locate", ToolCommand::Locate, ResolvingOptionsAnd({Option::Null}), Operands::Any, ""},
-        CommandSpec{"add-location", ToolCommand::AddLocation, {Option::Category, Option::Force}, Operands::One,
-                    "a directory"},
+        CommandSpec{
+            "add-location", ToolCommand::AddLocation, {Option::Category, Option::Force}, Operands::One, "a directory"},
         CommandSpec{"list", ToolCommand::List, {Option::Category}, Operands::None, ""},
         CommandSpec{"prune", ToolCommand::Prune, {Option::Category, Option::DryRun}, Operands::None, ""},
         CommandSpec{"forget", ToolCommand::Forget, {Option::Category}, Operands::AtLeastOne, "an old prefix"},
@@ -120,9 +120,7 @@ bool Apply(Option option, std::string value, ToolRequest &request)
     case Option::Null: request.nullSeparated = true; break;
     case Option::NoFollowMoves: request.followMoves = false; break;
     case Option::NoDialog: request.dialogs = false; break;
-    case Option::MaxDialogs:
-        request.maxDialogs = Count(value);
-        return request.maxDialogs.has_value();
+    case Option::MaxDialogs: request.maxDialogs = Count(value); return request.maxDialogs.has_value();
     case Option::TrustNames: request.trustNames = true; break;
     case Option::InPlace: request.inPlace = true; break;
     case Option::NoBackup: request.backup = false; break;
@@ -172,9 +170,9 @@ ParsedArguments ParseCommandArguments(const CommandSpec &command, const std::vec
         const size_t equals = argument.find('=');
         const std::string_view name = std::string_view(argument).substr(0, equals);
         const OptionSpec *spec = FindOption(name);
-        const bool known = spec && (spec->option == Option::Help ||
-                                    std::find(command.options.begin(), command.options.end(), spec->option) !=
-                                        command.options.end());
+        const bool known =
+            spec && (spec->option == Option::Help ||
+                     std::find(command.options.begin(), command.options.end(), spec->option) != command.options.end());
         if (!known)
             return Failure(prefix + "unknown option '" + std::string(name) + "'" + seeHelp);
         std::string value;

@@ -9,8 +9,7 @@ bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 
 
 bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix)
 {
-    return text.size() >= prefix.size() &&
-           std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
+    return text.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
                return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
            });
 }
@@ -181,9 +180,8 @@ EntryLocation ReadEntryLocation(std::string_view location, std::string_view play
     entry.relative = true;
     const bool slashed = location.find('/') != std::string_view::npos;
     const bool backslashed = location.find('\\') != std::string_view::npos && !slashed;
-    entry.separator = backslashed || (naming.separator == '\\' && location.find('/') == std::string_view::npos)
-                          ? '\\'
-                          : '/';
+    entry.separator =
+        backslashed || (naming.separator == '\\' && location.find('/') == std::string_view::npos) ? '\\' : '/';
     entry.path = Joined(playlistDirectory, location, naming);
     return entry;
 }

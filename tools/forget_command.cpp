@@ -13,9 +13,10 @@ int RunForget(const ToolRequest &request)
     bool all = true;
     for (const std::string &from : request.operands) {
         // The prefix as it was learned ends with its separator; the user may leave it out.
-        const bool forgotten = ForgetMove(category, from) || (!from.empty() && !IsPathSeparator(from.back()) &&
-                                                              (ForgetMove(category, from + kFileNaming.separator) ||
-                                                               ForgetMove(category, from + '/')));
+        const bool forgotten =
+            ForgetMove(category, from) ||
+            (!from.empty() && !IsPathSeparator(from.back()) &&
+             (ForgetMove(category, from + kFileNaming.separator) || ForgetMove(category, from + '/')));
         if (forgotten) {
             std::printf("forgotten\t%s\n", from.c_str());
         } else {

@@ -32,46 +32,46 @@ korvane.dll, which `korvane register` registers from beside korvane.exe).
 
 // How relink and locate resolve an entry, and when they ask the user: shared by both
 // commands' help.
-#define KORVANE_RESOLVING_HELP                                                                             \
-    "Each entry is resolved, in this order, without asking anything:\n"                                  \
-    "  1. the path itself, when it exists;\n"                                                             \
-    "  2. where a moved tree puts it: when /old/A/b/x.wav turned out to be at\n"                          \
-    "     /new/A/b/x.wav, /old/A/c/y.wav is looked for at /new/A/c/y.wav. Moved trees\n"                  \
-    "     are learned in the run and remembered for later runs (korvane list);\n"                         \
-    "  3. with --search DIR, the file of the same name under DIR that shares the most\n"                  \
-    "     trailing folders with the old path, when no other shares as many and it\n"                      \
-    "     shares at least its folder's name, or when its name is unique under DIR;\n"                     \
-    "     its folder is then remembered by the component;\n"                                              \
-    "  4. the file of the same name under the directories that the component\n"                          \
-    "     remembers. If its folder has another name than the entry's old folder, it\n"                     \
-    "     may be another album's \"Track 09.flac\": the entry is uncertain and keeps\n"                   \
-    "     its old path, unless --trust-names.\n"                                                          \
-    "After every entry had its turn, what is still missing is tried again, so that a\n"                   \
-    "tree learned late serves the entries before it too. Only then does the locate\n"                     \
-    "dialog ask for each entry still missing, its title saying where the file was and\n"                  \
-    "how far the run is (\"Locate was in /old/Music/A/B (12 of 352) [x.flac]\"). A\n"                      \
-    "pick teaches its tree to the rest of the run. Cancelling a dialog skips, for this\n"                 \
-    "run, every other entry under the same old folder.\n"                                                 \
-    "\n"                                                                                                  \
-    "Outcomes: valid (the path exists), found (by the component or the search),\n"                        \
-    "moved (under a moved tree), picked (in the dialog), uncertain (only the name\n"                      \
-    "is the same), ambiguous (the search found several that fit equally well),\n"                         \
-    "missing, remote (a URL, left as it is).\n"                                                           \
-    "\n"                                                                                                  \
-    "resolving options:\n"                                                                                \
-    "  --category C       the media's category, whose remembered directories and\n"                       \
-    "                     moves are used (default: the default category only)\n"                          \
-    "  --search DIR       look for missing files under DIR (repeatable); DIR is\n"                        \
-    "                     listed once at the start\n"                                                     \
-    "  --no-dialog        never open the locate dialog\n"                                                 \
-    "  --max-dialogs N    open at most N dialogs\n"                                                       \
-    "  --trust-names      write an uncertain answer back all the same (it still\n"    \
-    "                     counts as uncertain in the exit status)\n"                                  \
-    "  --description D    names the media in the dialog's title\n"                                        \
-    "  --filter F         the dialog's file types, as \"Audio|*.wav;*.flac|All|*.*||\"\n"                 \
-    "  --no-follow-moves  learn and use no moved trees\n"                                                 \
-    "\n"                                                                                                  \
-    "A run ends with one line on standard error: the entries counted by outcome, and\n"                   \
+#define KORVANE_RESOLVING_HELP                                                                                         \
+    "Each entry is resolved, in this order, without asking anything:\n"                                                \
+    "  1. the path itself, when it exists;\n"                                                                          \
+    "  2. where a moved tree puts it: when /old/A/b/x.wav turned out to be at\n"                                       \
+    "     /new/A/b/x.wav, /old/A/c/y.wav is looked for at /new/A/c/y.wav. Moved trees\n"                               \
+    "     are learned in the run and remembered for later runs (korvane list);\n"                                      \
+    "  3. with --search DIR, the file of the same name under DIR that shares the most\n"                               \
+    "     trailing folders with the old path, when no other shares as many and it\n"                                   \
+    "     shares at least its folder's name, or when its name is unique under DIR;\n"                                  \
+    "     its folder is then remembered by the component;\n"                                                           \
+    "  4. the file of the same name under the directories that the component\n"                                        \
+    "     remembers. If its folder has another name than the entry's old folder, it\n"                                 \
+    "     may be another album's \"Track 09.flac\": the entry is uncertain and keeps\n"                                \
+    "     its old path, unless --trust-names.\n"                                                                       \
+    "After every entry had its turn, what is still missing is tried again, so that a\n"                                \
+    "tree learned late serves the entries before it too. Only then does the locate\n"                                  \
+    "dialog ask for each entry still missing, its title saying where the file was and\n"                               \
+    "how far the run is (\"Locate was in /old/Music/A/B (12 of 352) [x.flac]\"). A\n"                                  \
+    "pick teaches its tree to the rest of the run. Cancelling a dialog skips, for this\n"                              \
+    "run, every other entry under the same old folder.\n"                                                              \
+    "\n"                                                                                                               \
+    "Outcomes: valid (the path exists), found (by the component or the search),\n"                                     \
+    "moved (under a moved tree), picked (in the dialog), uncertain (only the name\n"                                   \
+    "is the same), ambiguous (the search found several that fit equally well),\n"                                      \
+    "missing, remote (a URL, left as it is).\n"                                                                        \
+    "\n"                                                                                                               \
+    "resolving options:\n"                                                                                             \
+    "  --category C       the media's category, whose remembered directories and\n"                                    \
+    "                     moves are used (default: the default category only)\n"                                       \
+    "  --search DIR       look for missing files under DIR (repeatable); DIR is\n"                                     \
+    "                     listed once at the start\n"                                                                  \
+    "  --no-dialog        never open the locate dialog\n"                                                              \
+    "  --max-dialogs N    open at most N dialogs\n"                                                                    \
+    "  --trust-names      write an uncertain answer back all the same (it still\n"                                     \
+    "                     counts as uncertain in the exit status)\n"                                                   \
+    "  --description D    names the media in the dialog's title\n"                                                     \
+    "  --filter F         the dialog's file types, as \"Audio|*.wav;*.flac|All|*.*||\"\n"                              \
+    "  --no-follow-moves  learn and use no moved trees\n"                                                              \
+    "\n"                                                                                                               \
+    "A run ends with one line on standard error: the entries counted by outcome, and\n"                                \
     "the time taken. Without a display on Linux no dialog can open: use --no-dialog.\n"
 
 constexpr std::string_view kRelinkHelp = R"help(usage: korvane relink [OPTION...] PLAYLIST...

@@ -20,8 +20,7 @@ int RunList(const ToolRequest &request)
             continue;
         std::printf("%s\n", CategoryLabel(category.name).c_str());
         for (auto entry = category.locations.rbegin(); entry != category.locations.rend(); ++entry)
-            std::printf("  %s%s\n", entry->location.c_str(),
-                        PathExists(entry->location) ? "" : "\t(no longer exists)");
+            std::printf("  %s%s\n", entry->location.c_str(), PathExists(entry->location) ? "" : "\t(no longer exists)");
     }
     PrintRememberedMoves(request.category);
     return kExitDone;

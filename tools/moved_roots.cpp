@@ -110,7 +110,7 @@ MovedRoots::DirectoryMatches MovedRoots::Matching(std::string_view path) const
     std::sort(found.matches.begin(), found.matches.end(), [&](const Match &a, const Match &b) {
         const Root &first = m_roots[a.root], &second = m_roots[b.root];
         return first.components != second.components ? first.components > second.components
-                                                      : first.stamp > second.stamp;
+                                                     : first.stamp > second.stamp;
     });
     return found;
 }
@@ -162,6 +162,7 @@ std::vector<TreeMove> MovedRoots::Learned() const
             learned.push_back(&root);
     std::sort(learned.begin(), learned.end(), [](const Root *a, const Root *b) { return a->stamp < b->stamp; });
     std::vector<TreeMove> moves;
+    moves.reserve(learned.size());
     for (const Root *root : learned)
         moves.push_back(root->move);
     return moves;

@@ -9,8 +9,7 @@ constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
 bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix)
 {
-    return text.size() >= prefix.size() &&
-           std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
+    return text.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
                return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
            });
 }
@@ -122,9 +121,8 @@ std::optional<Playlist> ReadPlaylist(std::string content, std::string_view fileN
         problem = "not a playlist (it holds binary data)";
         return std::nullopt;
     }
-    const size_t start = content.compare(0, kUtf8ByteOrderMark.size(), kUtf8ByteOrderMark) == 0
-                             ? kUtf8ByteOrderMark.size()
-                             : 0;
+    const size_t start =
+        content.compare(0, kUtf8ByteOrderMark.size(), kUtf8ByteOrderMark) == 0 ? kUtf8ByteOrderMark.size() : 0;
     const std::optional<PlaylistFormat> format = FormatOf(content, start, fileName);
     if (!format) {
         problem = "not a playlist (no #EXTM3U or [playlist] header, and not named .m3u, .m3u8 or .pls)";

@@ -29,8 +29,8 @@ void Progress::Show()
 {
     if (!m_bShown || m_total == 0)
         return;
-    std::string line = "korvane: " + std::to_string(m_done - m_unresolved) + " / " + std::to_string(m_total) +
-                       " resolved";
+    std::string line =
+        "korvane: " + std::to_string(m_done - m_unresolved) + " / " + std::to_string(m_total) + " resolved";
     if (m_unresolved > 0)
         line += ", " + std::to_string(m_unresolved) + " missing";
     // Blanks cover what is left of a longer line before.

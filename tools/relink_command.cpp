@@ -129,8 +129,9 @@ int ReadPlaylists(const ToolRequest &request, std::vector<PlaylistRun> &runs)
     }
     // The output must be another file than every input: writing it would empty the
     // input before it is read (the shell's `>` already has, if standard output is it).
-    const std::optional<FileIdentity> output =
-        request.output ? IdentityOfFile(*request.output) : request.inPlace ? std::nullopt : IdentityOfStandardStream(1);
+    const std::optional<FileIdentity> output = request.output    ? IdentityOfFile(*request.output)
+                                               : request.inPlace ? std::nullopt
+                                                                 : IdentityOfStandardStream(1);
     for (const PlaylistRun &run : runs)
         if (output && run.identity == output)
             return Refuse((request.output ? "the output " + *request.output

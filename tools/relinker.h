@@ -89,5 +89,5 @@ private:
         size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
     };
     std::unordered_map<std::string, bool, TextHash, std::equal_to<>> m_folderExists;
-    size_t m_learnings = 0;      // how often a tree was learned, to tell when a pass taught something
+    size_t m_learnings = 0; // how often a tree was learned, to tell when a pass taught something
 };

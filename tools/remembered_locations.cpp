@@ -10,27 +10,19 @@ namespace {
 std::string CauseOf(LONG status)
 {
     switch (status) {
-    case ERROR_BUSY:
-        return "another program kept it busy";
-    case ERROR_ACCESS_DENIED:
-        return "it may be read but not written";
-    case ERROR_INVALID_OWNER:
-        return "it is not safe: another user owns it or may write to it";
+    case ERROR_BUSY: return "another program kept it busy";
+    case ERROR_ACCESS_DENIED: return "it may be read but not written";
+    case ERROR_INVALID_OWNER: return "it is not safe: another user owns it or may write to it";
     case ERROR_BADDB:
     case ERROR_REGISTRY_CORRUPT:
         return "it is not a registry database of this program (damaged, of another version, or another program's)";
-    case ERROR_CANTOPEN:
-        return "it cannot be opened or made";
-    case ERROR_DISK_FULL:
-        return "the disk is full";
-    case ERROR_NOT_ENOUGH_MEMORY:
-        return "not enough memory";
+    case ERROR_CANTOPEN: return "it cannot be opened or made";
+    case ERROR_DISK_FULL: return "the disk is full";
+    case ERROR_NOT_ENOUGH_MEMORY: return "not enough memory";
     case ERROR_REGISTRY_IO_FAILED:
     case ERROR_CANTREAD:
-    case ERROR_CANTWRITE:
-        return "an input or output error";
-    default:
-        return "error " + std::to_string(status);
+    case ERROR_CANTWRITE: return "an input or output error";
+    default: return "error " + std::to_string(status);
     }
 }
 

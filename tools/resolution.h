@@ -19,9 +19,9 @@ enum class Resolution {
     Remote,    // not a file of this system (a URL): left as it is
 };
 
-inline constexpr Resolution kAllResolutions[] = {Resolution::Valid,     Resolution::Found,     Resolution::Picked,
-                                                 Resolution::Moved,     Resolution::Uncertain, Resolution::Ambiguous,
-                                                 Resolution::Missing,   Resolution::Remote};
+inline constexpr Resolution kAllResolutions[] = {Resolution::Valid,   Resolution::Found,     Resolution::Picked,
+                                                 Resolution::Moved,   Resolution::Uncertain, Resolution::Ambiguous,
+                                                 Resolution::Missing, Resolution::Remote};
 
 // The resolution that the component's answer to Locate stands for. Every answer but the
 // three success codes leaves the path unresolved.

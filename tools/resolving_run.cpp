@@ -50,8 +50,7 @@ bool IndexSearchFolders(const ToolRequest &request, std::unique_ptr<TreeIndex> &
 
 } // namespace
 
-int ResolveAll(const ToolRequest &request, const std::vector<std::string> &paths,
-               std::vector<RelinkOutcome> &outcomes)
+int ResolveAll(const ToolRequest &request, const std::vector<std::string> &paths, std::vector<RelinkOutcome> &outcomes)
 {
     std::unique_ptr<TreeIndex> index;
     if (!IndexSearchFolders(request, index))

@@ -52,10 +52,10 @@ SearchChoice TreeIndex::Choose(std::string_view missingPath) const
     const std::string_view parent = ParentName(missingPath);
     for (const std::string_view candidate : found->second) {
         const std::string_view candidateParent = ParentName(candidate);
-        const size_t shared = !parent.empty() && !candidateParent.empty() &&
-                                      !SameComponent(parent, candidateParent, m_naming)
-                                  ? 1
-                                  : CommonTrailingComponents(missingPath, candidate, m_naming);
+        const size_t shared =
+            !parent.empty() && !candidateParent.empty() && !SameComponent(parent, candidateParent, m_naming)
+                ? 1
+                : CommonTrailingComponents(missingPath, candidate, m_naming);
         if (shared > best) {
             best = shared;
             fitting.clear();

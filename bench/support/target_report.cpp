@@ -10,14 +10,10 @@ namespace {
 double TimeUnitSeconds(benchmark::TimeUnit unit)
 {
     switch (unit) {
-    case benchmark::kNanosecond:
-        return 1e-9;
-    case benchmark::kMicrosecond:
-        return 1e-6;
-    case benchmark::kMillisecond:
-        return 1e-3;
-    case benchmark::kSecond:
-        break;
+    case benchmark::kNanosecond: return 1e-9;
+    case benchmark::kMicrosecond: return 1e-6;
+    case benchmark::kMillisecond: return 1e-3;
+    case benchmark::kSecond: break;
     }
     return 1;
 }

@@ -87,8 +87,9 @@ typedef struct ILocateMediaVtbl {
     HRESULT(STDMETHODCALLTYPE *QueryInterface)(ILocateMedia *self, REFIID iid, void **object);
     ULONG(STDMETHODCALLTYPE *AddRef)(ILocateMedia *self);
     ULONG(STDMETHODCALLTYPE *Release)(ILocateMedia *self);
-    HRESULT(STDMETHODCALLTYPE *Locate)(ILocateMedia *self, LPCWSTR path, DWORD reserved, LPCWSTR category,
-                                       LPCWSTR description, LPCWSTR filter, LPWSTR resultPath);
+    HRESULT(STDMETHODCALLTYPE *Locate)
+    (ILocateMedia *self, LPCWSTR path, DWORD reserved, LPCWSTR category, LPCWSTR description, LPCWSTR filter,
+     LPWSTR resultPath);
     HRESULT(STDMETHODCALLTYPE *AddLocation)(ILocateMedia *self, LPCWSTR directory, LPCWSTR category);
 } ILocateMediaVtbl;
 struct ILocateMedia {

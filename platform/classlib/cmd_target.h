@@ -14,8 +14,8 @@ class CObject;
 struct CRuntimeClass {
     const char *m_lpszClassName;
     int m_nObjectSize;
-    unsigned m_wSchema;                  // 0xFFFF: created dynamically, never serialised
-    CObject *(*m_pfnCreateObject)();     // null for classes that cannot be created by name
+    unsigned m_wSchema;              // 0xFFFF: created dynamically, never serialised
+    CObject *(*m_pfnCreateObject)(); // null for classes that cannot be created by name
     const CRuntimeClass *m_pBaseClass;
 
     // A new object of the class, or null when it cannot be created (no creation

@@ -4,8 +4,8 @@
 
 FileDialogPicker CFileDialog::s_testPicker;
 
-CFileDialog::CFileDialog(BOOL bOpenFileDialog, LPCSTR lpszDefExt, LPCSTR lpszFileName, DWORD dwFlags,
-                         LPCSTR lpszFilter, CWnd * /*pParentWnd*/)
+CFileDialog::CFileDialog(BOOL bOpenFileDialog, LPCSTR lpszDefExt, LPCSTR lpszFileName, DWORD dwFlags, LPCSTR lpszFilter,
+                         CWnd * /*pParentWnd*/)
     : m_bOpenFileDialog(bOpenFileDialog != FALSE),
       m_defaultExtension(lpszDefExt ? lpszDefExt : ""),
       m_fileName(lpszFileName ? lpszFileName : ""),

@@ -12,10 +12,7 @@ thread_local AFX_MODULE_STATE *t_currentModuleState = nullptr;
 
 } // namespace
 
-AFX_MODULE_STATE *AfxGetModuleState()
-{
-    return t_currentModuleState ? t_currentModuleState : &HostModuleState();
-}
+AFX_MODULE_STATE *AfxGetModuleState() { return t_currentModuleState ? t_currentModuleState : &HostModuleState(); }
 
 AFX_MODULE_STATE *AfxSetModuleState(AFX_MODULE_STATE *state)
 {

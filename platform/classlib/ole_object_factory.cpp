@@ -56,7 +56,9 @@ const AFX_INTERFACEMAP *COleObjectFactory::GetInterfaceMap() const { return &s_i
 
 COleObjectFactory::COleObjectFactory(REFCLSID classId, const CRuntimeClass *runtimeClass, BOOL /*multipleInstance*/,
                                      LPCSTR progId)
-    : m_clsid(classId), m_pRuntimeClass(runtimeClass), m_progId(progId ? progId : "")
+    : m_clsid(classId),
+      m_pRuntimeClass(runtimeClass),
+      m_progId(progId ? progId : "")
 {
     // In-process, one factory serves any number of objects; the multiple-instance flag
     // matters only to servers that run in a process of their own.
@@ -108,10 +110,7 @@ BOOL COleObjectFactory::UpdateRegistry(BOOL registerClass)
     return all;
 }
 
-CCmdTarget *COleObjectFactory::OnCreateObject()
-{
-    return static_cast<CCmdTarget *>(m_pRuntimeClass->CreateObject());
-}
+CCmdTarget *COleObjectFactory::OnCreateObject() { return static_cast<CCmdTarget *>(m_pRuntimeClass->CreateObject()); }
 
 HRESULT COleObjectFactory::CreateInstance(IUnknown *outer, REFIID iid, void **object)
 {

@@ -16,6 +16,8 @@ class COleObjectFactory : public CCmdTarget {
 public:
     COleObjectFactory(REFCLSID classId, const CRuntimeClass *runtimeClass, BOOL multipleInstance, LPCSTR progId);
     ~COleObjectFactory() override;
+    COleObjectFactory(const COleObjectFactory &) = delete;
+    COleObjectFactory &operator=(const COleObjectFactory &) = delete;
 
     // Makes every factory of the current module available. TRUE.
     static BOOL RegisterAll();

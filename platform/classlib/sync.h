@@ -4,35 +4,40 @@
 
 #include <mutex>
 
-class CCriticalSection {
+#include "thread_safety.h"
+
+class KORVANE_CAPABILITY("mutex") CCriticalSection {
 public:
-    void Lock() { m_mutex.lock(); }
-    void Unlock() { m_mutex.unlock(); }
+    void Lock() KORVANE_ACQUIRE() { m_mutex.lock(); }
+    void Unlock() KORVANE_RELEASE() { m_mutex.unlock(); }
 
 private:
     std::recursive_mutex m_mutex;
 };
 
 // Holds `section` from construction (when `initialLock` is true) until it ends.
-class CSingleLock {
+//
+// The checker takes every CSingleLock as holding its section from construction: it cannot
+// follow `initialLock`, and every lock of the system is made with it true.
+class KORVANE_SCOPED_CAPABILITY CSingleLock {
 public:
-    CSingleLock(CCriticalSection *section, bool initialLock) : m_pSection(section)
+    CSingleLock(CCriticalSection *section, bool initialLock) KORVANE_ACQUIRE(section) : m_pSection(section)
     {
         if (initialLock)
             Lock();
     }
-    ~CSingleLock() { Unlock(); }
+    ~CSingleLock() KORVANE_RELEASE() { Unlock(); }
     CSingleLock(const CSingleLock &) = delete;
     CSingleLock &operator=(const CSingleLock &) = delete;
 
-    void Lock()
+    void Lock() KORVANE_ACQUIRE()
     {
         if (!m_bAcquired) {
             m_pSection->Lock();
             m_bAcquired = true;
         }
     }
-    void Unlock()
+    void Unlock() KORVANE_RELEASE()
     {
         if (m_bAcquired) {
             m_bAcquired = false;

@@ -9,6 +9,8 @@ class CWinApp : public CCmdTarget {
 public:
     explicit CWinApp(LPCSTR appName = nullptr);
     ~CWinApp() override;
+    CWinApp(const CWinApp &) = delete;
+    CWinApp &operator=(const CWinApp &) = delete;
 
     // Called once the module is initialised; FALSE makes the load fail.
     virtual BOOL InitInstance();

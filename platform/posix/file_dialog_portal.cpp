@@ -181,7 +181,7 @@ Message BuildCall(sd_bus *bus, const FileDialogRequest &request, const std::stri
 {
     sd_bus_message *raw = nullptr;
     if (Sd().sd_bus_message_new_method_call(bus, &raw, kPortalService, kPortalObject, kFileChooser,
-                                       request.openFileDialog ? "OpenFile" : "SaveFile") < 0) {
+                                            request.openFileDialog ? "OpenFile" : "SaveFile") < 0) {
         return nullptr;
     }
     Message call(raw);
@@ -203,7 +203,8 @@ Message BuildCall(sd_bus *bus, const FileDialogRequest &request, const std::stri
         // A byte string with its terminator: a path need not be valid text.
         r = AppendOption(m, "current_folder", "ay");
         if (r >= 0)
-            r = Sd().sd_bus_message_append_array(m, 'y', request.startDirectory.c_str(), request.startDirectory.size() + 1);
+            r = Sd().sd_bus_message_append_array(m, 'y', request.startDirectory.c_str(),
+                                                 request.startDirectory.size() + 1);
         if (r >= 0)
             r = CloseOption(m);
     }
@@ -215,7 +216,8 @@ Message BuildCall(sd_bus *bus, const FileDialogRequest &request, const std::stri
 Slot ListenForResponse(sd_bus *bus, const char *requestPath, Answer &answer)
 {
     sd_bus_slot *slot = nullptr;
-    if (Sd().sd_bus_match_signal(bus, &slot, kPortalService, requestPath, kRequest, "Response", OnResponse, &answer) < 0) {
+    if (Sd().sd_bus_match_signal(bus, &slot, kPortalService, requestPath, kRequest, "Response", OnResponse, &answer) <
+        0) {
         return nullptr;
     }
     return Slot(slot);
@@ -254,7 +256,8 @@ std::optional<FileDialogOutcome> ShowPortalFileDialog(const FileDialogRequest &r
     const std::string ownerMatch = std::string("type='signal',sender='org.freedesktop.DBus',"
                                                "interface='org.freedesktop.DBus',member='NameOwnerChanged',arg0='") +
                                    kPortalService + "'";
-    if (!response || Sd().sd_bus_add_match(bus.get(), &ownerSlot, ownerMatch.c_str(), OnPortalOwnerChanged, &answer) < 0) {
+    if (!response ||
+        Sd().sd_bus_add_match(bus.get(), &ownerSlot, ownerMatch.c_str(), OnPortalOwnerChanged, &answer) < 0) {
         return std::nullopt;
     }
     Slot owner(ownerSlot);

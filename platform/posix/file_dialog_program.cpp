@@ -16,7 +16,7 @@ namespace {
 
 // What a program may print for one pick: a few times the longest path, so that a program
 // gone astray (printing without end) costs the host neither memory nor time.
-constexpr size_t kOutputLimit = 4 * PATH_MAX;
+constexpr size_t kOutputLimit = size_t{4} * PATH_MAX;
 
 // The executable file `name` in the first directory of PATH that holds one; empty when
 // none does. Only absolute directories count: an empty or relative entry would take the

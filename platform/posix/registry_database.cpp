@@ -2,8 +2,10 @@
 
 #include <new>
 #include <string>
+#include <utility>
 
 #include "posix/registry_database_test_helper.h"
+#include "posix/registry_export.h"
 #include "posix/registry_location.h"
 #include "registry_update_lock.h"
 
@@ -51,17 +53,15 @@ constexpr StatementText kStatementTexts[] = {
     {RegistrySql::HasSubkeys, "SELECT 1 FROM registry_key WHERE parent = ?1 LIMIT 1"},
     {RegistrySql::DeleteKey, "DELETE FROM registry_key WHERE id = ?1"},
     {RegistrySql::ReadValue, "SELECT type, data FROM registry_value WHERE key = ?1 AND name = ?2"},
-    {RegistrySql::WriteValue,
-     "INSERT INTO registry_value (key, name, type, data) VALUES (?1, ?2, ?3, ?4)"
-     " ON CONFLICT (key, name) DO UPDATE SET type = excluded.type, data = excluded.data"},
+    {RegistrySql::WriteValue, "INSERT INTO registry_value (key, name, type, data) VALUES (?1, ?2, ?3, ?4)"
+                              " ON CONFLICT (key, name) DO UPDATE SET type = excluded.type, data = excluded.data"},
     {RegistrySql::DeleteValue, "DELETE FROM registry_value WHERE key = ?1 AND name = ?2"},
     {RegistrySql::ValueAt,
      "SELECT name, type, data FROM registry_value WHERE key = ?1 ORDER BY name LIMIT 1 OFFSET ?2"},
     {RegistrySql::ValueAfter,
      "SELECT name, type, data FROM registry_value WHERE key = ?1 AND name > ?2 ORDER BY name LIMIT 1"},
     {RegistrySql::SubkeyAt, "SELECT name FROM registry_key WHERE parent = ?1 ORDER BY name LIMIT 1 OFFSET ?2"},
-    {RegistrySql::SubkeyAfter,
-     "SELECT name FROM registry_key WHERE parent = ?1 AND name > ?2 ORDER BY name LIMIT 1"},
+    {RegistrySql::SubkeyAfter, "SELECT name FROM registry_key WHERE parent = ?1 AND name > ?2 ORDER BY name LIMIT 1"},
     {RegistrySql::ValueCursor, "SELECT name, type, data FROM registry_value WHERE key = ?1 ORDER BY name"},
     {RegistrySql::DataVersion, "PRAGMA data_version"},
     {RegistrySql::BeginRead, "BEGIN"},
@@ -167,33 +167,26 @@ LONG Win32ErrorFromSqlite(int result)
     switch (result & 0xff) {
     case SQLITE_OK:
     case SQLITE_ROW:
-    case SQLITE_DONE:
-        return ERROR_SUCCESS;
+    case SQLITE_DONE: return ERROR_SUCCESS;
     case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-        return ERROR_BUSY;
+    case SQLITE_LOCKED: return ERROR_BUSY;
     case SQLITE_NOMEM:
-    case SQLITE_TOOBIG:
-        return ERROR_NOT_ENOUGH_MEMORY;
+    case SQLITE_TOOBIG: return ERROR_NOT_ENOUGH_MEMORY;
     case SQLITE_PERM:
     case SQLITE_READONLY:
-    case SQLITE_AUTH:
-        return ERROR_ACCESS_DENIED;
-    case SQLITE_CANTOPEN:
-        return ERROR_CANTOPEN;
+    case SQLITE_AUTH: return ERROR_ACCESS_DENIED;
+    case SQLITE_CANTOPEN: return ERROR_CANTOPEN;
     case SQLITE_CORRUPT:
-    case SQLITE_NOTADB:
-        return ERROR_BADDB;
-    case SQLITE_FULL:
-        return ERROR_DISK_FULL;
-    case SQLITE_CONSTRAINT:
-        return ERROR_CANTWRITE;
-    default:
-        return ERROR_REGISTRY_IO_FAILED;
+    case SQLITE_NOTADB: return ERROR_BADDB;
+    case SQLITE_FULL: return ERROR_DISK_FULL;
+    case SQLITE_CONSTRAINT: return ERROR_CANTWRITE;
+    default: return ERROR_REGISTRY_IO_FAILED;
     }
 }
 
 std::function<void()> RegistryDatabase::s_valueWrittenWatcher;
+
+constinit RegistryConnectionMutex g_registryConnectionMutex;
 
 RegistryDatabase &RegistryDatabase::Instance()
 {
@@ -229,7 +222,7 @@ LONG RegistryDatabase::OpenIfClosed()
         return ERROR_NOT_ENOUGH_MEMORY;
     }
     sqlite3 *connection = nullptr;
-    // The connection is serialised by m_mutex, so SQLite's own mutex would only repeat it.
+    // The connection is serialised by its lock, so SQLite's own mutex would only repeat it.
     const int flags = (file.writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_NOMUTEX;
     const int opened = sqlite3_open_v2(file.path.c_str(), &connection, flags, nullptr);
     if (opened == SQLITE_OK)
@@ -284,8 +277,8 @@ sqlite3_stmt *RegistryDatabase::ValueCursorAt(HKEY handle, RegistryKeyId key, DW
         return nullptr;
     sqlite3_stmt *cursor = m_statements[static_cast<int>(RegistrySql::ValueCursor)];
     const std::int64_t changes = sqlite3_total_changes64(m_connection);
-    const bool onThisKey = cursor && m_valueCursor.handle == handle && m_valueCursor.key == key &&
-                           m_valueCursor.changes == changes;
+    const bool onThisKey =
+        cursor && m_valueCursor.handle == handle && m_valueCursor.key == key && m_valueCursor.changes == changes;
     // A caller whose buffers were too small asks for the same value again.
     if (onThisKey && index == m_valueCursor.index) {
         result = SQLITE_ROW;
@@ -326,15 +319,15 @@ void RegistryDatabase::ResetValueCursor()
 
 LONG RegistryDatabase::BeginUpdate(RegistryUpdateKind kind)
 {
-    m_mutex.lock();
+    g_registryConnectionMutex.Lock();
     if (m_updateDepth == 0)
         m_waitDeadline = std::chrono::steady_clock::now() + kUpdateWait;
     LONG status = OpenIfClosed();
     if (status == ERROR_SUCCESS && m_updateDepth == 0)
-        status = RegistryQuery(*this, kind == RegistryUpdateKind::Write ? RegistrySql::Begin : RegistrySql::BeginRead)
-                     .Run();
+        status =
+            RegistryQuery(*this, kind == RegistryUpdateKind::Write ? RegistrySql::Begin : RegistrySql::BeginRead).Run();
     if (status != ERROR_SUCCESS) {
-        m_mutex.unlock();
+        g_registryConnectionMutex.Unlock();
         return status;
     }
     ++m_updateDepth;
@@ -357,11 +350,13 @@ LONG RegistryDatabase::EndUpdate(bool commit)
                 RegistryQuery(*this, RegistrySql::Rollback).Run();
         }
     }
-    m_mutex.unlock();
+    g_registryConnectionMutex.Unlock();
     return status;
 }
 
-RegistrySession::RegistrySession() : m_database(RegistryDatabase::Instance()), m_lock(m_database.m_mutex) {}
+RegistrySession::RegistrySession() : m_database(RegistryDatabase::Instance()) { g_registryConnectionMutex.Lock(); }
+
+RegistrySession::~RegistrySession() { g_registryConnectionMutex.Unlock(); }
 
 LONG RegistrySession::Open() { return m_database.OpenIfClosed(); }
 
@@ -472,8 +467,7 @@ LONG RegistryWriteTransaction::Commit()
 {
     LONG status = ERROR_SUCCESS;
     if (m_opened != Opened::Nothing) {
-        const RegistrySql end =
-            m_opened == Opened::Transaction ? RegistrySql::Commit : RegistrySql::ReleaseSavepoint;
+        const RegistrySql end = m_opened == Opened::Transaction ? RegistrySql::Commit : RegistrySql::ReleaseSavepoint;
         status = RegistryQuery(m_database, end).Run();
     }
     if (status == ERROR_SUCCESS)
@@ -481,9 +475,14 @@ LONG RegistryWriteTransaction::Commit()
     return status;
 }
 
-void RegistryDatabaseTestHelper::CloseDatabase()
+KORVANE_REGISTRY_EXPORT void RegistryDatabaseTestHelper::CloseDatabase()
 {
-    RegistryDatabase &database = RegistryDatabase::Instance();
-    const std::lock_guard<std::recursive_mutex> lock(database.m_mutex);
-    database.Close();
+    RegistrySession session;
+    session.Database().Close();
+}
+
+KORVANE_REGISTRY_EXPORT std::function<void()>
+RegistryDatabaseTestHelper::ExchangeValueWrittenWatcher(std::function<void()> watcher)
+{
+    return std::exchange(RegistryDatabase::s_valueWrittenWatcher, std::move(watcher));
 }

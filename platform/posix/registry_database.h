@@ -20,6 +20,7 @@
 #include <string_view>
 
 #include "platform.h"
+#include "thread_safety.h"
 #include "posix/registry_handles.h"
 
 // The Win32 error code that a registry call answers for an SQLite result code.
@@ -55,18 +56,34 @@ enum class RegistrySql {
 
 enum class RegistryUpdateKind { Write, Read };
 
+// The lock of the process's one connection, named in the contracts below. Recursive, so that
+// the thread holding an update can make registry calls inside it.
+class KORVANE_CAPABILITY("mutex") RegistryConnectionMutex {
+public:
+    void Lock() KORVANE_ACQUIRE() { m_mutex.lock(); }
+    void Unlock() KORVANE_RELEASE() { m_mutex.unlock(); }
+
+private:
+    std::recursive_mutex m_mutex;
+};
+
+// Constant-initialised, so that it is there before any constructor of the process runs.
+extern RegistryConnectionMutex g_registryConnectionMutex;
+
 class RegistryDatabase {
 public:
     static RegistryDatabase &Instance();
+    RegistryDatabase(const RegistryDatabase &) = delete;
+    RegistryDatabase &operator=(const RegistryDatabase &) = delete;
 
-    RegistryHandles &Handles() { return m_handles; }
-    sqlite3 *Connection() const { return m_connection; }
+    RegistryHandles &Handles() KORVANE_REQUIRES(g_registryConnectionMutex) { return m_handles; }
+    sqlite3 *Connection() const KORVANE_REQUIRES(g_registryConnectionMutex) { return m_connection; }
 
     // The prepared statement for `sql`, or null with the failure in `result`.
-    sqlite3_stmt *Statement(RegistrySql sql, int &result);
+    sqlite3_stmt *Statement(RegistrySql sql, int &result) KORVANE_REQUIRES(g_registryConnectionMutex);
 
     // Where the database stands now, to tell later whether it changed.
-    LONG Stamp(RegistryDataStamp &stamp);
+    LONG Stamp(RegistryDataStamp &stamp) KORVANE_REQUIRES(g_registryConnectionMutex);
 
     // An update (RegistryUpdateLock) keeps the connection for one thread and one
     // transaction from BeginUpdate to EndUpdate: a write transaction, or a read
@@ -76,21 +93,25 @@ public:
     // thread, joining the outermost, which alone commits (or, when `commit` is false,
     // rolls back). REQUIRES: EndUpdate on the thread whose BeginUpdate answered
     // ERROR_SUCCESS, once, and only then.
-    LONG BeginUpdate(RegistryUpdateKind kind);
-    LONG EndUpdate(bool commit);
-    bool InUpdate() const { return m_updateDepth > 0; }
+    //
+    // The update holds the connection's lock from BeginUpdate to EndUpdate, across calls and
+    // only when it began: the checker follows neither, so these two are not checked.
+    LONG BeginUpdate(RegistryUpdateKind kind) KORVANE_NO_THREAD_SAFETY_ANALYSIS;
+    LONG EndUpdate(bool commit) KORVANE_NO_THREAD_SAFETY_ANALYSIS;
+    bool InUpdate() const KORVANE_REQUIRES(g_registryConnectionMutex) { return m_updateDepth > 0; }
 
     // Starts the bound on how long this call waits for other processes' writes: a call
     // outside an update waits up to its own bound, a call inside one up to the update's.
-    void StartCall();
+    void StartCall() KORVANE_REQUIRES(g_registryConnectionMutex);
 
     // Inside an update, the value enumeration of `key` through `handle` placed on the
     // value at `index`, when it starts there (index 0) or goes on from where it stood;
     // `result` is the step's SQLite result (SQLITE_ROW: columns name, type, data). Null
     // outside an update and for any other index: the caller looks the value up itself.
-    sqlite3_stmt *ValueCursorAt(HKEY handle, RegistryKeyId key, DWORD index, int &result);
+    sqlite3_stmt *ValueCursorAt(HKEY handle, RegistryKeyId key, DWORD index, int &result)
+        KORVANE_REQUIRES(g_registryConnectionMutex);
     // Ends the enumeration that `handle` may have in progress.
-    void ForgetValueCursor(HKEY handle);
+    void ForgetValueCursor(HKEY handle) KORVANE_REQUIRES(g_registryConnectionMutex);
 
     // Called by RegSetValueExA once a value is written and before its write is committed
     // (inside an update, before the update's end). Does nothing unless a test watches.
@@ -102,30 +123,29 @@ public:
 
 private:
     friend class RegistrySession;
+    // Tests close the connection and watch value writes through this friend, to act in the
+    // middle of an update: the system's code has no way to set a watcher.
     friend class RegistryDatabaseTestHelper;
-    // Tests watch value writes through this friend, declared in a header of the tests only,
-    // to act in the middle of an update: the system's code has no way to set a watcher.
-    friend class RegistryWriteTestHook;
     static std::function<void()> s_valueWrittenWatcher;
 
     RegistryDatabase() = default;
-    // The process's one instance goes when the library is unloaded (or the process ends):
-    // a host that unloads the library keeps neither its connection, nor the database file
-    // open, nor the connection's memory.
-    ~RegistryDatabase();
-    LONG OpenIfClosed();
-    void Close();
-    void ResetValueCursor();
-    static int WaitWhileBusy(void *database, int attempts);
+    // The process's one instance goes when the registry library is unloaded (or the process
+    // ends): a host that links nothing of the registry itself and unloads the component,
+    // which brought the registry library along, keeps neither the connection, nor the
+    // database file open, nor the connection's memory. Then no thread can be in a registry
+    // call: nothing of the registry library's runs any more.
+    ~RegistryDatabase() KORVANE_NO_THREAD_SAFETY_ANALYSIS;
+    LONG OpenIfClosed() KORVANE_REQUIRES(g_registryConnectionMutex);
+    void Close() KORVANE_REQUIRES(g_registryConnectionMutex);
+    void ResetValueCursor() KORVANE_REQUIRES(g_registryConnectionMutex);
+    static int WaitWhileBusy(void *database, int attempts) KORVANE_REQUIRES(g_registryConnectionMutex);
 
-    // Recursive, so that the thread holding an update can make registry calls inside it.
-    std::recursive_mutex m_mutex;
-    sqlite3 *m_connection = nullptr;
-    sqlite3_stmt *m_statements[static_cast<int>(RegistrySql::Count)] = {};
-    RegistryHandles m_handles;
-    int m_updateDepth = 0;
+    sqlite3 *m_connection KORVANE_GUARDED_BY(g_registryConnectionMutex) = nullptr;
+    sqlite3_stmt *m_statements[static_cast<int>(RegistrySql::Count)] KORVANE_GUARDED_BY(g_registryConnectionMutex) = {};
+    RegistryHandles m_handles KORVANE_GUARDED_BY(g_registryConnectionMutex);
+    int m_updateDepth KORVANE_GUARDED_BY(g_registryConnectionMutex) = 0;
     // Until when the call or the update in progress waits for other processes' writes.
-    std::chrono::steady_clock::time_point m_waitDeadline;
+    std::chrono::steady_clock::time_point m_waitDeadline KORVANE_GUARDED_BY(g_registryConnectionMutex);
 
     // The value enumeration in progress inside the update: through which handle, of which
     // key, the index of the row the statement stands on, and the connection's change count
@@ -135,20 +155,22 @@ private:
         RegistryKeyId key = 0;
         DWORD index = 0;
         std::int64_t changes = 0;
-    } m_valueCursor;
+    } m_valueCursor KORVANE_GUARDED_BY(g_registryConnectionMutex);
 };
 
 // One registry call's hold on the connection: other threads wait until it ends.
-class RegistrySession {
+class KORVANE_SCOPED_CAPABILITY RegistrySession {
 public:
-    RegistrySession();
+    RegistrySession() KORVANE_ACQUIRE(g_registryConnectionMutex);
+    ~RegistrySession() KORVANE_RELEASE();
+    RegistrySession(const RegistrySession &) = delete;
+    RegistrySession &operator=(const RegistrySession &) = delete;
     // Opens the database unless it is open: ERROR_SUCCESS, or why it cannot be opened.
-    LONG Open();
+    LONG Open() KORVANE_REQUIRES(g_registryConnectionMutex);
     RegistryDatabase &Database() { return m_database; }
 
 private:
     RegistryDatabase &m_database;
-    std::unique_lock<std::recursive_mutex> m_lock;
 };
 
 // The columns of the row a statement stands on.
@@ -168,7 +190,7 @@ private:
 // copied; bound bytes (a value's data, of any size) are not, and must outlive the query.
 class RegistryQuery {
 public:
-    RegistryQuery(RegistryDatabase &database, RegistrySql sql);
+    RegistryQuery(RegistryDatabase &database, RegistrySql sql) KORVANE_REQUIRES(g_registryConnectionMutex);
     ~RegistryQuery();
     RegistryQuery(const RegistryQuery &) = delete;
     RegistryQuery &operator=(const RegistryQuery &) = delete;
@@ -199,8 +221,8 @@ private:
 // Queries made inside it end before it does.
 class RegistryReadTransaction {
 public:
-    explicit RegistryReadTransaction(RegistryDatabase &database);
-    ~RegistryReadTransaction();
+    explicit RegistryReadTransaction(RegistryDatabase &database) KORVANE_REQUIRES(g_registryConnectionMutex);
+    ~RegistryReadTransaction() KORVANE_REQUIRES(g_registryConnectionMutex);
     RegistryReadTransaction(const RegistryReadTransaction &) = delete;
     RegistryReadTransaction &operator=(const RegistryReadTransaction &) = delete;
 
@@ -216,15 +238,15 @@ private:
 class RegistryWriteTransaction {
 public:
     explicit RegistryWriteTransaction(RegistryDatabase &database) : m_database(database) {}
-    ~RegistryWriteTransaction();
+    ~RegistryWriteTransaction() KORVANE_REQUIRES(g_registryConnectionMutex);
     RegistryWriteTransaction(const RegistryWriteTransaction &) = delete;
     RegistryWriteTransaction &operator=(const RegistryWriteTransaction &) = delete;
 
     // Waits for other processes' writes to end (up to the call's bound) and opens the
     // transaction. A call whose only change is one statement passes `singleStatement`:
     // a statement is all or nothing by itself, so inside an update it needs no savepoint.
-    LONG Begin(bool singleStatement = false);
-    LONG Commit();
+    LONG Begin(bool singleStatement = false) KORVANE_REQUIRES(g_registryConnectionMutex);
+    LONG Commit() KORVANE_REQUIRES(g_registryConnectionMutex);
 
 private:
     enum class Opened { Nothing, Transaction, Savepoint };

@@ -1,4 +1,5 @@
 #include "posix/registry_location.h"
+#include "posix/registry_export.h"
 #include "registry_store_name.h"
 
 #include <fcntl.h>
@@ -79,7 +80,7 @@ LONG PrepareRegistryDatabaseFile(RegistryDatabaseFile &file)
     const std::string directory = DatabaseDirectory(configHome);
     if (!MakeDirectories(directory))
         return ERROR_CANTOPEN;
-    struct stat status{};
+    struct stat status {};
     if (stat(directory.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
         return ERROR_CANTOPEN;
     if (const LONG safe = CheckPrivate(status, [&](mode_t mode) { return chmod(directory.c_str(), mode); });
@@ -108,7 +109,7 @@ LONG PrepareRegistryDatabaseFile(RegistryDatabaseFile &file)
     return result;
 }
 
-std::string RegistryStoreName()
+KORVANE_REGISTRY_EXPORT std::string RegistryStoreName()
 {
     const std::string path = RegistryDatabasePath();
     return path.empty() ? std::string("the registry database (no home directory is known)") : path;

@@ -10,6 +10,7 @@
 
 #include "platform.h"
 #include "posix/registry_database.h"
+#include "posix/registry_export.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ LONG SplitPath(LPCSTR subKey, std::vector<std::string_view> &parts)
 }
 
 // ERROR_SUCCESS while the key exists, ERROR_KEY_DELETED once it is gone.
-LONG CheckKeyExists(RegistryDatabase &database, RegistryKeyId key)
+LONG CheckKeyExists(RegistryDatabase &database, RegistryKeyId key) KORVANE_REQUIRES(g_registryConnectionMutex)
 {
     RegistryQuery query(database, RegistrySql::KeyExists);
     const int result = query.Bind(1, key).Step();
@@ -58,12 +59,14 @@ LONG CheckKeyExists(RegistryDatabase &database, RegistryKeyId key)
 
 // What it means that nothing was found under `key`: `missing`, unless `key` itself is gone.
 LONG NothingFoundUnder(RegistryDatabase &database, RegistryKeyId key, LONG missing)
+    KORVANE_REQUIRES(g_registryConnectionMutex)
 {
     const LONG exists = CheckKeyExists(database, key);
     return exists == ERROR_SUCCESS ? missing : exists;
 }
 
 LONG FindSubkey(RegistryDatabase &database, RegistryKeyId parent, std::string_view name, RegistryKeyId &child)
+    KORVANE_REQUIRES(g_registryConnectionMutex)
 {
     RegistryQuery query(database, RegistrySql::FindSubkey);
     const int result = query.Bind(1, parent).Bind(2, name).Step();
@@ -73,6 +76,7 @@ LONG FindSubkey(RegistryDatabase &database, RegistryKeyId parent, std::string_vi
 }
 
 LONG InsertSubkey(RegistryDatabase &database, RegistryKeyId parent, std::string_view name, RegistryKeyId &child)
+    KORVANE_REQUIRES(g_registryConnectionMutex)
 {
     const LONG status = RegistryQuery(database, RegistrySql::InsertSubkey).Bind(1, parent).Bind(2, name).Run();
     if (status == ERROR_SUCCESS)
@@ -83,7 +87,7 @@ LONG InsertSubkey(RegistryDatabase &database, RegistryKeyId parent, std::string_
 // The key that `parts` lead to from `start`: ERROR_FILE_NOT_FOUND when one of them does
 // not exist, ERROR_KEY_DELETED when `start` is gone.
 LONG FindPath(RegistryDatabase &database, RegistryKeyId start, const std::vector<std::string_view> &parts,
-              RegistryKeyId &found)
+              RegistryKeyId &found) KORVANE_REQUIRES(g_registryConnectionMutex)
 {
     found = start;
     if (parts.empty())
@@ -102,7 +106,7 @@ LONG FindPath(RegistryDatabase &database, RegistryKeyId start, const std::vector
 // Creates the keys of `parts` below `start` that do not exist; `created` tells whether
 // the last one was among them. REQUIRES: a write transaction is open.
 LONG CreatePath(RegistryDatabase &database, RegistryKeyId start, const std::vector<std::string_view> &parts,
-                RegistryKeyId &found, bool &created)
+                RegistryKeyId &found, bool &created) KORVANE_REQUIRES(g_registryConnectionMutex)
 {
     if (const LONG exists = CheckKeyExists(database, start); exists != ERROR_SUCCESS)
         return exists;
@@ -120,7 +124,7 @@ LONG CreatePath(RegistryDatabase &database, RegistryKeyId start, const std::vect
 }
 
 // The handle that opening `found` gives: a root opened as itself is its predefined handle.
-HKEY HandleFor(RegistryDatabase &database, HKEY from, RegistryKeyId found)
+HKEY HandleFor(RegistryDatabase &database, HKEY from, RegistryKeyId found) KORVANE_REQUIRES(g_registryConnectionMutex)
 {
     const RegistryOpenKey *opened = database.Handles().Find(from);
     return IsRootKeyId(found) && opened && opened->id == found ? from : database.Handles().Add(found);
@@ -167,7 +171,7 @@ constexpr EntryQueries kSubkeyEntries{RegistrySql::SubkeyAt, RegistrySql::Subkey
 // Puts `query` on the entry at `index` of the key's values or sub-keys (name in column 0),
 // continuing from `position` when it can: ERROR_NO_MORE_ITEMS past the last entry.
 LONG SeekEntry(RegistryDatabase &database, RegistryKeyId key, EntryQueries queries, RegistryEnumPosition &position,
-               DWORD index, std::optional<RegistryQuery> &query)
+               DWORD index, std::optional<RegistryQuery> &query) KORVANE_REQUIRES(g_registryConnectionMutex)
 {
     RegistryDataStamp stamp;
     if (const LONG stamped = database.Stamp(stamp); stamped != ERROR_SUCCESS)
@@ -207,13 +211,13 @@ LONG DeliverValue(const RegistryRow &entry, LPSTR valueName, LPDWORD valueNameSi
 
 } // namespace
 
-LONG WINAPI RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM, LPSECURITY_ATTRIBUTES,
-                            PHKEY result, LPDWORD disposition)
+KORVANE_REGISTRY_EXPORT LONG WINAPI RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM,
+                                                    LPSECURITY_ATTRIBUTES, PHKEY result, LPDWORD disposition)
 {
     if (!result)
         return ERROR_INVALID_PARAMETER;
     *result = nullptr;
-    return WithDatabase([&](RegistryDatabase &database) {
+    return WithDatabase([&](RegistryDatabase &database) KORVANE_REQUIRES(g_registryConnectionMutex) {
         const RegistryOpenKey *opened = database.Handles().Find(key);
         if (!opened)
             return ERROR_INVALID_HANDLE;
@@ -246,12 +250,12 @@ LONG WINAPI RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM
     });
 }
 
-LONG WINAPI RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD, REGSAM, PHKEY result)
+KORVANE_REGISTRY_EXPORT LONG WINAPI RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD, REGSAM, PHKEY result)
 {
     if (!result)
         return ERROR_INVALID_PARAMETER;
     *result = nullptr;
-    return WithDatabase([&](RegistryDatabase &database) {
+    return WithDatabase([&](RegistryDatabase &database) KORVANE_REQUIRES(g_registryConnectionMutex) {
         const RegistryOpenKey *opened = database.Handles().Find(key);
         if (!opened)
             return ERROR_INVALID_HANDLE;
@@ -270,12 +274,12 @@ LONG WINAPI RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD, REGSAM, PHKEY result)
     });
 }
 
-LONG WINAPI RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD reserved, LPDWORD type, LPBYTE data,
-                             LPDWORD dataSize)
+KORVANE_REGISTRY_EXPORT LONG WINAPI RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD reserved, LPDWORD type,
+                                                     LPBYTE data, LPDWORD dataSize)
 {
     if (reserved || (data && !dataSize))
         return ERROR_INVALID_PARAMETER;
-    return WithDatabase([&](RegistryDatabase &database) {
+    return WithDatabase([&](RegistryDatabase &database) KORVANE_REQUIRES(g_registryConnectionMutex) {
         const RegistryOpenKey *opened = database.Handles().Find(key);
         if (!opened)
             return ERROR_INVALID_HANDLE;
@@ -297,14 +301,15 @@ LONG WINAPI RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD reserved, LPDWO
     });
 }
 
-LONG WINAPI RegSetValueExA(HKEY key, LPCSTR valueName, DWORD, DWORD type, const BYTE *data, DWORD dataSize)
+KORVANE_REGISTRY_EXPORT LONG WINAPI RegSetValueExA(HKEY key, LPCSTR valueName, DWORD, DWORD type, const BYTE *data,
+                                                   DWORD dataSize)
 {
     if (!data && dataSize > 0)
         return ERROR_NOACCESS;
     const std::string_view name = valueName ? valueName : "";
     if (name.size() > kLongestValueName)
         return ERROR_INVALID_PARAMETER;
-    return WithDatabase([&](RegistryDatabase &database) {
+    return WithDatabase([&](RegistryDatabase &database) KORVANE_REQUIRES(g_registryConnectionMutex) {
         const RegistryOpenKey *opened = database.Handles().Find(key);
         if (!opened)
             return ERROR_INVALID_HANDLE;
@@ -327,12 +332,12 @@ LONG WINAPI RegSetValueExA(HKEY key, LPCSTR valueName, DWORD, DWORD type, const 
     });
 }
 
-LONG WINAPI RegEnumValueA(HKEY key, DWORD index, LPSTR valueName, LPDWORD valueNameSize, LPDWORD reserved,
-                          LPDWORD type, LPBYTE data, LPDWORD dataSize)
+KORVANE_REGISTRY_EXPORT LONG WINAPI RegEnumValueA(HKEY key, DWORD index, LPSTR valueName, LPDWORD valueNameSize,
+                                                  LPDWORD reserved, LPDWORD type, LPBYTE data, LPDWORD dataSize)
 {
     if (!valueName || !valueNameSize || reserved || (data && !dataSize))
         return ERROR_INVALID_PARAMETER;
-    return WithDatabase([&](RegistryDatabase &database) {
+    return WithDatabase([&](RegistryDatabase &database) KORVANE_REQUIRES(g_registryConnectionMutex) {
         RegistryOpenKey *opened = database.Handles().Find(key);
         if (!opened)
             return ERROR_INVALID_HANDLE;
@@ -356,12 +361,12 @@ LONG WINAPI RegEnumValueA(HKEY key, DWORD index, LPSTR valueName, LPDWORD valueN
     });
 }
 
-LONG WINAPI RegEnumKeyExA(HKEY key, DWORD index, LPSTR name, LPDWORD nameSize, LPDWORD reserved, LPSTR keyClass,
-                          LPDWORD keyClassSize, PFILETIME lastWriteTime)
+KORVANE_REGISTRY_EXPORT LONG WINAPI RegEnumKeyExA(HKEY key, DWORD index, LPSTR name, LPDWORD nameSize, LPDWORD reserved,
+                                                  LPSTR keyClass, LPDWORD keyClassSize, PFILETIME lastWriteTime)
 {
     if (!name || !nameSize || reserved || (keyClass && !keyClassSize))
         return ERROR_INVALID_PARAMETER;
-    return WithDatabase([&](RegistryDatabase &database) {
+    return WithDatabase([&](RegistryDatabase &database) KORVANE_REQUIRES(g_registryConnectionMutex) {
         RegistryOpenKey *opened = database.Handles().Find(key);
         if (!opened)
             return ERROR_INVALID_HANDLE;
@@ -387,11 +392,11 @@ LONG WINAPI RegEnumKeyExA(HKEY key, DWORD index, LPSTR name, LPDWORD nameSize, L
     });
 }
 
-LONG WINAPI RegDeleteKeyA(HKEY key, LPCSTR subKey)
+KORVANE_REGISTRY_EXPORT LONG WINAPI RegDeleteKeyA(HKEY key, LPCSTR subKey)
 {
     if (!subKey)
         return ERROR_INVALID_PARAMETER;
-    return WithDatabase([&](RegistryDatabase &database) {
+    return WithDatabase([&](RegistryDatabase &database) KORVANE_REQUIRES(g_registryConnectionMutex) {
         const RegistryOpenKey *opened = database.Handles().Find(key);
         if (!opened)
             return ERROR_INVALID_HANDLE;
@@ -419,10 +424,10 @@ LONG WINAPI RegDeleteKeyA(HKEY key, LPCSTR subKey)
     });
 }
 
-LONG WINAPI RegDeleteValueA(HKEY key, LPCSTR valueName)
+KORVANE_REGISTRY_EXPORT LONG WINAPI RegDeleteValueA(HKEY key, LPCSTR valueName)
 {
     const std::string_view name = valueName ? valueName : "";
-    return WithDatabase([&](RegistryDatabase &database) {
+    return WithDatabase([&](RegistryDatabase &database) KORVANE_REQUIRES(g_registryConnectionMutex) {
         const RegistryOpenKey *opened = database.Handles().Find(key);
         if (!opened)
             return ERROR_INVALID_HANDLE;
@@ -437,7 +442,7 @@ LONG WINAPI RegDeleteValueA(HKEY key, LPCSTR valueName)
     });
 }
 
-LONG WINAPI RegCloseKey(HKEY key)
+KORVANE_REGISTRY_EXPORT LONG WINAPI RegCloseKey(HKEY key)
 {
     // Closing needs only the table of handles, not the database.
     RegistrySession session;

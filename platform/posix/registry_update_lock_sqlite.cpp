@@ -4,20 +4,21 @@
 #include "registry_update_lock.h"
 
 #include "posix/registry_database.h"
+#include "posix/registry_export.h"
 
-RegistryUpdateLock::RegistryUpdateLock(Purpose purpose)
+KORVANE_REGISTRY_EXPORT RegistryUpdateLock::RegistryUpdateLock(Purpose purpose)
     : m_status(RegistryDatabase::Instance().BeginUpdate(purpose == Purpose::Write ? RegistryUpdateKind::Write
                                                                                   : RegistryUpdateKind::Read))
 {
 }
 
-RegistryUpdateLock::~RegistryUpdateLock()
+KORVANE_REGISTRY_EXPORT RegistryUpdateLock::~RegistryUpdateLock()
 {
     if (IsHeld())
         RegistryDatabase::Instance().EndUpdate(/*commit=*/false);
 }
 
-LONG RegistryUpdateLock::Commit()
+KORVANE_REGISTRY_EXPORT LONG RegistryUpdateLock::Commit()
 {
     m_bEnded = true;
     return RegistryDatabase::Instance().EndUpdate(/*commit=*/true);

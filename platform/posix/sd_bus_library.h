@@ -32,7 +32,8 @@
 
 // The functions, under their own names.
 struct SdBusLibrary {
-#define KORVANE_SD_BUS_MEMBER(name) decltype(&::name) name = nullptr;
+// `name` also names the member it declares, where no parentheses can go.
+#define KORVANE_SD_BUS_MEMBER(name) decltype(&::name) name = nullptr; // NOLINT(bugprone-macro-parentheses)
     KORVANE_SD_BUS_FUNCTIONS(KORVANE_SD_BUS_MEMBER)
 #undef KORVANE_SD_BUS_MEMBER
 };

@@ -23,7 +23,8 @@ std::string ToCommonDialogFilter(const std::vector<FileTypeFilter> &filters)
 }
 
 CommonDialogCall::CommonDialogCall(const FileDialogRequest &request)
-    : m_filter(ToCommonDialogFilter(request.filters)), m_title(request.title),
+    : m_filter(ToCommonDialogFilter(request.filters)),
+      m_title(request.title),
       m_defaultExtension(request.defaultExtension)
 {
     if (request.initialFileName.size() < sizeof(m_file)) {

@@ -19,6 +19,7 @@ public:
     // flags exactly. An initial file name that does not fit the file buffer with its
     // terminator leaves the file-name field empty: a cut name would name another file.
     explicit CommonDialogCall(const FileDialogRequest &request);
+    ~CommonDialogCall() = default;
 
     // The parameters point into this object, which therefore stays where it is.
     CommonDialogCall(const CommonDialogCall &) = delete;

@@ -41,8 +41,8 @@ int UseLocator(LPCWSTR category, LPCWSTR missingPath, LPCWSTR expectedPath, LPCW
         return Fail("CLSIDFromProgID gave another class");
 
     ILocateMedia *locator = nullptr;
-    result = CoCreateInstance(classId, nullptr, CLSCTX_INPROC_SERVER, IID_ILocateMedia,
-                              reinterpret_cast<void **>(&locator));
+    result =
+        CoCreateInstance(classId, nullptr, CLSCTX_INPROC_SERVER, IID_ILocateMedia, reinterpret_cast<void **>(&locator));
     if (FAILED(result))
         return Fail("CoCreateInstance", result);
     if (!LibraryLoaded())

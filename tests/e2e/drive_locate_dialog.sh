@@ -17,6 +17,7 @@
 # window by its title, focuses it and acts; it exits with 1 when the window never came, the
 # program did not end, or a program the kind needs is missing. Every wait is bounded.
 set -u
+# shellcheck source=../support/virtual_display.sh
 . "$(dirname "$0")/../support/virtual_display.sh"
 
 kind=$1
@@ -90,7 +91,8 @@ portal)
     typed=$expected
     ;;
 common-dialog)
-    # Wine shows the host's root directory as drive Z:.
+    # Wine shows the host's root directory as drive Z:. tr reads '\\' as one backslash.
+    # shellcheck disable=SC1003
     typed="Z:$(printf '%s' "$scratch/intro.avi" | tr / '\\')"
     expected="$typed"
     ;;

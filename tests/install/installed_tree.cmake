@@ -76,7 +76,8 @@ set(expected_files include/korvane/korvane.h include/korvane/com_abi.h
 if(PLATFORM STREQUAL "windows")
   list(APPEND expected_files bin/korvane.dll ${LIBDIR}/libkorvane.dll.a)
 else()
-  list(APPEND expected_files ${LIBDIR}/libkorvane.so ${LIBDIR}/libkorvane.so.1 ${LIBDIR}/pkgconfig/korvane.pc)
+  list(APPEND expected_files ${LIBDIR}/libkorvane.so ${LIBDIR}/libkorvane.so.1 ${LIBDIR}/libkorvane-registry.so.1
+                             ${LIBDIR}/pkgconfig/korvane.pc)
 endif()
 if(TOOL)
   list(APPEND expected_files bin/${TOOL})

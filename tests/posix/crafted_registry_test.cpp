@@ -34,8 +34,8 @@ TEST_F(CraftedRegistryTest, AValueNameLongerThanAnyCallTakesIsListedAndOverwrite
 {
     {
         ScopedKey video = CreateKey(HKEY_CURRENT_USER, kVideo);
-        ASSERT_EQ(SetValue(video, "0", REG_SZ, std::string_view("A\\", 3)), ERROR_SUCCESS);
-        ASSERT_EQ(SetValue(video, "1", REG_SZ, std::string_view("B\\", 3)), ERROR_SUCCESS);
+        ASSERT_EQ(SetValue(video, "0", REG_SZ, WithTerminator("A\\")), ERROR_SUCCESS);
+        ASSERT_EQ(SetValue(video, "1", REG_SZ, WithTerminator("B\\")), ERROR_SUCCESS);
     }
     Craft("INSERT INTO registry_value (key, name, type, data) SELECT key, printf('%.*c', 40000, 'n'), 1, "
           "CAST('C\\' || char(0) AS BLOB) FROM registry_value WHERE name = '0'");
@@ -53,7 +53,9 @@ TEST_F(CraftedRegistryTest, AValueNameLongerThanAnyCallTakesIsListedAndOverwrite
 
 TEST_F(CraftedRegistryTest, KeysNestedTwentyThousandDeepLoadOnlyWhatACategoryCanBe)
 {
-    { ScopedKey video = CreateKey(HKEY_CURRENT_USER, kVideo); }
+    {
+        ScopedKey video = CreateKey(HKEY_CURRENT_USER, kVideo);
+    }
     // Each key below Video is "a", the one before it its parent; each holds one value.
     Craft("WITH RECURSIVE depth(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM depth WHERE n < 20000) "
           "INSERT INTO registry_key (id, parent, name) SELECT 1000000 + n, CASE n WHEN 1 THEN "
@@ -76,7 +78,9 @@ TEST_F(CraftedRegistryTest, KeysNestedTwentyThousandDeepLoadOnlyWhatACategoryCan
 TEST_F(CraftedRegistryTest, AMillionLocationsOfOneCategoryLoadWholeAndInOrder)
 {
     constexpr int kMillion = 1'000'000;
-    { ScopedKey video = CreateKey(HKEY_CURRENT_USER, kVideo); }
+    {
+        ScopedKey video = CreateKey(HKEY_CURRENT_USER, kVideo);
+    }
     Craft("WITH RECURSIVE i(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM i WHERE n < " + std::to_string(kMillion - 1) +
           ") INSERT INTO registry_value (key, name, type, data) SELECT (SELECT max(id) FROM registry_key WHERE name = "
           "'Video'), n, 1, CAST('L' || n || '\\' || char(0) AS BLOB) FROM i");

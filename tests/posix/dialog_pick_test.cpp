@@ -52,7 +52,7 @@ protected:
     void UserPicks(const std::string &picked)
     {
         fs::create_directories(fs::path(picked).parent_path());
-        std::ofstream{picked};
+        std::ofstream(picked).close();
         std::ofstream(tree.Path("picked"), std::ios::binary) << picked << '\n';
         std::ofstream(tree.Path("bin/zenity")) << "#!/bin/sh\nexec /bin/cat '" << tree.Path("picked") << "'\n";
         fs::permissions(tree.Path("bin/zenity"), fs::perms::owner_all);
@@ -63,7 +63,7 @@ protected:
         // No picker of the test's own: the platform's dialog, which starts the program.
         const FileDialogTestHook platformDialog{FileDialogPicker()};
         return m_locator->Locate(Wide("Z:\\gone\\clip.avi").c_str(), 0, Wide("Video").c_str(), nullptr, nullptr,
-                               result);
+                                 result);
     }
 
     TempTree tree;

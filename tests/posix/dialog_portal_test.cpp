@@ -244,7 +244,9 @@ struct AnswerCase : NamedCase {
 };
 
 const AnswerCase kAnswerCases[] = {
-    {"OneLocalFile", {true, 0, {"file:///media/caf%C3%A9/intro%20one.avi"}}, FileDialogOutcome::Picked,
+    {"OneLocalFile",
+     {true, 0, {"file:///media/caf%C3%A9/intro%20one.avi"}},
+     FileDialogOutcome::Picked,
      "/media/caf\xc3\xa9/intro one.avi"},
     {"Cancelled", {true, 1, {}}, FileDialogOutcome::Cancelled, "unchanged"},
     {"EndedOtherwise", {true, 2, {}}, FileDialogOutcome::Failed, "unchanged"},

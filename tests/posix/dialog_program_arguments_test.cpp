@@ -82,7 +82,8 @@ TEST(KdialogArguments, PassHostTextsUntouchedInsideSingleArguments)
 {
     EXPECT_EQ(BuildKdialogArguments(HostileRequest()),
               (Arguments{"kdialog", "--title", "Locate \"; touch /tmp/x; \" $(id) `id` 'q' --save [a.avi]",
-                         "--getopenfilename", "--", "./--help $HOME 'it''s'.avi", "*.a\\vi -x*|Run `id`; $(id) \"x\""}));
+                         "--getopenfilename", "--", "./--help $HOME 'it''s'.avi",
+                         "*.a\\vi -x*|Run `id`; $(id) \"x\""}));
 }
 
 TEST(DialogProgramArguments, OpenInTheStartDirectoryWithTheNameKept)

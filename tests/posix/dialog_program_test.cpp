@@ -121,8 +121,11 @@ protected:
 private:
     fs::path m_root;
     fs::path m_savedWorkingDirectory;
-    std::pair<const char *, std::optional<std::string>> m_savedEnvironment[5] = {
-        {"PATH", {}}, {"DISPLAY", {}}, {"WAYLAND_DISPLAY", {}}, {"DBUS_SESSION_BUS_ADDRESS", {}}, {"KORVANE_DIALOG", {}}};
+    std::pair<const char *, std::optional<std::string>> m_savedEnvironment[5] = {{"PATH", {}},
+                                                                                 {"DISPLAY", {}},
+                                                                                 {"WAYLAND_DISPLAY", {}},
+                                                                                 {"DBUS_SESSION_BUS_ADDRESS", {}},
+                                                                                 {"KORVANE_DIALOG", {}}};
 };
 
 struct EndCase : NamedCase {
@@ -220,23 +223,21 @@ TEST_F(DialogProgramTest, HostTextsReachTheProgramAsTheyAreAndRunNothing)
     const fs::path received = Root() / "received";
     WriteProgram(Bin(), "zenity", "printf '%s\\0' \"$@\" > \"" + received.string() + "\"; printf '/media/x.avi\\n'");
     const fs::path marker = Root() / "marker";
-    const std::string description = "\"; touch " + marker.string() + "; \" $(touch " + marker.string() + ") `touch " +
-                                    marker.string() + "`";
+    const std::string description =
+        "\"; touch " + marker.string() + "; \" $(touch " + marker.string() + ") `touch " + marker.string() + "`";
     const std::string fileName = "'; touch " + marker.string() + "; '.avi";
     const std::string filter = "Video $(touch " + marker.string() + ")|*.avi;`touch " + marker.string() + "`||";
 
-    CFileDialog dialog(TRUE, nullptr, fileName.c_str(), OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST, filter.c_str(),
-                       nullptr);
+    CFileDialog dialog(TRUE, nullptr, fileName.c_str(), OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST, filter.c_str(), nullptr);
     const std::string title = "Locate " + description + " [" + fileName + "]";
     dialog.m_ofn.lpstrTitle = title.c_str();
     ASSERT_EQ(dialog.DoModal(), IDOK);
     EXPECT_EQ(dialog.GetPathName(), "/media/x.avi");
 
     EXPECT_FALSE(fs::exists(marker)) << "a host text was run";
-    EXPECT_EQ(ReadFile(received),
-              ZeroSeparated({"--file-selection", "--title=" + title, "--filename=" + fileName,
-                             "--file-filter=Video $(touch " + marker.string() + ") | *.avi `touch?" + marker.string() +
-                                 "`"}));
+    EXPECT_EQ(ReadFile(received), ZeroSeparated({"--file-selection", "--title=" + title, "--filename=" + fileName,
+                                                 "--file-filter=Video $(touch " + marker.string() +
+                                                     ") | *.avi `touch?" + marker.string() + "`"}));
 }
 
 TEST_F(DialogProgramTest, ProgramGetsNoDescriptorOfTheCaller)
@@ -352,8 +353,9 @@ bool ProcessGone(pid_t pid)
 TEST_F(DialogProgramTest, TheDialogEndsWithItsHost)
 {
     const fs::path programPid = Root() / "program-pid";
-    WriteProgram(Bin(), "zenity", "echo $$ > \"" + programPid.string() + ".new\"; mv \"" + programPid.string() +
-                                      ".new\" \"" + programPid.string() + "\"; exec sleep 60");
+    WriteProgram(Bin(), "zenity",
+                 "echo $$ > \"" + programPid.string() + ".new\"; mv \"" + programPid.string() + ".new\" \"" +
+                     programPid.string() + "\"; exec sleep 60");
     TestChild host = TestChild::Fork([] {
         std::string picked;
         ShowPlatformFileDialog(FileDialogRequest{}, picked);

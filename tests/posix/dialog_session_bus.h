@@ -13,7 +13,8 @@
 class PrivateSessionBus {
 public:
     explicit PrivateSessionBus(const std::filesystem::path &directory)
-        : m_socket(directory / "bus"), m_daemon(StartDaemon(directory, m_socket))
+        : m_socket(directory / "bus"),
+          m_daemon(StartDaemon(directory, m_socket))
     {
     }
 

@@ -62,15 +62,15 @@ protected:
         RegistrySandboxTest::SetUp();
         fs::create_directories(tree.Path("bin"));
         // The stand-in finds the system's tools on a PATH of its own: the test's PATH holds it alone.
-        std::ofstream(tree.Path("bin/zenity")) << "#!/bin/sh\nPATH=/usr/bin:/bin\nprintf '%s\\0' \"$@\" > \""
-                                                << tree.Path("received") << "\"\nexit 1\n";
+        std::ofstream(tree.Path("bin/zenity"))
+            << "#!/bin/sh\nPATH=/usr/bin:/bin\nprintf '%s\\0' \"$@\" > \"" << tree.Path("received") << "\"\nexit 1\n";
         fs::permissions(tree.Path("bin/zenity"), fs::perms::owner_all);
         for (const char *name : {"PATH", "DISPLAY", "KORVANE_DIALOG"}) {
             const char *value = std::getenv(name);
             m_saved.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
         }
         setenv("PATH", tree.Path("bin").c_str(), 1);
-        setenv("DISPLAY", ":99", 1); // the stand-in draws nothing, but a display must be named
+        setenv("DISPLAY", ":99", 1);           // the stand-in draws nothing, but a display must be named
         setenv("KORVANE_DIALOG", "zenity", 1); // the stand-in, not a desktop portal of the machine
         m_workingDirectory = fs::current_path();
         fs::current_path(tree.Path());

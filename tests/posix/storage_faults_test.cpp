@@ -9,6 +9,7 @@
 #include "posix/registry_database_test_helper.h"
 #include "store/location_persistence.h"
 #include "support/faulty_vfs.h"
+#include "support/locations_changed.h"
 #include "support/locator_objects.h"
 #include "support/registry_keys.h"
 #include "support/registry_sandbox.h"
@@ -43,7 +44,8 @@ TEST_F(StorageFaultTest, AFailedSaveWritesNoneOfItsAdditionsAndTheNextWritesThem
     } cases[] = {
         {"a full disk", {FileMethod::Write, 0, SQLITE_FULL, true}, ERROR_DISK_FULL},
         {"a write error", {FileMethod::Write, 0, SQLITE_IOERR_WRITE, true}, ERROR_REGISTRY_IO_FAILED},
-        {"a write error after the first page", {FileMethod::Write, 1, SQLITE_IOERR_WRITE, false},
+        {"a write error after the first page",
+         {FileMethod::Write, 1, SQLITE_IOERR_WRITE, false},
          ERROR_REGISTRY_IO_FAILED},
         {"a failed sync at commit", {FileMethod::Sync, 0, SQLITE_IOERR_FSYNC, true}, ERROR_REGISTRY_IO_FAILED},
         {"a read error", {FileMethod::Read, 0, SQLITE_IOERR_READ, true}, ERROR_REGISTRY_IO_FAILED},
@@ -56,7 +58,7 @@ TEST_F(StorageFaultTest, AFailedSaveWritesNoneOfItsAdditionsAndTheNextWritesThem
         ASSERT_EQ(DeleteRegistryTree(HKEY_CURRENT_USER, "Software"), S_OK);
         {
             ScopedKey video = CreateKey(HKEY_CURRENT_USER, kVideo);
-            ASSERT_EQ(SetValue(video, "0", REG_SZ, std::string_view("A\\", 3)), ERROR_SUCCESS);
+            ASSERT_EQ(SetValue(video, "0", REG_SZ, WithTerminator("A\\")), ERROR_SUCCESS);
         }
         ILocateMedia *locator = CreateLocator();
         ASSERT_EQ(locator->AddLocation(Wide("B\\").c_str(), Wide("Video").c_str()), S_OK);
@@ -73,10 +75,10 @@ TEST_F(StorageFaultTest, AFailedSaveWritesNoneOfItsAdditionsAndTheNextWritesThem
             RegistryDatabaseTestHelper::CloseDatabase();
         }
         EXPECT_EQ(answer, row.answer);
-        EXPECT_EQ(LocationStore::s_bLocationsChanged, answer != ERROR_SUCCESS);
+        EXPECT_EQ(LocationsChanged(), answer != ERROR_SUCCESS);
         EXPECT_EQ(StoredVideo(), answer == ERROR_SUCCESS ? after : before);
         locator->Release(); // the next save
-        EXPECT_FALSE(LocationStore::s_bLocationsChanged);
+        EXPECT_FALSE(LocationsChanged());
         EXPECT_EQ(StoredVideo(), after);
     }
 }

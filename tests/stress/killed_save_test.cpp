@@ -87,8 +87,8 @@ TEST_F(KilledSaveTest, TheRegistryKeepsEverySavedLocationAndNoneOfTheKilledSave)
     ASSERT_TRUE(midSave.Receive(1, 60s)) << "the save never reached its third value";
     EXPECT_TRUE(KilledBy(saver.Kill(), SIGKILL));
 
-    const std::filesystem::path database = std::filesystem::path(std::getenv("XDG_CONFIG_HOME")) / "korvane" /
-                                           "registry.sqlite3";
+    const std::filesystem::path database =
+        std::filesystem::path(std::getenv("XDG_CONFIG_HOME")) / "korvane" / "registry.sqlite3";
     EXPECT_EQ(IntegrityOf(database), "ok");
     EXPECT_EQ(Reloaded("Video"), video);
     EXPECT_EQ(Reloaded("Audio"), audio);

@@ -88,14 +88,13 @@ protected:
         const WideString category = Wide(Category(i));
         EXPECT_EQ(locator->AddLocation(Wide(location).c_str(), category.c_str()), S_OK);
         WCHAR result[KORVANE_RESULT_CAPACITY];
-        EXPECT_EQ(locator->Locate(Wide("Z:\\gone\\" + FileOf(thread, i)).c_str(), 0, category.c_str(), nullptr,
-                                  nullptr, result),
+        EXPECT_EQ(locator->Locate(Wide("Z:\\gone\\" + FileOf(thread, i)).c_str(), 0, category.c_str(), nullptr, nullptr,
+                                  result),
                   LOCATE_S_FOUND);
         EXPECT_EQ(Narrow(result), location + FileOf(thread, i));
 
         const WideString stale = Wide("Z:\\gone\\" + PickedFileOf(thread, i));
-        EXPECT_EQ(locator->Locate(stale.c_str(), 0, category.c_str(), nullptr, nullptr, result),
-                  LOCATE_S_USER_LOCATED);
+        EXPECT_EQ(locator->Locate(stale.c_str(), 0, category.c_str(), nullptr, nullptr, result), LOCATE_S_USER_LOCATED);
     }
 
     // Every location that the rounds of every thread added, directly and through the dialog.

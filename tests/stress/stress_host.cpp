@@ -88,8 +88,9 @@ int main(int argc, char **argv)
 {
     const std::string command = argc > 1 ? argv[1] : "";
     if (!((command == "add" && argc == 8) || (command == "find" && argc == 6))) {
-        std::fprintf(stderr, "usage: %s add <library> <tree> <process> <count> <ready-fd> <go-fd>\n"
-                             "       %s find <library> <tree> <processes> <count>\n",
+        std::fprintf(stderr,
+                     "usage: %s add <library> <tree> <process> <count> <ready-fd> <go-fd>\n"
+                     "       %s find <library> <tree> <processes> <count>\n",
                      argv[0], argv[0]);
         return 2;
     }

@@ -10,7 +10,10 @@ inline std::string LocationOf(const std::string &tree, int process, int i)
     return tree + "/p" + std::to_string(process) + "/" + std::to_string(i) + "/";
 }
 
-inline std::string FileOf(int process, int i) { return "clip-" + std::to_string(process) + "-" + std::to_string(i) + ".avi"; }
+inline std::string FileOf(int process, int i)
+{
+    return "clip-" + std::to_string(process) + "-" + std::to_string(i) + ".avi";
+}
 
 // The same few categories for every process, the default one and a nested one among them.
 inline std::string CategoryOf(int i)

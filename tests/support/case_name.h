@@ -15,8 +15,7 @@ struct NamedCase {
 };
 
 struct CaseName {
-    template <class Case>
-    std::string operator()(const testing::TestParamInfo<Case> &row) const
+    template <class Case> std::string operator()(const testing::TestParamInfo<Case> &row) const
     {
         return row.param.name;
     }

@@ -6,10 +6,11 @@
 class ScopedComApartment {
 public:
     explicit ScopedComApartment(bool multithreaded);
-    ~ScopedComApartment();
+    // Windows leaves the apartment here; Linux has nothing to undo.
+    ~ScopedComApartment(); // NOLINT(performance-trivially-destructible)
     ScopedComApartment(const ScopedComApartment &) = delete;
     ScopedComApartment &operator=(const ScopedComApartment &) = delete;
 
 private:
-    bool m_bEntered = false;
+    [[maybe_unused]] bool m_bEntered = false; // Linux enters no apartment
 };

@@ -88,8 +88,25 @@ int Unfetch(sqlite3_file *file, sqlite3_int64 offset, void *page)
 
 // Version 3: the shared memory of WAL mode and memory-mapped reads are passed on too.
 constexpr sqlite3_io_methods kMethods = {
-    3,        Close,     Read,   Write,    Truncate,   Sync,     FileSize, Lock,   Unlock, CheckReservedLock,
-    FileControl, SectorSize, DeviceCharacteristics, ShmMap, ShmLock, ShmBarrier, ShmUnmap, Fetch, Unfetch,
+    3,
+    Close,
+    Read,
+    Write,
+    Truncate,
+    Sync,
+    FileSize,
+    Lock,
+    Unlock,
+    CheckReservedLock,
+    FileControl,
+    SectorSize,
+    DeviceCharacteristics,
+    ShmMap,
+    ShmLock,
+    ShmBarrier,
+    ShmUnmap,
+    Fetch,
+    Unfetch,
 };
 
 int Open(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *file, int flags, int *outFlags)

@@ -8,9 +8,9 @@ enum class FileMethod { Open, Read, Write, Sync, Lock };
 
 struct StorageFault {
     FileMethod method;
-    int callsBefore;   // calls of `method` that succeed before it fails
-    int result;        // what the failing call answers (an SQLite result code)
-    bool persistent;   // every later call fails too; otherwise only the one
+    int callsBefore; // calls of `method` that succeed before it fails
+    int result;      // what the failing call answers (an SQLite result code)
+    bool persistent; // every later call fails too; otherwise only the one
 };
 
 // Installs the VFS as the default while it lives, failing nothing until Arm.

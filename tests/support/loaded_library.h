@@ -27,7 +27,10 @@ public:
     {
         return reinterpret_cast<GetClassObjectFunction>(Entry("DllGetClassObject"));
     }
-    PlainEntryFunction DllCanUnloadNow() const { return reinterpret_cast<PlainEntryFunction>(Entry("DllCanUnloadNow")); }
+    PlainEntryFunction DllCanUnloadNow() const
+    {
+        return reinterpret_cast<PlainEntryFunction>(Entry("DllCanUnloadNow"));
+    }
     PlainEntryFunction DllRegisterServer() const
     {
         return reinterpret_cast<PlainEntryFunction>(Entry("DllRegisterServer"));

@@ -29,6 +29,9 @@ inline bool KeyExists(HKEY parent, const char *path)
     return RegOpenKeyExA(parent, path, 0, KEY_READ, key.Receive()) == ERROR_SUCCESS;
 }
 
+// A string value's bytes as the registry keeps them: the text and its terminator.
+template <size_t N> constexpr std::string_view WithTerminator(const char (&text)[N]) { return {text, N}; }
+
 inline LONG SetValue(HKEY key, const char *name, DWORD type, std::string_view bytes)
 {
     return RegSetValueExA(key, name, 0, type, reinterpret_cast<const BYTE *>(bytes.data()),

@@ -55,7 +55,7 @@ void ChangeSchema(const std::string &directory, const std::string &statement)
 
 std::string RegistrySandbox::AddUndeletableSubkey(HKEY parent)
 {
-    const std::string name = "Undeletable";
+    std::string name = "Undeletable";
     RegistryKey key;
     EXPECT_EQ(RegCreateKeyExA(parent, name.c_str(), 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, key.Receive(),
                               nullptr),
@@ -69,12 +69,11 @@ std::string RegistrySandbox::AddUndeletableSubkey(HKEY parent)
 void RegistrySandbox::AddKeyRefusingNewSubkeys(HKEY root, const std::string &path)
 {
     RegistryKey key;
-    EXPECT_EQ(RegCreateKeyExA(root, path.c_str(), 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, key.Receive(),
-                              nullptr),
+    EXPECT_EQ(RegCreateKeyExA(root, path.c_str(), 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, key.Receive(), nullptr),
               ERROR_SUCCESS);
     key.Close();
     const std::string name = path.substr(path.rfind('\\') + 1);
     ChangeSchema(m_directory, "CREATE TRIGGER refuse_new_subkeys BEFORE INSERT ON registry_key WHEN new.parent = "
-                              "(SELECT id FROM registry_key WHERE name = '" + name +
-                                  "') BEGIN SELECT RAISE(ABORT, 'refused for the test'); END");
+                              "(SELECT id FROM registry_key WHERE name = '" +
+                                  name + "') BEGIN SELECT RAISE(ABORT, 'refused for the test'); END");
 }

@@ -7,15 +7,15 @@
 #include <functional>
 #include <utility>
 
-#include "posix/registry_database.h"
+#include "posix/registry_database_test_helper.h"
 
 class RegistryWriteTestHook {
 public:
     explicit RegistryWriteTestHook(std::function<void()> watcher)
-        : m_previous(std::exchange(RegistryDatabase::s_valueWrittenWatcher, std::move(watcher)))
+        : m_previous(RegistryDatabaseTestHelper::ExchangeValueWrittenWatcher(std::move(watcher)))
     {
     }
-    ~RegistryWriteTestHook() { RegistryDatabase::s_valueWrittenWatcher = std::move(m_previous); }
+    ~RegistryWriteTestHook() { RegistryDatabaseTestHelper::ExchangeValueWrittenWatcher(std::move(m_previous)); }
 
     RegistryWriteTestHook(const RegistryWriteTestHook &) = delete;
     RegistryWriteTestHook &operator=(const RegistryWriteTestHook &) = delete;

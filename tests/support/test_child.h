@@ -30,6 +30,8 @@ public:
     static TestChild Fork(const std::function<int()> &body);
 
     TestChild(TestChild &&other) noexcept;
+    TestChild(const TestChild &) = delete;
+    TestChild &operator=(const TestChild &) = delete;
     TestChild &operator=(TestChild &&) = delete;
     ~TestChild();
 

@@ -29,7 +29,8 @@ int Remaining(Clock::time_point deadline)
 TestChild::TestChild(pid_t pid) : m_pid(pid), m_processFd(pid > 0 ? pidfd_open(pid, 0) : -1) {}
 
 TestChild::TestChild(TestChild &&other) noexcept
-    : m_pid(std::exchange(other.m_pid, -1)), m_processFd(std::exchange(other.m_processFd, -1)),
+    : m_pid(std::exchange(other.m_pid, -1)),
+      m_processFd(std::exchange(other.m_processFd, -1)),
       m_status(std::exchange(other.m_status, std::nullopt))
 {
 }

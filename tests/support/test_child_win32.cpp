@@ -23,7 +23,8 @@ constexpr UINT kKilledStatus = 0xC0DE0009;
 TestChild::TestChild(pid_t pid) : m_pid(pid) {}
 
 TestChild::TestChild(TestChild &&other) noexcept
-    : m_pid(std::exchange(other.m_pid, -1)), m_processFd(std::exchange(other.m_processFd, -1)),
+    : m_pid(std::exchange(other.m_pid, -1)),
+      m_processFd(std::exchange(other.m_processFd, -1)),
       m_status(std::exchange(other.m_status, std::nullopt))
 {
 }

@@ -1,3 +1,4 @@
+# shellcheck shell=sh
 # Shared by the scripts that drive a dialog in a real window: sourced, not run.
 #
 # require_programs PROGRAM...   fails the test (exit 1) when one of them is missing

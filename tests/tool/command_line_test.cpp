@@ -5,12 +5,12 @@
 
 namespace {
 
-ParsedArguments Parse(std::vector<std::string> arguments) { return ParseArguments(arguments); }
+ParsedArguments Parse(const std::vector<std::string> &arguments) { return ParseArguments(arguments); }
 
 TEST(CommandLineTest, LocateTakesItsOptionsInBothFormsAndPathsAnywhere)
 {
-    const ParsedArguments parsed = Parse({"locate", "/a.wav", "--category", "Audio", "--description=Take 1",
-                                          "--filter", "Wave|*.wav||", "--null", "--no-follow-moves", "/b.wav"});
+    const ParsedArguments parsed = Parse({"locate", "/a.wav", "--category", "Audio", "--description=Take 1", "--filter",
+                                          "Wave|*.wav||", "--null", "--no-follow-moves", "/b.wav"});
     ASSERT_EQ(parsed.error, "");
     const ToolRequest &request = parsed.request;
     EXPECT_EQ(request.command, ToolCommand::Locate);
@@ -115,9 +115,9 @@ TEST(CommandLineTest, TheOtherCommandsAndTheirOptions)
     ASSERT_EQ(add.error, "");
     EXPECT_EQ(add.request.operands, std::vector<std::string>{"/media/clips"});
 
-    const ParsedArguments relink = Parse({"relink", "--search", "/a", "--search=/b", "--in-place", "--no-backup",
-                                          "--no-dialog", "--max-dialogs", "3", "--trust-names", "--report", "r.tsv",
-                                          "x.m3u", "y.pls"});
+    const ParsedArguments relink =
+        Parse({"relink", "--search", "/a", "--search=/b", "--in-place", "--no-backup", "--no-dialog", "--max-dialogs",
+               "3", "--trust-names", "--report", "r.tsv", "x.m3u", "y.pls"});
     ASSERT_EQ(relink.error, "");
     EXPECT_EQ(relink.request.searchDirectories, (std::vector<std::string>{"/a", "/b"}));
     EXPECT_TRUE(relink.request.inPlace);

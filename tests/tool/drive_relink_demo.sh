@@ -9,6 +9,7 @@
 #
 # Fails when Xvfb, xdotool or zenity is missing. Every wait is bounded.
 set -u
+# shellcheck source=../support/virtual_display.sh
 . "$(dirname "$0")/../support/virtual_display.sh"
 
 demo_script=$1

@@ -45,7 +45,8 @@ TEST_F(LocateCommandTest, AMixedListIsAnsweredPathByPathInItsOrder)
                                  }));
     EXPECT_EQ(Lines(run.errorOutput),
               std::vector<std::string>{"korvane locate: 6 entries: 1 valid, 1 found, 1 picked, 1 moved, 1 uncertain, "
-                                       "1 missing" + run.errorOutput.substr(run.errorOutput.rfind(" ("), 9)});
+                                       "1 missing" +
+                                       run.errorOutput.substr(run.errorOutput.rfind(" ("), 9)});
     EXPECT_EQ(Dialogs(),
               (std::vector<std::string>{"Locate was in " + Old("Show/a") + " (1 of 3) [x.wav]",
                                         "Locate was in " + Tree().Path("gone") + " (3 of 3) [nowhere.wav]"}));
@@ -73,12 +74,12 @@ TEST_F(LocateCommandTest, OnePickRelinksAWholeMovedTreeForThatRunAndItsDirectory
 
     // The next run of the category starts from the moved tree that this one learned; in
     // another category nothing was learned, and the dialog asks.
-    const ProgramRun next = Run(
-        {"locate", "--category", "Audio", Old("Show/b/y.wav"), Old("Show/a/x2.wav"), Old("Show/b/c/z.wav")});
+    const ProgramRun next =
+        Run({"locate", "--category", "Audio", Old("Show/b/y.wav"), Old("Show/a/x2.wav"), Old("Show/b/c/z.wav")});
     EXPECT_EQ(next.exitCode, 0);
-    EXPECT_EQ(Lines(next.output), (std::vector<std::string>{New("Show/b/y.wav") + "\tmoved",
-                                                            New("Show/a/x2.wav") + "\tmoved",
-                                                            New("Show/b/c/z.wav") + "\tmoved"}));
+    EXPECT_EQ(Lines(next.output),
+              (std::vector<std::string>{New("Show/b/y.wav") + "\tmoved", New("Show/a/x2.wav") + "\tmoved",
+                                        New("Show/b/c/z.wav") + "\tmoved"}));
     EXPECT_EQ(Dialogs().size(), 1u);
     EXPECT_EQ(Run({"locate", "--category", "Video", Old("Show/b/y.wav")}).exitCode, 1);
     EXPECT_EQ(Dialogs().size(), 2u);
@@ -88,14 +89,12 @@ TEST_F(LocateCommandTest, ADirectoryGivenBeforehandRelinksTheTreeWithoutAnyDialo
 {
     MakeMovedTree();
     ASSERT_EQ(Run({"add-location", New("Show/b")}).exitCode, 0);
-    const ProgramRun run =
-        Run({"locate"}, Old("Show/b/y.wav") + "\n" + Old("Show/a/x.wav") + "\n" + Old("Show/b/c/z.wav") + "\n" +
-                            Old("intro.wav") + "\n");
+    const ProgramRun run = Run({"locate"}, Old("Show/b/y.wav") + "\n" + Old("Show/a/x.wav") + "\n" +
+                                               Old("Show/b/c/z.wav") + "\n" + Old("intro.wav") + "\n");
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(Lines(run.output), (std::vector<std::string>{New("Show/b/y.wav") + "\tfound",
-                                                           New("Show/a/x.wav") + "\tmoved",
-                                                           New("Show/b/c/z.wav") + "\tmoved",
-                                                           New("intro.wav") + "\tmoved"}));
+    EXPECT_EQ(Lines(run.output),
+              (std::vector<std::string>{New("Show/b/y.wav") + "\tfound", New("Show/a/x.wav") + "\tmoved",
+                                        New("Show/b/c/z.wav") + "\tmoved", New("intro.wav") + "\tmoved"}));
     EXPECT_TRUE(Dialogs().empty());
 }
 
@@ -111,8 +110,8 @@ TEST_F(LocateCommandTest, APickThatSharesNoTailOrFollowingTurnedOffTeachesNothin
 
     Pick("x2.wav", New("Show/a/x2.wav"));
     const ProgramRun unfollowed = Run({"locate", "--no-follow-moves", Old("Show/a/x2.wav"), Old("Show/b/c/z.wav")});
-    EXPECT_EQ(Lines(unfollowed.output), (std::vector<std::string>{New("Show/a/x2.wav") + "\tpicked",
-                                                                  Old("Show/b/c/z.wav") + "\tmissing"}));
+    EXPECT_EQ(Lines(unfollowed.output),
+              (std::vector<std::string>{New("Show/a/x2.wav") + "\tpicked", Old("Show/b/c/z.wav") + "\tmissing"}));
     EXPECT_EQ(Dialogs().size(), 4u);
 }
 
@@ -122,8 +121,7 @@ TEST_F(LocateCommandTest, APathThatStillExistsStaysEvenUnderAMovedRoot)
     const std::string stayed = Tree().File("old/Show/b/y.wav"); // a copy left behind
     Pick("x.wav", New("Show/a/x.wav"));
     const ProgramRun run = Run({"locate", Old("Show/a/x.wav"), stayed});
-    EXPECT_EQ(Lines(run.output),
-              (std::vector<std::string>{New("Show/a/x.wav") + "\tpicked", stayed + "\tvalid"}));
+    EXPECT_EQ(Lines(run.output), (std::vector<std::string>{New("Show/a/x.wav") + "\tpicked", stayed + "\tvalid"}));
 }
 
 TEST_F(LocateCommandTest, AListWrittenOnWindowsIsRelinkedOnThisSystem)
@@ -180,8 +178,8 @@ TEST_F(LocateCommandTest, GivenPathsLeaveStandardInputUnread)
 
 TEST_F(LocateCommandTest, TheDialogNamesTheMediaAndOffersTheFilter)
 {
-    const ProgramRun run = Run({"locate", "--description", "Take 1", "--filter", "Wave|*.wav||",
-                                Tree().Path("gone/x.wav")});
+    const ProgramRun run =
+        Run({"locate", "--description", "Take 1", "--filter", "Wave|*.wav||", Tree().Path("gone/x.wav")});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(Dialogs(),
               std::vector<std::string>{"Locate Take 1, was in " + Tree().Path("gone") + " (1 of 1) [x.wav]"});

@@ -33,6 +33,8 @@ TEST_F(LocationCommandsTest, ListShowsEachCategoryNewestFirstAndMarksWhatIsGone)
 
     const ProgramRun run = Run({"list"});
     EXPECT_EQ(run.exitCode, 0);
+    // The expected listing, laid out a line of it to a line.
+    // clang-format off
     EXPECT_EQ(run.output, "(default)\n"
                           "  " + second + "\n"
                           "  " + first + "\t(no longer exists)\n"
@@ -40,6 +42,7 @@ TEST_F(LocationCommandsTest, ListShowsEachCategoryNewestFirstAndMarksWhatIsGone)
                           "  " + clips + "\n"
                           "Video\\Clips\n"
                           "  " + nested + "\n");
+    // clang-format on
     EXPECT_EQ(Run({"list", "--category", "Video\\Clips"}).output, "Video\\Clips\n  " + nested + "\n");
     EXPECT_EQ(Run({"list", "--category", "Audio"}).output, "");
 }
@@ -101,9 +104,8 @@ TEST_F(LocationCommandsTest, AMovedTreeIsRememberedListedUsedPrunedAndForgotten)
     for (const char *file : {"new/Show/a/x.wav", "new/Show/b/y.wav", "elsewhere/Take/t.wav"})
         Tree().File(file);
     // A search teaches where the tree went; the next run uses it without one.
-    const ProgramRun learning = Run({"locate", "--no-dialog", "--category", "Audio", "--search",
-                                     Tree().Path("new"), Tree().Path("old/Show/a/x.wav"),
-                                     Tree().Path("elsewhere-old/Take/t.wav")});
+    const ProgramRun learning = Run({"locate", "--no-dialog", "--category", "Audio", "--search", Tree().Path("new"),
+                                     Tree().Path("old/Show/a/x.wav"), Tree().Path("elsewhere-old/Take/t.wav")});
     ASSERT_EQ(learning.exitCode, 1) << learning.errorOutput; // t.wav is not under the searched folder
     const std::string from = Tree().Path("old") + kSeparator, to = Tree().Path("new") + kSeparator;
     const std::string listed = Run({"list", "--category", "Audio"}).output;
@@ -119,8 +121,8 @@ TEST_F(LocationCommandsTest, AMovedTreeIsRememberedListedUsedPrunedAndForgotten)
     fs::remove_all(Tree().Path("elsewhere"));
     const ProgramRun pruned = Run({"prune", "--category", "Audio"});
     EXPECT_EQ(pruned.exitCode, 0);
-    EXPECT_NE(pruned.output.find("removed\t" + Tree().Path("elsewhere-old") + kSeparator + " -> "),
-              std::string::npos) << pruned.output;
+    EXPECT_NE(pruned.output.find("removed\t" + Tree().Path("elsewhere-old") + kSeparator + " -> "), std::string::npos)
+        << pruned.output;
     EXPECT_NE(Run({"list"}).output.find(from + " -> " + to), std::string::npos);
 
     // forget takes the prefix with or without its separator, and says so when there is none.
@@ -154,8 +156,7 @@ TEST_F(LocationCommandsTest, AddLocationTakesOnlyADirectory)
         EXPECT_EQ(run.exitCode, c.exitCode) << testing::PrintToString(c.arguments);
         EXPECT_NE(run.errorOutput.find(c.message), std::string::npos) << run.errorOutput;
     }
-    EXPECT_EQ(Run({"list"}).output,
-              "(default)\n  " + Tree().Path("unmounted") + kSeparator + "\t(no longer exists)\n");
+    EXPECT_EQ(Run({"list"}).output, "(default)\n  " + Tree().Path("unmounted") + kSeparator + "\t(no longer exists)\n");
 }
 
 } // namespace

@@ -81,9 +81,9 @@ TEST(MovedRootsTest, OnWindowsCaseAndSeparatorsMakeNoDifference)
 TEST(MovedRootsTest, TheMostSpecificRootComesFirstThenTheLatest)
 {
     MovedRoots roots(kLinux);
-    ASSERT_TRUE(roots.Learn("/old/A/x.wav", "/new/A/x.wav"));        // /old -> /new
-    ASSERT_TRUE(roots.Learn("/old/B/y.wav", "/other/B/y.wav"));      // /old -> /other, later
-    ASSERT_TRUE(roots.Learn("/old/C/d/z.wav", "/elsewhere/z.wav"));  // /old/C/d -> /elsewhere
+    ASSERT_TRUE(roots.Learn("/old/A/x.wav", "/new/A/x.wav"));       // /old -> /new
+    ASSERT_TRUE(roots.Learn("/old/B/y.wav", "/other/B/y.wav"));     // /old -> /other, later
+    ASSERT_TRUE(roots.Learn("/old/C/d/z.wav", "/elsewhere/z.wav")); // /old/C/d -> /elsewhere
     EXPECT_EQ(roots.Candidates("/old/C/d/w.wav"),
               (std::vector<std::string>{"/elsewhere/w.wav", "/other/C/d/w.wav", "/new/C/d/w.wav"}));
     EXPECT_EQ(roots.Candidates("/old/E/v.wav"), (std::vector<std::string>{"/other/E/v.wav", "/new/E/v.wav"}));

@@ -22,20 +22,31 @@ TEST(PlaylistTest, EachFormatsEntriesAreFoundAndTheRestIsKeptToTheByte)
         const char *relinked; // with each location replaced by "N<its index>"
     };
     const Case cases[] = {
-        {"M3U8 with a byte order mark, CR LF, directives, blanks and no last line end", "a.m3u8",
+        {"M3U8 with a byte order mark, CR LF, directives, blanks and no last line end",
+         "a.m3u8",
          "\xEF\xBB\xBF#EXTM3U\r\n#EXTINF:182,One\r\n../Music/one.flac\r\n\r\n#EXTINF:95,Two\r\n  /m/two.flac  ",
          {"../Music/one.flac", "/m/two.flac"},
          "\xEF\xBB\xBF#EXTM3U\r\n#EXTINF:182,One\r\nN0\r\n\r\n#EXTINF:95,Two\r\n  N1  "},
-        {"M3U without a header, by its name, with lone CRs", "b.M3U", "one.mp3\rtwo.mp3\r", {"one.mp3", "two.mp3"},
+        {"M3U without a header, by its name, with lone CRs",
+         "b.M3U",
+         "one.mp3\rtwo.mp3\r",
+         {"one.mp3", "two.mp3"},
          "N0\rN1\r"},
-        {"a header names the format whatever the file's name", "list.txt", "#EXTM3U\nx.wav\n", {"x.wav"},
+        {"a header names the format whatever the file's name",
+         "list.txt",
+         "#EXTM3U\nx.wav\n",
+         {"x.wav"},
          "#EXTM3U\nN0\n"},
-        {"PLS keeps its titles, lengths and count", "c.pls",
+        {"PLS keeps its titles, lengths and count",
+         "c.pls",
          "[playlist]\nFile1=C:\\Music\\a.mp3\nTitle1=A\nLength1=10\nfile2 = b.mp3\nNumberOfEntries=2\nVersion=2\n",
          {"C:\\Music\\a.mp3", "b.mp3"},
          "[playlist]\nFile1=N0\nTitle1=A\nLength1=10\nfile2 = N1\nNumberOfEntries=2\nVersion=2\n"},
-        {"PLS keys that are not FileN are not entries", "d.pls", "[playlist]\nFiles=x\nFile=y\nFile3=\nFile4=z\n",
-         {"z"}, "[playlist]\nFiles=x\nFile=y\nFile3=\nFile4=N0\n"},
+        {"PLS keys that are not FileN are not entries",
+         "d.pls",
+         "[playlist]\nFiles=x\nFile=y\nFile3=\nFile4=z\n",
+         {"z"},
+         "[playlist]\nFiles=x\nFile=y\nFile3=\nFile4=N0\n"},
     };
     for (const Case &c : cases) {
         std::string problem;

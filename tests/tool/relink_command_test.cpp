@@ -89,10 +89,10 @@ protected:
 };
 
 struct LibraryEntry {
-    std::string entry;       // as the playlist holds it
-    const char *withSearch;  // its outcome with --search new/Music
-    const char *withoutOne;  // and without
-    std::string relinked;    // as written back when resolved; empty: it stays as it was
+    std::string entry;      // as the playlist holds it
+    const char *withSearch; // its outcome with --search new/Music
+    const char *withoutOne; // and without
+    std::string relinked;   // as written back when resolved; empty: it stays as it was
 };
 
 class ReorganisedLibraryTest : public RelinkCommandTest, public testing::WithParamInterface<bool> {};
@@ -121,8 +121,8 @@ TEST_P(ReorganisedLibraryTest, ComesBackWithoutOneWrongLink)
         playlist += "#EXTINF:1,x\n" + entry.entry + "\n";
     WriteBytes(Playlist(), playlist);
 
-    std::vector<std::string> arguments = {"relink", "--no-dialog", "--in-place", "--report",
-                                          Tree().Path("report.tsv"), Playlist()};
+    std::vector<std::string> arguments = {"relink",  "--no-dialog", "--in-place", "--report", Tree().Path("report.tsv"),
+                                          Playlist()};
     if (searching)
         arguments.insert(arguments.begin() + 1, {"--search", Tree().Path("new/Music")});
     const ProgramRun run = Run(arguments);
@@ -160,8 +160,8 @@ TEST_F(RelinkCommandTest, TheOrderOfTheListChangesNoLink)
 {
     MakeReorganisedLibrary();
     std::vector<std::string> entries = {
-        "../old/Music/A/Album 1/Track 09.flac", "../old/Music/B/Album 3/Track 09.flac",
-        "../old/Music/A/Album 2/Track 09.flac", "../old/Music/D/Singles/Unique.flac",
+        "../old/Music/A/Album 1/Track 09.flac",   "../old/Music/B/Album 3/Track 09.flac",
+        "../old/Music/A/Album 2/Track 09.flac",   "../old/Music/D/Singles/Unique.flac",
         "../old/Music/A/Album 1/01 - Intro.flac", "../old/Music/B/Album 3/Song.flac",
     };
     std::vector<std::string> relinked[2];
@@ -171,8 +171,8 @@ TEST_F(RelinkCommandTest, TheOrderOfTheListChangesNoLink)
             playlist += entry + "\r\n";
         WriteBytes(Playlist(), playlist);
         // Each order in a category of its own, which learns and remembers for itself.
-        const ProgramRun run = Run({"relink", "--no-dialog", "--category", "order " + std::to_string(order),
-                                    "--search", Tree().Path("new/Music"), "-o", Tree().Path("out.m3u"), Playlist()});
+        const ProgramRun run = Run({"relink", "--no-dialog", "--category", "order " + std::to_string(order), "--search",
+                                    Tree().Path("new/Music"), "-o", Tree().Path("out.m3u"), Playlist()});
         EXPECT_EQ(run.exitCode, 0) << run.errorOutput;
         relinked[order] = Lines(ReadBytes(Tree().Path("out.m3u")), '\n');
         if (order == 1)
@@ -195,9 +195,11 @@ TEST_F(RelinkCommandTest, EachFormatIsWrittenBackByteForByte)
     const Case cases[] = {
         {"m.m3u8",
          "\xEF\xBB\xBF#EXTM3U\r\n#EXTINF:12,X\r\n../old/Show/a b/x.wav\r\n#EXTINF:-1,Radio\r\nhttp://radio.example/"
-         "live\r\n\r\n" + Uri("old/Show/y.wav") + "\r\n#EXTINF:3,Gone\r\n../old/Show/gone.wav",
+         "live\r\n\r\n" +
+             Uri("old/Show/y.wav") + "\r\n#EXTINF:3,Gone\r\n../old/Show/gone.wav",
          "\xEF\xBB\xBF#EXTM3U\r\n#EXTINF:12,X\r\n../new/Show/a b/x.wav\r\n#EXTINF:-1,Radio\r\nhttp://radio.example/"
-         "live\r\n\r\n" + Uri("new/Show/y.wav") + "\r\n#EXTINF:3,Gone\r\n../old/Show/gone.wav"},
+         "live\r\n\r\n" +
+             Uri("new/Show/y.wav") + "\r\n#EXTINF:3,Gone\r\n../old/Show/gone.wav"},
         {"p.pls",
          "[playlist]\nFile1=../old/Show/a b/x.wav\nTitle1=X\nLength1=12\nFile2=" + absolute +
              "\nNumberOfEntries=2\nVersion=2\n",
@@ -222,8 +224,8 @@ TEST_F(RelinkCommandTest, NamesBeyondAsciiAreFoundAndWrittenBackInThePlaylistsTe
     std::ofstream(folder / fs::path(u8"d\u00e9j\u00e0 vu.flac")) << "media";
     const std::string name = "Caf\xC3\xA9/d\xC3\xA9j\xC3\xA0 vu.flac", encoded = "Caf%C3%A9/d%C3%A9j%C3%A0%20vu.flac";
     WriteBytes(Playlist(), "#EXTM3U\n../old/" + name + "\n" + Uri("old") + "/" + encoded + "\n");
-    const ProgramRun run = Run({"relink", "--no-dialog", "--search", Tree().Path("new"), "-o",
-                                Tree().Path("lists/out.m3u8"), Playlist()});
+    const ProgramRun run =
+        Run({"relink", "--no-dialog", "--search", Tree().Path("new"), "-o", Tree().Path("lists/out.m3u8"), Playlist()});
     EXPECT_EQ(run.exitCode, 0) << run.errorOutput;
     EXPECT_EQ(ReadBytes(Tree().Path("lists/out.m3u8")),
               "#EXTM3U\n../new/" + name + "\n" + Uri("new") + "/" + encoded + "\n");
@@ -358,10 +360,11 @@ TEST_F(RelinkCommandTest, ARunKilledWhileWritingLeavesTheOriginalWhole)
     ASSERT_GT(playlist.size(), 64u * 1024);
     // Any file the tool writes past 64 KiB (128 blocks of 512 bytes) kills it with SIGXFSZ,
     // halfway through the new playlist.
-    const ProgramRun run = RunProgramAt(
-        "/bin/sh", {"-c", "ulimit -f 128; exec \"$0\" relink --no-dialog --search \"$1\" --in-place \"$2\"",
-                    KORVANE_TOOL_PATH, Tree().Path("new"), Playlist()},
-        "");
+    const ProgramRun run =
+        RunProgramAt("/bin/sh",
+                     {"-c", "ulimit -f 128; exec \"$0\" relink --no-dialog --search \"$1\" --in-place \"$2\"",
+                      KORVANE_TOOL_PATH, Tree().Path("new"), Playlist()},
+                     "");
     EXPECT_NE(run.exitCode, 0);
     EXPECT_EQ(ReadBytes(Playlist()), playlist);
     EXPECT_FALSE(fs::exists(Playlist() + "~"));

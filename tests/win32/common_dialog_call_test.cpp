@@ -16,7 +16,8 @@ struct ConversionCase : NamedCase {
 };
 
 const ConversionCase kConversionCases[] = {
-    {"CompletePairs", "Video (*.avi;*.mpg)|*.avi;*.mpg|Text|*.txt||", "Video (*.avi;*.mpg)\0*.avi;*.mpg\0Text\0*.txt\0\0"s},
+    {"CompletePairs", "Video (*.avi;*.mpg)|*.avi;*.mpg|Text|*.txt||",
+     "Video (*.avi;*.mpg)\0*.avi;*.mpg\0Text\0*.txt\0\0"s},
     {"WithoutClosingBars", "Video|*.avi", "Video\0*.avi\0\0"s},
     {"TrailingDisplayWithoutPatterns", "Video|*.avi|Text|", "Video\0*.avi\0\0"s},
     {"BlanksAroundPatterns", "Video| *.avi ; *.mpg |", "Video\0*.avi;*.mpg\0\0"s},

@@ -12,9 +12,9 @@ namespace {
 TEST(ModuleResources, StringTableIsUsEnglish)
 {
     // Strings are stored in blocks of sixteen; block n + 1 holds the strings 16n ... 16n + 15.
-    const HRSRC block = FindResourceExA(GetModuleHandleA(nullptr), RT_STRING,
-                                        MAKEINTRESOURCEA(IDS_LOCATE_TITLE / 16 + 1),
-                                        MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US));
+    const HRSRC block =
+        FindResourceExA(GetModuleHandleA(nullptr), RT_STRING, MAKEINTRESOURCEA(IDS_LOCATE_TITLE / 16 + 1),
+                        MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US));
     EXPECT_NE(block, nullptr);
 }
 

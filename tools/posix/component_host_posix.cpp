@@ -60,6 +60,9 @@ void *Entry(void *library, const char *name, std::string &problem)
 // The library, unloaded at the end of the scope once it says that nothing holds it.
 struct OpenedLibrary {
     void *handle = nullptr;
+    explicit OpenedLibrary(void *opened = nullptr) : handle(opened) {}
+    OpenedLibrary(const OpenedLibrary &) = delete;
+    OpenedLibrary &operator=(const OpenedLibrary &) = delete;
     ~OpenedLibrary()
     {
         if (!handle)

@@ -141,8 +141,8 @@ bool ReplaceFileContent(const std::string &target, std::string_view content, con
     const mode_t mode = replacing ? original.st_mode & 07777 : 0666 & ~CurrentUmask();
     // On the disk before the rename, so that a crash cannot leave the target's name on a
     // file not yet written; a new name has no old content to lose.
-    bool done = WriteAll(descriptor, content) && (!replacing || fsync(descriptor) == 0) &&
-                fchmod(descriptor, mode) == 0;
+    bool done =
+        WriteAll(descriptor, content) && (!replacing || fsync(descriptor) == 0) && fchmod(descriptor, mode) == 0;
     if (!done)
         problem = ErrorText("cannot write " + temporary);
     if (close(descriptor) != 0 && done) {

@@ -11,7 +11,6 @@ constexpr wchar_t kLibraryName[] = L"korvane.dll";
 
 using PlainEntryFunction = HRESULT(STDAPICALLTYPE *)();
 
-
 // korvane.dll beside this program's korvane.exe.
 std::wstring LibraryBesideProgram()
 {
@@ -34,6 +33,9 @@ std::wstring LibraryBesideProgram()
 // COM, for this thread: a single-threaded apartment, which the component's dialog wants.
 struct ComponentHost::Loaded {
     bool initialized = false;
+    Loaded() = default;
+    Loaded(const Loaded &) = delete;
+    Loaded &operator=(const Loaded &) = delete;
     ~Loaded()
     {
         if (initialized)

@@ -118,8 +118,8 @@ bool ReplaceFileContent(const std::string &target, std::string_view content, con
                         std::string &problem)
 {
     const std::string temporary = target + ".korvane-" + std::to_string(GetCurrentProcessId());
-    HANDLE file = CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                              nullptr);
+    HANDLE file =
+        CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         problem = ErrorText("cannot create " + temporary);
         return false;
@@ -141,11 +141,10 @@ bool ReplaceFileContent(const std::string &target, std::string_view content, con
         // moves the old one to the backup's name in the same step.
         if (backup)
             DeleteFileA(backup->c_str());
-        const bool replaced =
-            replacing
-                ? ReplaceFileA(target.c_str(), temporary.c_str(), backup ? backup->c_str() : nullptr,
-                               REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)
-                : MoveFileExA(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING);
+        const bool replaced = replacing
+                                  ? ReplaceFileA(target.c_str(), temporary.c_str(), backup ? backup->c_str() : nullptr,
+                                                 REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)
+                                  : MoveFileExA(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING);
         if (!replaced) {
             problem = ErrorText("cannot put " + temporary + " in place of " + target);
             done = false;

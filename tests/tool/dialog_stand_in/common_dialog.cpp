@@ -66,8 +66,8 @@ __declspec(dllexport) BOOL WINAPI GetOpenFileNameA(LPOPENFILENAMEA dialog)
     const size_t name = picked.find_last_of("\\/");
     const size_t extension = picked.rfind('.');
     dialog->nFileOffset = static_cast<WORD>(name == std::string::npos ? 0 : name + 1);
-    dialog->nFileExtension = static_cast<WORD>(
-        extension == std::string::npos || extension < dialog->nFileOffset ? 0 : extension + 1);
+    dialog->nFileExtension =
+        static_cast<WORD>(extension == std::string::npos || extension < dialog->nFileOffset ? 0 : extension + 1);
     return TRUE;
 }
 

@@ -107,7 +107,7 @@ ProgramRun RunProgram(const std::string &program, const std::vector<std::string>
     run.output = ReadOutput(outputPath);
     run.errorOutput = ReadOutput(errorPath);
     if (!ended)
-        run.errorOutput += "\n[the program did not end within " + std::to_string(kRunLimitMilliseconds / 1000) +
-                           " s and was ended]\n";
+        run.errorOutput +=
+            "\n[the program did not end within " + std::to_string(kRunLimitMilliseconds / 1000) + " s and was ended]\n";
     return run;
 }

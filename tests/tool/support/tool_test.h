@@ -34,8 +34,8 @@ protected:
     {
         ASSERT_EQ(m_registry.Problem(), "");
         std::filesystem::create_directories(m_tree.Path("run"));
-        std::ofstream{PicksFile()};
-        std::ofstream{DialogsFile()};
+        std::ofstream(PicksFile()).close();
+        std::ofstream(DialogsFile()).close();
         if (kWindows) {
             const ProgramRun registered = Run({"register"});
             ASSERT_EQ(registered.exitCode, 0) << registered.errorOutput;
