@@ -80,6 +80,7 @@ int RunLocate(const ToolRequest &request)
     }
     std::fflush(stdout);
     std::vector<Resolution> resolutions;
+    resolutions.reserve(outcomes.size());
     for (const RelinkOutcome &outcome : outcomes)
         resolutions.push_back(outcome.resolution);
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;

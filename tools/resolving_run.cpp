@@ -44,7 +44,7 @@ bool IndexSearchFolders(const ToolRequest &request, std::unique_ptr<TreeIndex> &
     }
     index = std::make_unique<TreeIndex>(kFileNaming);
     for (const std::string &folder : outermost)
-        ListFilesUnder(folder, [&](std::string path) { index->Add(path); });
+        ListFilesUnder(folder, [&](const std::string &path) { index->Add(path); });
     return true;
 }
 

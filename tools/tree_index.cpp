@@ -4,7 +4,7 @@
 
 std::string_view TreeIndex::Keep(std::string_view path)
 {
-    constexpr size_t kBlockSize = 256 * 1024;
+    constexpr size_t kBlockSize = size_t{256} * 1024;
     if (m_blocks.empty() || m_blockSize - m_blockUsed < path.size()) {
         m_blockSize = std::max(kBlockSize, path.size());
         m_blocks.push_back(std::make_unique<char[]>(m_blockSize));
