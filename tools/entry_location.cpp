@@ -186,15 +186,14 @@ EntryLocation ReadEntryLocation(std::string_view location, std::string_view play
     return entry;
 }
 
-std::string WriteEntryLocation(const std::string &newPath, const EntryLocation &form,
-                               std::string_view playlistDirectory, FileNaming naming)
+std::string WriteEntryLocation(std::string newPath, const EntryLocation &form, std::string_view playlistDirectory,
+                               FileNaming naming)
 {
     if (form.kind == EntryLocation::Kind::FileUri) {
-        std::string path = newPath;
-        std::replace(path.begin(), path.end(), '\\', '/');
-        if (HasDriveLetter(path))
-            path.insert(0, 1, '/');
-        return "file://" + form.authority + PercentEncoded(path);
+        std::replace(newPath.begin(), newPath.end(), '\\', '/');
+        if (HasDriveLetter(newPath))
+            newPath.insert(0, 1, '/');
+        return "file://" + form.authority + PercentEncoded(newPath);
     }
     std::string relative;
     if (form.relative && RelativePath(newPath, playlistDirectory, naming, form.separator, relative))

@@ -26,8 +26,8 @@ struct EntryLocation {
 EntryLocation ReadEntryLocation(std::string_view location, std::string_view playlistDirectory, FileNaming naming);
 
 // The text for `newPath` in the form of `form`, for the same playlist folder.
-std::string WriteEntryLocation(const std::string &newPath, const EntryLocation &form,
-                               std::string_view playlistDirectory, FileNaming naming);
+std::string WriteEntryLocation(std::string newPath, const EntryLocation &form, std::string_view playlistDirectory,
+                               FileNaming naming);
 
 // Whether `path` is absolute on either kind of system: it starts with a separator, or
 // with a drive letter, its colon and a separator. A list may come from the other one.

@@ -95,16 +95,16 @@ EntryLocation ReadLocation(const Playlist &playlist, std::string_view text, cons
 }
 
 // A new path as the entry's text, in the entry's form and the playlist's text.
-std::optional<std::string> WriteLocation(const Playlist &playlist, const std::string &newPath,
-                                         const EntryLocation &form, const std::string &directory)
+std::optional<std::string> WriteLocation(const Playlist &playlist, std::string newPath, const EntryLocation &form,
+                                         const std::string &directory)
 {
     std::string converted;
     if (IsFileUri(form)) {
         if (!SystemTextToUtf8(newPath, converted))
             return std::nullopt;
-        return WriteEntryLocation(converted, form, directory, kFileNaming);
+        return WriteEntryLocation(std::move(converted), form, directory, kFileNaming);
     }
-    std::string text = WriteEntryLocation(newPath, form, directory, kFileNaming);
+    std::string text = WriteEntryLocation(std::move(newPath), form, directory, kFileNaming);
     if (!playlist.utf8 || IsAscii(text))
         return text;
     if (!SystemTextToUtf8(text, converted))
@@ -258,10 +258,11 @@ int RunRelink(const ToolRequest &request)
                 given = &paths[next];
                 outcome = std::move(resolved[next++]);
             }
-            // An entry that still leads to its file keeps its text to the byte.
+            // An entry that still leads to its file keeps its text to the byte. The new
+            // path becomes the entry's text: the report takes the text, not the path.
             std::optional<std::string> text;
             if (outcome.path != *given)
-                text = WriteLocation(run.playlist, outcome.path, location, directory);
+                text = WriteLocation(run.playlist, std::move(outcome.path), location, directory);
             changed += text ? 1 : 0;
             run.written.push_back(text ? std::move(*text) : std::string(original));
             allResolved = allResolved && IsResolved(outcome.resolution);
