@@ -217,6 +217,10 @@ int RunRelink(const ToolRequest &request)
     // The paths to resolve are taken out of the entries' locations rather than copied;
     // each entry's form stays, and its path is paths[k] from here on.
     std::vector<std::string> paths;
+    size_t entries = 0;
+    for (const PlaylistRun &run : runs)
+        entries += run.locations.size();
+    paths.reserve(entries);
     for (PlaylistRun &run : runs)
         for (size_t i = 0; i < run.locations.size(); ++i)
             if (run.locations[i].kind != EntryLocation::Kind::Remote && !run.unnamable[i])
@@ -229,11 +233,9 @@ int RunRelink(const ToolRequest &request)
     // The report holds each entry's line: its old and new location, a little more.
     std::string report;
     std::vector<Resolution> resolutions; // every entry's, remote ones included
-    size_t entries = 0, bytes = 0;
-    for (const PlaylistRun &run : runs) {
-        entries += run.playlist.entries.size();
+    size_t bytes = 0;
+    for (const PlaylistRun &run : runs)
         bytes += run.playlist.bytes.size();
-    }
     report.reserve(2 * bytes + 64 * entries);
     resolutions.reserve(entries);
     bool allResolved = true, allWritten = resolvedStatus == kExitDone;
