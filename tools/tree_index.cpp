@@ -19,7 +19,10 @@ std::string_view TreeIndex::Keep(std::string_view path)
 void TreeIndex::Add(std::string_view path)
 {
     const std::string_view file = Keep(path);
-    m_byName[FoldedName(LastComponent(file), m_naming)].push_back(file);
+    // The name, as the system compares names, is kept too where it differs from the
+    // file's own spelling; otherwise the key is the path's own last component.
+    const std::string_view name = LastComponent(file);
+    m_byName[m_naming.ignoresCase ? Keep(FoldedName(name, m_naming)) : name].push_back(file);
     m_paths.insert(file);
 }
 

@@ -50,6 +50,6 @@ private:
     // tree's many paths cost a few allocations and lie close together.
     std::vector<std::unique_ptr<char[]>> m_blocks;
     size_t m_blockUsed = 0, m_blockSize = 0;
-    std::unordered_map<std::string, std::vector<std::string_view>> m_byName; // by folded name
+    std::unordered_map<std::string_view, std::vector<std::string_view>> m_byName; // by folded name
     std::unordered_set<std::string_view> m_paths;
 };
