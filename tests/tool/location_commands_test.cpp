@@ -110,6 +110,8 @@ TEST_F(LocationCommandsTest, AMovedTreeIsRememberedListedUsedPrunedAndForgotten)
     const std::string from = Tree().Path("old") + kSeparator, to = Tree().Path("new") + kSeparator;
     const std::string listed = Run({"list", "--category", "Audio"}).output;
     EXPECT_NE(listed.find("Audio: moved trees\n  " + from + " -> " + to + "\n"), std::string::npos) << listed;
+    // The component kept the folder that the search taught it, beside the moved tree.
+    EXPECT_NE(listed.find("  " + Tree().Path("new/Show/a") + kSeparator + "\n"), std::string::npos) << listed;
     EXPECT_EQ(Run({"locate", "--no-dialog", "--category", "Audio", Tree().Path("old/Show/b/y.wav")}).output,
               Tree().Path("new/Show/b/y.wav") + "\tmoved\n");
 
