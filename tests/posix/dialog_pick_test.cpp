@@ -12,6 +12,7 @@
 
 #include "support/file_dialog_test_hook.h"
 #include "support/locator_objects.h"
+#include "support/saved_environment.h"
 #include "support/registry_sandbox.h"
 #include "support/temp_tree.h"
 
@@ -24,10 +25,6 @@ protected:
     void SetUp() override
     {
         RegistrySandboxTest::SetUp();
-        for (const char *name : {"PATH", "DISPLAY", "KORVANE_DIALOG"}) {
-            const char *value = std::getenv(name);
-            m_saved.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
-        }
         fs::create_directories(tree.Path("bin"));
         setenv("PATH", tree.Path("bin").c_str(), 1);
         setenv("DISPLAY", ":99", 1);
@@ -39,12 +36,6 @@ protected:
     void TearDown() override
     {
         m_locator.Reset(nullptr);
-        for (const auto &[name, value] : m_saved) {
-            if (value)
-                setenv(name, value->c_str(), 1);
-            else
-                unsetenv(name);
-        }
         RegistrySandboxTest::TearDown();
     }
 
@@ -70,7 +61,7 @@ protected:
 
 private:
     InterfacePtr<ILocateMedia> m_locator{nullptr};
-    std::vector<std::pair<const char *, std::optional<std::string>>> m_saved;
+    SavedEnvironment m_saved{"PATH", "DISPLAY", "KORVANE_DIALOG"};
 };
 
 TEST_F(DialogPickTest, AValidNameIsPickedAndItsDirectoryRemembered)

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include "support/case_name.h"
+#include "support/saved_environment.h"
 #include "support/test_child.h"
 #include "posix/dialog_session_bus.h"
 
@@ -68,10 +69,6 @@ protected:
         fs::create_directory(Work());
         m_savedWorkingDirectory = fs::current_path();
         fs::current_path(Work());
-        for (auto &[name, value] : m_savedEnvironment) {
-            const char *current = std::getenv(name);
-            value = current ? std::optional<std::string>(current) : std::nullopt;
-        }
         setenv("PATH", Bin().c_str(), 1);
         // The stand-ins draw nothing, but the dialog is only started where a display is named.
         setenv("DISPLAY", ":99", 1);
@@ -83,13 +80,6 @@ protected:
 
     void TearDown() override
     {
-        for (const auto &[name, value] : m_savedEnvironment) {
-            if (value) {
-                setenv(name, value->c_str(), 1);
-            } else {
-                unsetenv(name);
-            }
-        }
         fs::current_path(m_savedWorkingDirectory);
         fs::remove_all(m_root);
     }
@@ -121,11 +111,8 @@ protected:
 private:
     fs::path m_root;
     fs::path m_savedWorkingDirectory;
-    std::pair<const char *, std::optional<std::string>> m_savedEnvironment[5] = {{"PATH", {}},
-                                                                                 {"DISPLAY", {}},
-                                                                                 {"WAYLAND_DISPLAY", {}},
-                                                                                 {"DBUS_SESSION_BUS_ADDRESS", {}},
-                                                                                 {"KORVANE_DIALOG", {}}};
+    SavedEnvironment m_savedEnvironment{"PATH", "DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS",
+                                        "KORVANE_DIALOG"};
 };
 
 struct EndCase : NamedCase {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "support/case_name.h"
+#include "support/saved_environment.h"
 #include "support/file_dialog_test_hook.h"
 #include "support/locator_objects.h"
 #include "support/registry_sandbox.h"
@@ -65,10 +66,6 @@ protected:
         std::ofstream(tree.Path("bin/zenity"))
             << "#!/bin/sh\nPATH=/usr/bin:/bin\nprintf '%s\\0' \"$@\" > \"" << tree.Path("received") << "\"\nexit 1\n";
         fs::permissions(tree.Path("bin/zenity"), fs::perms::owner_all);
-        for (const char *name : {"PATH", "DISPLAY", "KORVANE_DIALOG"}) {
-            const char *value = std::getenv(name);
-            m_saved.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
-        }
         setenv("PATH", tree.Path("bin").c_str(), 1);
         setenv("DISPLAY", ":99", 1);           // the stand-in draws nothing, but a display must be named
         setenv("KORVANE_DIALOG", "zenity", 1); // the stand-in, not a desktop portal of the machine
@@ -78,12 +75,6 @@ protected:
     void TearDown() override
     {
         fs::current_path(m_workingDirectory);
-        for (const auto &[name, value] : m_saved) {
-            if (value)
-                setenv(name, value->c_str(), 1);
-            else
-                unsetenv(name);
-        }
         RegistrySandboxTest::TearDown();
     }
 
@@ -103,7 +94,7 @@ protected:
     TempTree tree;
 
 private:
-    std::vector<std::pair<const char *, std::optional<std::string>>> m_saved;
+    SavedEnvironment m_saved{"PATH", "DISPLAY", "KORVANE_DIALOG"};
     fs::path m_workingDirectory;
 };
 
