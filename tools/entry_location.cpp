@@ -28,6 +28,18 @@ bool IsUrl(std::string_view text)
     });
 }
 
+// A URI's scheme ("http:", "urn:") at the start of a URI reference, before any '/', '?'
+// or '#'. A drive letter is one letter, so "C:\x" is a path.
+bool HasScheme(std::string_view reference)
+{
+    const size_t colon = reference.find_first_of(":/?#");
+    if (colon == std::string_view::npos || reference[colon] != ':' || colon < 2 || !IsAsciiLetter(reference[0]))
+        return false;
+    return std::all_of(reference.begin(), reference.begin() + static_cast<std::ptrdiff_t>(colon), [](char c) {
+        return IsAsciiLetter(c) || std::isdigit(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
+    });
+}
+
 int HexValue(char c)
 {
     if (c >= '0' && c <= '9')
@@ -71,6 +83,26 @@ std::string PercentEncoded(std::string_view path)
     return encoded;
 }
 
+// An absolute path as a URI's path: '/' between its components, and a drive's path
+// after a '/' of its own (/C:/Media/x.avi), percent-encoded.
+std::string EncodedAbsolutePath(std::string path)
+{
+    std::replace(path.begin(), path.end(), '\\', '/');
+    if (HasDriveLetter(path))
+        path.insert(0, 1, '/');
+    return PercentEncoded(path);
+}
+
+// A decoded URI path as a path of this system: /C:/Media/x.avi names C:\Media\x.avi.
+std::string SystemPath(std::string path, FileNaming naming)
+{
+    if (path.size() >= 3 && path[0] == '/' && HasDriveLetter(std::string_view(path).substr(1)))
+        path.erase(0, 1);
+    if (naming.separator != '/')
+        std::replace(path.begin(), path.end(), '/', naming.separator);
+    return path;
+}
+
 // file:///path, file://localhost/path, file:/path. None for another host's file.
 bool ReadFileUri(std::string_view location, FileNaming naming, EntryLocation &entry)
 {
@@ -84,14 +116,9 @@ bool ReadFileUri(std::string_view location, FileNaming naming, EntryLocation &en
         entry.authority = std::string(authority);
         rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash);
     }
-    std::string path = PercentDecoded(rest);
-    // file:///C:/Media/x.avi names C:\Media\x.avi.
-    if (path.size() >= 3 && path[0] == '/' && HasDriveLetter(std::string_view(path).substr(1)))
-        path.erase(0, 1);
-    if (naming.separator != '/')
-        std::replace(path.begin(), path.end(), '/', naming.separator);
     entry.kind = EntryLocation::Kind::FileUri;
-    entry.path = std::move(path);
+    entry.path = SystemPath(PercentDecoded(rest), naming);
+    entry.percentEncoded = true;
     return true;
 }
 
@@ -158,7 +185,8 @@ bool IsAbsoluteAnywhere(std::string_view path)
            (HasDriveLetter(path) && path.size() > 2 && IsPathSeparator(path[2]));
 }
 
-EntryLocation ReadEntryLocation(std::string_view location, std::string_view playlistDirectory, FileNaming naming)
+EntryLocation ReadEntryLocation(std::string_view location, std::string_view playlistDirectory, FileNaming naming,
+                                LocationSyntax syntax)
 {
     EntryLocation entry;
     if (StartsWithIgnoringCase(location, "file:")) {
@@ -166,6 +194,18 @@ EntryLocation ReadEntryLocation(std::string_view location, std::string_view play
             entry.kind = EntryLocation::Kind::Remote;
             entry.path = std::string(location);
         }
+        return entry;
+    }
+    if (syntax == LocationSyntax::UriReference) {
+        if (HasScheme(location)) {
+            entry.kind = EntryLocation::Kind::Remote;
+            entry.path = std::string(location);
+            return entry;
+        }
+        entry.percentEncoded = true;
+        std::string path = SystemPath(PercentDecoded(location), naming);
+        entry.relative = !IsAbsoluteAnywhere(path);
+        entry.path = entry.relative ? Joined(playlistDirectory, path, naming) : std::move(path);
         return entry;
     }
     if (IsUrl(location)) {
@@ -189,14 +229,15 @@ EntryLocation ReadEntryLocation(std::string_view location, std::string_view play
 std::string WriteEntryLocation(std::string newPath, const EntryLocation &form, std::string_view playlistDirectory,
                                FileNaming naming)
 {
-    if (form.kind == EntryLocation::Kind::FileUri) {
-        std::replace(newPath.begin(), newPath.end(), '\\', '/');
-        if (HasDriveLetter(newPath))
-            newPath.insert(0, 1, '/');
-        return "file://" + form.authority + PercentEncoded(newPath);
-    }
+    if (form.kind == EntryLocation::Kind::FileUri)
+        return "file://" + form.authority + EncodedAbsolutePath(std::move(newPath));
     std::string relative;
-    if (form.relative && RelativePath(newPath, playlistDirectory, naming, form.separator, relative))
-        return relative;
-    return newPath;
+    if (form.relative && RelativePath(newPath, playlistDirectory, naming, form.separator, relative)) {
+        if (!form.percentEncoded)
+            return relative;
+        // A first component with a ':' would read as a scheme: "./" keeps it a path.
+        const std::string_view first = std::string_view(relative).substr(0, relative.find('/'));
+        return (first.find(':') != std::string_view::npos ? "./" : "") + PercentEncoded(relative);
+    }
+    return form.percentEncoded ? EncodedAbsolutePath(std::move(newPath)) : newPath;
 }

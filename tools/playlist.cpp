@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "xspf_playlist.h"
+
 namespace {
 
 constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
@@ -67,6 +69,8 @@ std::optional<PlaylistFormat> FormatOf(std::string_view bytes, size_t start, std
             format = PlaylistFormat::M3u;
         else if (StartsWithIgnoringCase(text, "[playlist]"))
             format = PlaylistFormat::Pls;
+        else if (text.front() == '<') // no M3U or PLS line starts so; every XML document does
+            format = PlaylistFormat::Xspf;
         return false;
     });
     if (format)
@@ -75,7 +79,18 @@ std::optional<PlaylistFormat> FormatOf(std::string_view bytes, size_t start, std
         return PlaylistFormat::Pls;
     if (EndsWithIgnoringCase(fileName, ".m3u") || EndsWithIgnoringCase(fileName, ".m3u8"))
         return PlaylistFormat::M3u;
+    if (EndsWithIgnoringCase(fileName, ".xspf"))
+        return PlaylistFormat::Xspf;
     return std::nullopt;
+}
+
+// Whether `bytes` begin as UTF-16 text does: with its byte order mark, or with an XML
+// document's '<' as one of its 16-bit units.
+bool IsUtf16(std::string_view bytes)
+{
+    const std::string_view start = bytes.substr(0, 2);
+    return start == "\xFF\xFE" || start == "\xFE\xFF" || start == std::string_view("<\0", 2) ||
+           start == std::string_view("\0<", 2);
 }
 
 // The location that `line` holds, from its first character that is not a blank up to
@@ -112,11 +127,16 @@ std::optional<size_t> PlsLocation(std::string_view line)
 bool HasPlaylistExtension(std::string_view fileName)
 {
     return EndsWithIgnoringCase(fileName, ".m3u") || EndsWithIgnoringCase(fileName, ".m3u8") ||
-           EndsWithIgnoringCase(fileName, ".pls");
+           EndsWithIgnoringCase(fileName, ".pls") || EndsWithIgnoringCase(fileName, ".xspf");
 }
 
 std::optional<Playlist> ReadPlaylist(std::string content, std::string_view fileName, std::string &problem)
 {
+    if (IsUtf16(content)) {
+        problem = "not a playlist (its text is UTF-16; korvane reads playlists in UTF-8, XSPF's own, or in the "
+                  "system's text)";
+        return std::nullopt;
+    }
     if (content.find('\0') != std::string::npos) {
         problem = "not a playlist (it holds binary data)";
         return std::nullopt;
@@ -125,11 +145,18 @@ std::optional<Playlist> ReadPlaylist(std::string content, std::string_view fileN
         content.compare(0, kUtf8ByteOrderMark.size(), kUtf8ByteOrderMark) == 0 ? kUtf8ByteOrderMark.size() : 0;
     const std::optional<PlaylistFormat> format = FormatOf(content, start, fileName);
     if (!format) {
-        problem = "not a playlist (no #EXTM3U or [playlist] header, and not named .m3u, .m3u8 or .pls)";
+        problem = "not a playlist (no #EXTM3U or [playlist] header, no XML, and not named .m3u, .m3u8, .pls or .xspf)";
         return std::nullopt;
     }
     Playlist playlist;
     playlist.format = *format;
+    if (*format == PlaylistFormat::Xspf) {
+        playlist.utf8 = true;
+        if (!ReadXspfEntries(content, playlist.entries, playlist.decoded, problem))
+            return std::nullopt;
+        playlist.bytes = std::move(content);
+        return playlist;
+    }
     playlist.utf8 = start > 0 || EndsWithIgnoringCase(fileName, ".m3u8");
     playlist.bytes = std::move(content);
     const std::string_view bytes = playlist.bytes;
@@ -152,8 +179,13 @@ std::string WritePlaylist(const Playlist &playlist, const std::vector<std::strin
     size_t copied = 0;
     for (size_t i = 0; i < playlist.entries.size(); ++i) {
         const PlaylistEntry &entry = playlist.entries[i];
+        if (playlist.format == PlaylistFormat::Xspf && locations[i] == playlist.decoded[i])
+            continue; // kept as the file spells it, with its references
         bytes.append(playlist.bytes, copied, entry.offset - copied);
-        bytes += locations[i];
+        if (playlist.format == PlaylistFormat::Xspf)
+            AppendXmlText(locations[i], bytes);
+        else
+            bytes += locations[i];
         copied = entry.offset + entry.length;
     }
     bytes.append(playlist.bytes, copied);

@@ -6,7 +6,8 @@
 // M3U and M3U8: one location per line; lines that start with '#' (#EXTM3U, #EXTINF, ...)
 // and blank lines are kept as they are. PLS: an ini-style [playlist] section whose
 // FileN= keys hold the locations; TitleN, LengthN, NumberOfEntries and every other line
-// are kept.
+// are kept. XSPF: XML whose track locations are the entries (xspf_playlist.h); every
+// other byte is kept.
 #pragma once
 
 #include <optional>
@@ -14,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-enum class PlaylistFormat { M3u, Pls };
+enum class PlaylistFormat { M3u, Pls, Xspf };
 
 struct PlaylistEntry {
     size_t line;   // its line's number, from 1
@@ -24,29 +25,37 @@ struct PlaylistEntry {
 
 struct Playlist {
     PlaylistFormat format = PlaylistFormat::M3u;
-    // Whether its text is UTF-8 (an M3U8, or any playlist with a UTF-8 byte order mark)
-    // rather than the system's own narrow text.
+    // Whether its text is UTF-8 (an M3U8, an XSPF, or any playlist with a UTF-8 byte order
+    // mark) rather than the system's own narrow text.
     bool utf8 = false;
     // The file's bytes as they were read, byte order mark and line ends included.
     std::string bytes;
     std::vector<PlaylistEntry> entries; // in the file's order
+    // XSPF's only: each entry's location as XML means it, its references and CDATA
+    // resolved. M3U and PLS spell their locations as they are.
+    std::vector<std::string> decoded;
 
-    // Entry `i`'s location as the file spells it; valid while the playlist is unchanged.
+    // Entry `i`'s location: as the file spells it, or as XML means it; valid while the
+    // playlist is unchanged.
     std::string_view Location(size_t i) const
     {
+        if (format == PlaylistFormat::Xspf)
+            return decoded[i];
         return std::string_view(bytes).substr(entries[i].offset, entries[i].length);
     }
 };
 
 // Reads `content`, the bytes of the file `fileName`. The format is the one its header
-// names (#EXTM3U, [playlist]) or else its name's extension (.m3u, .m3u8, .pls). None,
-// with `problem` saying why in a few words, when it is no playlist: neither names a
-// format, or it holds NUL bytes (which no playlist's text does).
+// names (#EXTM3U, [playlist], or an XML document's first '<') or else its name's
+// extension (.m3u, .m3u8, .pls, .xspf). None, with `problem` saying why in a few words,
+// when it is no playlist: neither names a format, its text is UTF-16 or holds NUL bytes
+// (which no playlist's text does), or it is XML but no XSPF that ReadXspfEntries takes.
 std::optional<Playlist> ReadPlaylist(std::string content, std::string_view fileName, std::string &problem);
 
-// The playlist's bytes with each entry's location replaced by `locations[i]`.
+// The playlist's bytes with each entry's location replaced by `locations[i]`; an XSPF
+// location only where it changed, escaped as XML text.
 // REQUIRES: one location per entry.
 std::string WritePlaylist(const Playlist &playlist, const std::vector<std::string> &locations);
 
-// Whether `fileName` is named as a playlist is (.m3u, .m3u8 or .pls, in any case).
+// Whether `fileName` is named as a playlist is (.m3u, .m3u8, .pls or .xspf, in any case).
 bool HasPlaylistExtension(std::string_view fileName);

@@ -22,6 +22,10 @@ struct PlaylistRun {
     std::string path; // absolute
     std::optional<FileIdentity> identity;
     Playlist playlist;
+    LocationSyntax syntax = LocationSyntax::PathOrUrl;
+    // The playlist's folder as its entries' relative paths are spelled before they are
+    // converted to the system's text: in UTF-8 when they are percent-encoded.
+    std::string entryDirectory;
     std::vector<EntryLocation> locations; // one per entry; the resolved ones lose their path to the run
     std::vector<bool> unnamable;          // entries whose names the system's text cannot hold
     std::vector<std::string> written;     // one per entry, once resolved
@@ -64,8 +68,6 @@ bool ReadWholeFile(const std::string &path, std::string &content, std::string &p
     return read;
 }
 
-bool IsFileUri(const EntryLocation &location) { return location.kind == EntryLocation::Kind::FileUri; }
-
 // ASCII is spelled the same in UTF-8 and in every system's narrow text: most entries
 // need no conversion either way.
 bool IsAscii(std::string_view text)
@@ -73,16 +75,16 @@ bool IsAscii(std::string_view text)
     return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-// An entry's location in the system's text: a UTF-8 playlist's entries, and every file
-// URI's decoded name (URIs spell names in UTF-8), are converted. Appends to `unnamable`
-// whether the name has no exact form there.
-EntryLocation ReadLocation(const Playlist &playlist, std::string_view text, const std::string &directory,
-                           std::vector<bool> &unnamable)
+// An entry's location in the system's text: a UTF-8 playlist's entries, and every
+// percent-decoded name (URIs spell names in UTF-8), are converted. `named` says whether
+// the name has an exact form there.
+EntryLocation ReadLocation(const PlaylistRun &run, std::string_view text, const std::string &directory, bool &named)
 {
-    EntryLocation location = ReadEntryLocation(text, directory, kFileNaming);
+    const Playlist &playlist = run.playlist;
+    EntryLocation location = ReadEntryLocation(text, run.entryDirectory, kFileNaming, run.syntax);
     std::string converted;
-    bool named = true;
-    if (IsFileUri(location)) {
+    named = true;
+    if (location.percentEncoded) {
         named = Utf8ToSystemText(location.path, converted);
         location.path = std::move(converted);
     } else if (playlist.utf8 && location.kind == EntryLocation::Kind::Path && !IsAscii(text)) {
@@ -90,22 +92,21 @@ EntryLocation ReadLocation(const Playlist &playlist, std::string_view text, cons
         if (converted != text)
             location = ReadEntryLocation(converted, directory, kFileNaming);
     }
-    unnamable.push_back(!named);
     return location;
 }
 
 // A new path as the entry's text, in the entry's form and the playlist's text.
-std::optional<std::string> WriteLocation(const Playlist &playlist, std::string newPath, const EntryLocation &form,
+std::optional<std::string> WriteLocation(const PlaylistRun &run, std::string newPath, const EntryLocation &form,
                                          const std::string &directory)
 {
     std::string converted;
-    if (IsFileUri(form)) {
+    if (form.percentEncoded) {
         if (!SystemTextToUtf8(newPath, converted))
             return std::nullopt;
-        return WriteEntryLocation(std::move(converted), form, directory, kFileNaming);
+        return WriteEntryLocation(std::move(converted), form, run.entryDirectory, kFileNaming);
     }
     std::string text = WriteEntryLocation(std::move(newPath), form, directory, kFileNaming);
-    if (!playlist.utf8 || IsAscii(text))
+    if (!run.playlist.utf8 || IsAscii(text))
         return text;
     if (!SystemTextToUtf8(text, converted))
         return std::nullopt;
@@ -117,7 +118,7 @@ std::optional<std::string> WriteLocation(const Playlist &playlist, std::string n
 int ReadPlaylists(const ToolRequest &request, std::vector<PlaylistRun> &runs)
 {
     for (const std::string &name : request.operands) {
-        PlaylistRun run{name, AbsolutePath(name), std::nullopt, {}, {}, {}, {}};
+        PlaylistRun run{name, AbsolutePath(name), std::nullopt, {}, {}, {}, {}, {}, {}};
         switch (KindOfPath(run.path)) {
         case PathKind::Missing: return Refuse("cannot read " + name + ": no such file");
         case PathKind::Directory: return Refuse(name + " is a directory, not a playlist");
@@ -147,9 +148,18 @@ int ReadPlaylists(const ToolRequest &request, std::vector<PlaylistRun> &runs)
             return Refuse(run.name + ": " + problem);
         run.playlist = std::move(*playlist);
         const std::string directory(DirectoryPart(run.path));
+        run.entryDirectory = directory;
+        if (run.playlist.format == PlaylistFormat::Xspf) {
+            run.syntax = LocationSyntax::UriReference;
+            if (!SystemTextToUtf8(directory, run.entryDirectory))
+                return Refuse(run.name + ": its folder's name has no form in UTF-8, in which its entries name files");
+        }
         run.locations.reserve(run.playlist.entries.size());
-        for (size_t i = 0; i < run.playlist.entries.size(); ++i)
-            run.locations.push_back(ReadLocation(run.playlist, run.playlist.Location(i), directory, run.unnamable));
+        for (size_t i = 0; i < run.playlist.entries.size(); ++i) {
+            bool named = true;
+            run.locations.push_back(ReadLocation(run, run.playlist.Location(i), directory, named));
+            run.unnamable.push_back(!named);
+        }
     }
     return kExitDone;
 }
@@ -264,7 +274,7 @@ int RunRelink(const ToolRequest &request)
             // path becomes the entry's text: the report takes the text, not the path.
             std::optional<std::string> text;
             if (outcome.path != *given)
-                text = WriteLocation(run.playlist, std::move(outcome.path), location, directory);
+                text = WriteLocation(run, std::move(outcome.path), location, directory);
             changed += text ? 1 : 0;
             run.written.push_back(text ? std::move(*text) : std::string(original));
             allResolved = allResolved && IsResolved(outcome.resolution);
