@@ -8,6 +8,7 @@
 #   lib/cmake/korvane/               (both) find_package(korvane): the target korvane::korvane
 #   -                                lib/pkgconfig/korvane.pc
 #   bin/korvane.exe                  bin/korvane         the host tool, where the build has it
+#   share/doc/korvane/COPYING.expat  -                   the licence of the Expat in korvane.exe
 #
 # korvane::korvane is the library with the header's directory. A Windows host reaches the
 # entry points through COM or the loader, not through the import library (they are left
@@ -62,6 +63,10 @@ if(TARGET korvane_tool)
     set_property(TARGET korvane_tool PROPERTY INSTALL_RPATH "$ORIGIN/${lib_from_bin}")
   endif()
   install(TARGETS korvane_tool RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  if(KORVANE_EXPAT_LICENSE)
+    # Expat is compiled into the tool there: its licence goes with it.
+    install(FILES ${KORVANE_EXPAT_LICENSE} DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/korvane RENAME COPYING.expat)
+  endif()
 endif()
 
 # The packages of that tree, made by CPack.

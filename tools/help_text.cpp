@@ -9,7 +9,7 @@ Finds moved media again through the media locator component, and shows and tidie
 what it remembers.
 
 commands:
-  relink        relink playlist files (M3U, M3U8, PLS) whose media moved
+  relink        relink playlist files (M3U, M3U8, PLS, XSPF) whose media moved
   locate        resolve media paths: given ones, or a list on standard input
   add-location  remember a directory in which to look for media
   list          show the remembered directories and moved trees
@@ -76,11 +76,14 @@ korvane.dll, which `korvane register` registers from beside korvane.exe).
 
 constexpr std::string_view kRelinkHelp = R"help(usage: korvane relink [OPTION...] PLAYLIST...
 
-Relinks the entries of each PLAYLIST (M3U or M3U8, PLS) and writes it back with
-only the locations that changed: every '#' line of an M3U, PLS's Title, Length and
-NumberOfEntries, the byte order mark and the line ends stay as they were. A
-relative entry is resolved against the playlist's own folder and written back
-relative; a file:// entry is decoded and written back as a file:// URI.
+Relinks the entries of each PLAYLIST (M3U or M3U8, PLS, XSPF) and writes it back
+with only the locations that changed: every '#' line of an M3U, PLS's Title, Length
+and NumberOfEntries, every other element, attribute and comment of an XSPF, the
+byte order mark and the line ends stay as they were. A relative entry is resolved
+against the playlist's own folder and written back relative; a file:// entry is
+decoded and written back as a file:// URI. An XSPF track's every <location> is an
+entry, a URI reference: a relative one is decoded and written back percent-encoded.
+An XSPF must be UTF-8 and declare no entity; one that is not well-formed is none.
 
 output options (one playlist goes to standard output unless one is given):
   --in-place         replace each PLAYLIST (several may be given); the old one is

@@ -17,11 +17,13 @@ struct Case {
     const char *path;    // as read
     const char *newPath; // moved there
     const char *written; // and written back
+    LocationSyntax syntax = LocationSyntax::PathOrUrl;
 };
 
 TEST(EntryLocationTest, EachFormIsReadAndWrittenBackInItsForm)
 {
     using Kind = EntryLocation::Kind;
+    constexpr LocationSyntax kUri = LocationSyntax::UriReference;
     const Case cases[] = {
         {"/m/a/x.flac", kLinux, "/lists/", Kind::Path, "/m/a/x.flac", "/n/a/x.flac", "/n/a/x.flac"},
         {"a/x.flac", kLinux, "/lists/", Kind::Path, "/lists/a/x.flac", "/lists/b/x.flac", "b/x.flac"},
@@ -43,9 +45,24 @@ TEST(EntryLocationTest, EachFormIsReadAndWrittenBackInItsForm)
          "D:\\New\\x.avi"}, // another drive: no relative form
         {"http://radio.example/live", kLinux, "/lists/", Kind::Remote, "http://radio.example/live", "", ""},
         {"file://server/share/x.flac", kLinux, "/lists/", Kind::Remote, "file://server/share/x.flac", "", ""},
+        // Where every location is a URI reference, a path too is percent-encoded.
+        {"../Music/A%20B/x.flac", kLinux, "/home/ed/lists/", Kind::Path, "/home/ed/Music/A B/x.flac",
+         "/home/ed/New/A B/R&B.flac", "../New/A%20B/R%26B.flac", kUri},
+        {"/m/a%20b/x.flac", kLinux, "/lists/", Kind::Path, "/m/a b/x.flac", "/n/a b/x.flac", "/n/a%20b/x.flac", kUri},
+        {"x.flac", kLinux, "/lists/", Kind::Path, "/lists/x.flac", "/lists/a:b.flac", "./a:b.flac", kUri},
+        {"clips/x%20y.avi", kWindows, "C:\\lists\\", Kind::Path, "C:\\lists\\clips\\x y.avi", "C:\\New\\x y.avi",
+         "../New/x%20y.avi", kUri},
+        {"clips/x.avi", kWindows, "C:\\lists\\", Kind::Path, "C:\\lists\\clips\\x.avi", "D:\\New\\x.avi",
+         "/D:/New/x.avi", kUri}, // another drive: no relative form, an absolute one
+        {"/D:/Old/x.avi", kWindows, "C:\\lists\\", Kind::Path, "D:\\Old\\x.avi", "D:\\New\\x.avi", "/D:/New/x.avi",
+         kUri},
+        {"file://localhost/m/x%20y.flac", kLinux, "/lists/", Kind::FileUri, "/m/x y.flac", "/n/x.flac",
+         "file://localhost/n/x.flac", kUri},
+        {"urn:x-radio:live", kLinux, "/lists/", Kind::Remote, "urn:x-radio:live", "", "", kUri},
+        {"https://radio.example/a%20b", kLinux, "/lists/", Kind::Remote, "https://radio.example/a%20b", "", "", kUri},
     };
     for (const Case &c : cases) {
-        const EntryLocation entry = ReadEntryLocation(c.location, c.playlistDirectory, c.naming);
+        const EntryLocation entry = ReadEntryLocation(c.location, c.playlistDirectory, c.naming, c.syntax);
         EXPECT_EQ(entry.kind, c.kind) << c.location;
         EXPECT_EQ(entry.path, c.path) << c.location;
         if (c.kind != Kind::Remote) {

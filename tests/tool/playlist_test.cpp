@@ -47,6 +47,32 @@ TEST(PlaylistTest, EachFormatsEntriesAreFoundAndTheRestIsKeptToTheByte)
          "[playlist]\nFiles=x\nFile=y\nFile3=\nFile4=z\n",
          {"z"},
          "[playlist]\nFiles=x\nFile=y\nFile3=\nFile4=N0\n"},
+        // Only a track's locations are entries, as XML means their text; the playlist's own
+        // location, one in an extension, an empty one and one holding a comment are not.
+        {"XSPF by its root whatever the file's name, with references, CDATA and CR LF",
+         "list.xml",
+         "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<!-- mine -->\r\n"
+         "<playlist version=\"1\" xmlns=\"http://xspf.org/ns/0/\"><location>self.xspf</location>\r\n"
+         "<trackList><track><title>A &amp; B</title><location>\r\n  a%20b/R&amp;B&#x2F;x.flac  \r\n</location>"
+         "<location><![CDATA[<c>.ogg]]></location></track>\r\n"
+         "<track><location/><location></location><location>x<!-- no -->.flac</location>"
+         "<extension application=\"e\"><location>e.flac</location></extension></track>\r\n"
+         "<track><location>  http://radio.example/?a=1&amp;b=2</location></track></trackList></playlist>\r\n",
+         {"a%20b/R&B/x.flac", "<c>.ogg", "http://radio.example/?a=1&b=2"},
+         "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<!-- mine -->\r\n"
+         "<playlist version=\"1\" xmlns=\"http://xspf.org/ns/0/\"><location>self.xspf</location>\r\n"
+         "<trackList><track><title>A &amp; B</title><location>\r\n  N0  \r\n</location>"
+         "<location>N1</location></track>\r\n"
+         "<track><location/><location></location><location>x<!-- no -->.flac</location>"
+         "<extension application=\"e\"><location>e.flac</location></extension></track>\r\n"
+         "<track><location>  N2</location></track></trackList></playlist>\r\n"},
+        {"XSPF by its name, with a prefix for its namespace",
+         "e.XSPF",
+         "<x:playlist xmlns:x=\"http://xspf.org/ns/0/\"><x:trackList><x:track><x:location>a.flac</x:location>"
+         "<location>b.flac</location></x:track></x:trackList></x:playlist>",
+         {"a.flac"},
+         "<x:playlist xmlns:x=\"http://xspf.org/ns/0/\"><x:trackList><x:track><x:location>N0</x:location>"
+         "<location>b.flac</location></x:track></x:trackList></x:playlist>"},
     };
     for (const Case &c : cases) {
         std::string problem;
@@ -80,6 +106,70 @@ TEST(PlaylistTest, WhatIsNoPlaylistIsRefusedWithItsReason)
     }
     std::string problem;
     EXPECT_TRUE(ReadPlaylist("", "empty.m3u", problem)); // an empty playlist is one
+}
+
+TEST(PlaylistTest, AnXspfLocationIsWrittenAsXmlTextOnlyWhereItChanged)
+{
+    const std::string content = "<playlist xmlns=\"http://xspf.org/ns/0/\"><trackList>"
+                                "<track><location>a&amp;b</location></track>"
+                                "<track><location>c&#38;d</location></track></trackList></playlist>";
+    std::string problem;
+    const std::optional<Playlist> playlist = ReadPlaylist(content, "l.xspf", problem);
+    ASSERT_TRUE(playlist) << problem;
+    EXPECT_TRUE(playlist->utf8);
+    EXPECT_EQ(WritePlaylist(*playlist, {"a&b", "<c> & d"}),
+              "<playlist xmlns=\"http://xspf.org/ns/0/\"><trackList>"
+              "<track><location>a&amp;b</location></track>"
+              "<track><location>&lt;c&gt; &amp; d</location></track></trackList></playlist>");
+}
+
+// Whatever is not a well-formed XSPF document in UTF-8 without entities is no playlist,
+// and says why. An entity is refused where it is declared, before anything expands it:
+// so no file or address that an external one names is ever read, and a "billion laughs"
+// is refused at its first declaration (Expat's own bound on expansion stays as a second
+// guard).
+TEST(PlaylistTest, XmlThatIsNoXspfPlaylistIsRefusedWithItsReason)
+{
+    const std::string root = "<playlist xmlns=\"http://xspf.org/ns/0/\">";
+    std::string laughs = "<?xml version=\"1.0\"?>\n<!DOCTYPE playlist [\n<!ENTITY lol \"lol\">\n";
+    for (int level = 1; level <= 9; ++level) {
+        laughs += "<!ENTITY lol" + std::to_string(level) + " \"";
+        for (int i = 0; i < 10; ++i)
+            laughs += "&lol" + (level > 1 ? std::to_string(level - 1) : std::string()) + ";";
+        laughs += "\">\n";
+    }
+    laughs += "]>\n" + root + "<title>&lol9;</title></playlist>\n";
+    struct Case {
+        const char *what, *fileName;
+        std::string content;
+        const char *reason;
+    };
+    const Case cases[] = {
+        {"malformed", "a.xspf", root + "\n<trackList>\n</playlist>", "XML error at line 3: mismatched tag"},
+        {"not XML", "b.xspf", "just text\n", "XML error at line 1: syntax error"},
+        {"truncated", "c.xspf", root + "<trackList>", "XML error at line 1: no element found"},
+        {"another root", "d.xml", "<html><body/></html>", "not XSPF: its root is <html> in no namespace"},
+        {"no namespace", "e.xspf", "<playlist/>", "not XSPF: its root is <playlist> in no namespace"},
+        {"UTF-16 with its byte order mark", "f.xspf", std::string("\xFF\xFE<\0p\0", 6), "its text is UTF-16"},
+        {"UTF-16 without one", "g.xspf", std::string("\0<\0p", 4), "its text is UTF-16"},
+        {"another encoding", "h.xspf", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + root + "</playlist>",
+         "it declares the encoding ISO-8859-1; XSPF is UTF-8"},
+        {"an external entity", "i.xspf",
+         "<!DOCTYPE playlist [<!ENTITY secret SYSTEM \"file:///etc/passwd\">]>" + root +
+             "<trackList><track><location>&secret;</location></track></trackList></playlist>",
+         "it declares an entity (secret)"},
+        {"an external document type's entity", "j.xspf",
+         "<!DOCTYPE playlist SYSTEM \"http://127.0.0.1:9/x.dtd\">" + root +
+             "<trackList><track><location>&x;</location></track></trackList></playlist>",
+         "it refers to the entity x, which it does not declare"},
+        {"billion laughs", "k.xspf", laughs, "it declares an entity (lol), which korvane does not expand, at line 3"},
+    };
+    for (const Case &c : cases) {
+        std::string problem;
+        EXPECT_FALSE(ReadPlaylist(c.content, c.fileName, problem)) << c.what;
+        EXPECT_EQ(problem.rfind("not a playlist (", 0), 0u) << c.what << ": " << problem;
+        EXPECT_NE(problem.find(c.reason), std::string::npos) << c.what << ": " << problem;
+    }
 }
 
 } // namespace

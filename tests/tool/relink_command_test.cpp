@@ -215,6 +215,64 @@ TEST_F(RelinkCommandTest, EachFormatIsWrittenBackByteForByte)
     }
 }
 
+// An XSPF playlist, whose locations are URI references: each written back in its own
+// form, relative ones relative and percent-encoded; every other byte as it was.
+TEST_F(RelinkCommandTest, XspfKeepsEveryByteButTheLocationsThatChanged)
+{
+    for (const char *file : {"A B/x.flac", "C/y.flac", "C/z.flac", "Rock & Roll/w.flac"})
+        Tree().File("new/Music/"s + file);
+    const auto localhost = [&](const std::string &relative) { return "file://localhost" + Uri(relative).substr(7); };
+    struct Entry {
+        std::string before, after; // as XML text; `after` empty: as it was
+        const char *status;
+        std::string reported; // as the report gives it: as XML means it
+    };
+    const std::vector<Entry> entries = {
+        {"../old/Music/A%20B/x.flac", "../new/Music/A%20B/x.flac", "found", "../old/Music/A%20B/x.flac"},
+        {Uri("old/Music/C/y.flac"), Uri("new/Music/C/y.flac"), "moved", Uri("old/Music/C/y.flac")},
+        {localhost("old/Music/C/z.flac"), localhost("new/Music/C/z.flac"), "moved", localhost("old/Music/C/z.flac")},
+        {"../old/Music/Rock &amp; Roll/w.flac", "../new/Music/Rock%20%26%20Roll/w.flac", "moved",
+         "../old/Music/Rock & Roll/w.flac"},
+        {"http://radio.example/live?a=1&amp;b=2", "", "remote", "http://radio.example/live?a=1&b=2"},
+        {"../old/Music/C/gone.flac", "", "missing", "../old/Music/C/gone.flac"},
+    };
+    const auto xspf = [&](bool relinked) {
+        const auto location = [&](size_t i) {
+            const Entry &entry = entries[i];
+            return "<location>" + (relinked && !entry.after.empty() ? entry.after : entry.before) + "</location>";
+        };
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- favourites -->\n"
+               "<playlist version=\"1\" xmlns=\"http://xspf.org/ns/0/\">\n  <title>Favourites</title>\n"
+               "  <trackList>\n    <track>\n      " +
+               location(0) +
+               "\n      <title>X</title><creator>A B</creator><duration>182000</duration>\n    </track>\n"
+               "    <track>" +
+               location(1) + location(2) + "</track>\n    <track>" + location(3) + "</track>\n    <track>" +
+               location(4) + "</track>\n    <track>" + location(5) + "</track>\n  </trackList>\n</playlist>\n";
+    };
+    const std::string playlist = Tree().Path("lists/favourites.xspf"), output = Tree().Path("lists/out.xspf");
+    WriteBytes(playlist, xspf(false));
+    const ProgramRun run = Run({"relink", "--no-dialog", "--search", Tree().Path("new/Music"), "--report",
+                                Tree().Path("report.tsv"), "-o", output, playlist});
+    EXPECT_EQ(run.exitCode, 1) << run.errorOutput; // one stays missing
+    EXPECT_EQ(ReadBytes(output), xspf(true));
+    const std::map<std::string, ReportLine> report = ReadReport(ReadBytes(Tree().Path("report.tsv")));
+    for (const Entry &entry : entries) {
+        const auto line = report.find(entry.reported);
+        ASSERT_NE(line, report.end()) << entry.reported;
+        EXPECT_EQ(line->second.status, entry.status) << entry.reported;
+    }
+
+    // Malformed, it is no playlist: nothing is written.
+    WriteBytes(playlist, "<playlist xmlns=\"http://xspf.org/ns/0/\">\n<trackList>\n</playlist>\n");
+    fs::remove(output);
+    const ProgramRun refused = Run({"relink", "--no-dialog", "-o", output, playlist});
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_NE(refused.errorOutput.find("not a playlist (XML error at line 3: mismatched tag)"), std::string::npos)
+        << refused.errorOutput;
+    EXPECT_FALSE(fs::exists(output));
+}
+
 TEST_F(RelinkCommandTest, NamesBeyondAsciiAreFoundAndWrittenBackInThePlaylistsText)
 {
     // On the disk as the system spells "Caf\u00e9/d\u00e9j\u00e0 vu.flac"; in the M3U8 as UTF-8, and
