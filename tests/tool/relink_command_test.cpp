@@ -276,7 +276,8 @@ TEST_F(RelinkCommandTest, XspfKeepsEveryByteButTheLocationsThatChanged)
 TEST_F(RelinkCommandTest, NamesBeyondAsciiAreFoundAndWrittenBackInThePlaylistsText)
 {
     // On the disk as the system spells "Caf\u00e9/d\u00e9j\u00e0 vu.flac"; in the M3U8 as UTF-8, and
-    // in the URI as percent-encoded UTF-8, whatever the system's own text is.
+    // in the URI as percent-encoded UTF-8, whatever the system's own text is. An XSPF's
+    // relative references, UTF-8 or percent-encoded, are written back percent-encoded.
     const fs::path folder = fs::path(Tree().Path("new")) / fs::path(u8"Caf\u00e9");
     fs::create_directories(folder);
     std::ofstream(folder / fs::path(u8"d\u00e9j\u00e0 vu.flac")) << "media";
@@ -287,6 +288,16 @@ TEST_F(RelinkCommandTest, NamesBeyondAsciiAreFoundAndWrittenBackInThePlaylistsTe
     EXPECT_EQ(run.exitCode, 0) << run.errorOutput;
     EXPECT_EQ(ReadBytes(Tree().Path("lists/out.m3u8")),
               "#EXTM3U\n../new/" + name + "\n" + Uri("new") + "/" + encoded + "\n");
+
+    const auto xspf = [](const std::string &first, const std::string &second) {
+        return "<playlist xmlns=\"http://xspf.org/ns/0/\"><trackList><track><location>" + first +
+               "</location></track><track><location>" + second + "</location></track></trackList></playlist>";
+    };
+    WriteBytes(Tree().Path("lists/library.xspf"), xspf("../old/" + name, "../old/" + encoded));
+    const ProgramRun xspfRun = Run({"relink", "--no-dialog", "--search", Tree().Path("new"), "-o",
+                                    Tree().Path("lists/out.xspf"), Tree().Path("lists/library.xspf")});
+    EXPECT_EQ(xspfRun.exitCode, 0) << xspfRun.errorOutput;
+    EXPECT_EQ(ReadBytes(Tree().Path("lists/out.xspf")), xspf("../new/" + encoded, "../new/" + encoded));
 }
 
 TEST_F(RelinkCommandTest, InPlaceKeepsTheOriginalAsABackupAndItsPermissions)
