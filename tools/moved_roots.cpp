@@ -115,11 +115,10 @@ MovedRoots::DirectoryMatches MovedRoots::Matching(std::string_view path) const
     return found;
 }
 
-std::vector<std::string> MovedRoots::Candidates(std::string_view path) const
+bool MovedRoots::Generate(std::string_view path, std::string &candidate, const std::function<bool()> &take) const
 {
-    std::vector<std::string> candidates;
     if (m_roots.empty())
-        return candidates;
+        return false;
     // The roots depend on the folders alone when a file name ends the path; a directory's
     // key is complete only when no more than the name follows it.
     ++m_lookupsSinceChange;
@@ -133,25 +132,41 @@ std::vector<std::string> MovedRoots::Candidates(std::string_view path) const
         uncached = Matching(path);
     const std::vector<Match> &matching = named ? cached->second.matches : uncached.matches;
 
-    const auto add = [&](std::string_view to, std::string_view rest) {
-        std::string candidate;
-        candidate.reserve(to.size() + rest.size());
-        candidate.append(to).append(rest);
-        if (std::find(candidates.begin(), candidates.end(), candidate) == candidates.end())
-            candidates.push_back(std::move(candidate));
-    };
     const auto foreign = [&](char c) { return IsPathSeparator(c) && c != m_naming.separator; };
     for (const Match &match : matching) {
         const std::string &to = m_roots[match.root].move.to;
         const std::string_view rest = path.substr(match.rest);
-        add(to, rest);
+        candidate.assign(to).append(rest);
+        if (take())
+            return true;
         if (std::any_of(rest.begin(), rest.end(), foreign)) {
-            std::string native(rest);
-            std::replace_if(native.begin(), native.end(), IsPathSeparator, m_naming.separator);
-            add(to, native);
+            std::replace_if(candidate.begin() + static_cast<std::ptrdiff_t>(to.size()), candidate.end(),
+                            IsPathSeparator, m_naming.separator);
+            if (take())
+                return true;
         }
     }
+    return false;
+}
+
+std::vector<std::string> MovedRoots::Candidates(std::string_view path) const
+{
+    std::vector<std::string> candidates;
+    std::string candidate;
+    Generate(path, candidate, [&] {
+        if (std::find(candidates.begin(), candidates.end(), candidate) == candidates.end())
+            candidates.push_back(candidate);
+        return false;
+    });
     return candidates;
+}
+
+std::optional<std::string> MovedRoots::FirstCandidate(std::string_view path,
+                                                      const std::function<bool(const std::string &)> &fits) const
+{
+    if (Generate(path, m_candidate, [&] { return fits(m_candidate); }))
+        return m_candidate;
+    return std::nullopt;
 }
 
 std::vector<TreeMove> MovedRoots::Learned() const

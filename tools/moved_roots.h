@@ -7,6 +7,8 @@
 // /old/A/c/y.wav is looked for at /new/A/c/y.wav.
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -41,6 +43,12 @@ public:
     // tried with its separators made the system's.
     std::vector<std::string> Candidates(std::string_view path) const;
 
+    // The first of the places that Candidates gives for which `fits` answers true, or
+    // none. Each place is made in one text that the roots keep for it, so that the many
+    // entries of a run that are tried here cost no text of their own until one fits.
+    std::optional<std::string> FirstCandidate(std::string_view path,
+                                              const std::function<bool(const std::string &)> &fits) const;
+
     // The moves learned by Learn, in the order learned.
     std::vector<TreeMove> Learned() const;
 
@@ -73,6 +81,9 @@ private:
     std::string KeyOf(size_t leadingSeparators, const std::vector<PathComponent> &components, size_t count) const;
     void Put(std::string key, Root root);
     DirectoryMatches Matching(std::string_view path) const;
+    // Makes each place where `path` may be now in `candidate`, in order, and calls `take`
+    // with it until `take` answers true; true when it did.
+    bool Generate(std::string_view path, std::string &candidate, const std::function<bool()> &take) const;
 
     FileNaming m_naming;
     std::vector<Root> m_roots;
@@ -91,4 +102,5 @@ private:
     // when fewer of them are kept than the lookups paid for, and else drops them all, so
     // that a run learning a root at every path stays linear.
     mutable size_t m_lookupsSinceChange = 0;
+    mutable std::string m_candidate; // FirstCandidate's
 };

@@ -1,6 +1,5 @@
 // `korvane relink`: playlist files relinked: each entry resolved, and the playlist
 // written back with only the locations that changed, in the form each had.
-#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -8,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ascii_text.h"
 #include "commands.h"
 #include "entry_location.h"
 #include "exit_status.h"
@@ -66,13 +66,6 @@ bool ReadWholeFile(const std::string &path, std::string &content, std::string &p
         problem = std::strerror(errno);
     std::fclose(file);
     return read;
-}
-
-// ASCII is spelled the same in UTF-8 and in every system's narrow text: most entries
-// need no conversion either way.
-bool IsAscii(std::string_view text)
-{
-    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 // An entry's location in the system's text: a UTF-8 playlist's entries, and every

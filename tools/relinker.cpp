@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ascii_text.h"
 #include "command_line.h"
 #include "host_system.h"
 #include "progress.h"
@@ -19,7 +20,7 @@ WideString Wide(const std::string &text)
 // ASCII always does, on every system, and most paths are.
 bool IsText(const std::string &path)
 {
-    if (std::all_of(path.begin(), path.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    if (IsAscii(path))
         return true;
     WideString wide;
     return ConvertNarrowToWide(path, wide);
@@ -113,13 +114,16 @@ bool Relinker::Exists(const std::string &path)
 
 RelinkOutcome Relinker::FromMoves(const std::string &path)
 {
-    if (m_bFollowMoves)
-        for (std::string &candidate : m_roots.Candidates(path))
-            // Where a moved tree puts a path, a searched folder mostly holds it: the walk's
-            // files are looked through first.
-            if ((m_index && m_index->Holds(candidate)) || Exists(candidate))
-                return {Resolution::Moved, std::move(candidate), {}};
-    return {Resolution::Missing, path, {}};
+    if (!m_bFollowMoves)
+        return {Resolution::Missing, path, {}};
+    // Where a moved tree puts a path, a searched folder mostly holds it: the walk's files
+    // are looked through first.
+    std::optional<std::string> moved = m_roots.FirstCandidate(path, [&](const std::string &candidate) {
+        return (m_index && m_index->Holds(candidate)) || Exists(candidate);
+    });
+    if (!moved)
+        return {Resolution::Missing, path, {}};
+    return {Resolution::Moved, std::move(*moved), {}};
 }
 
 RelinkOutcome Relinker::Judged(const std::string &path, const Answer &answer)

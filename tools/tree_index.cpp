@@ -23,15 +23,16 @@ void TreeIndex::Add(std::string_view path)
     // file's own spelling; otherwise the key is the path's own last component.
     const std::string_view name = LastComponent(file);
     m_byName[m_naming.ignoresCase ? Keep(FoldedName(name, m_naming)) : name].push_back(file);
-    m_paths.insert(file);
+    m_paths.Insert(file);
 }
 
 namespace {
 
-// The name of the folder that holds the file `path` names; empty when it has none.
-std::string_view ParentName(std::string_view path)
+// The name of the folder that holds the file `path` names, whose own name is its last
+// `nameLength` bytes; empty when it has none.
+std::string_view ParentName(std::string_view path, size_t nameLength)
 {
-    std::string_view folder = DirectoryPart(path);
+    std::string_view folder = path.substr(0, path.size() - nameLength);
     while (!folder.empty() && IsPathSeparator(folder.back()))
         folder.remove_suffix(1);
     return LastComponent(folder);
@@ -52,9 +53,10 @@ SearchChoice TreeIndex::Choose(std::string_view missingPath) const
     std::vector<std::string_view> fitting;
     // Every candidate has the name: most share nothing more, which their folders' names
     // tell without comparing the whole paths.
-    const std::string_view parent = ParentName(missingPath);
+    const std::string_view parent = ParentName(missingPath, name.size());
     for (const std::string_view candidate : found->second) {
-        const std::string_view candidateParent = ParentName(candidate);
+        // A name folds byte for byte: every candidate's name is as long as this one.
+        const std::string_view candidateParent = ParentName(candidate, name.size());
         const size_t shared =
             !parent.empty() && !candidateParent.empty() && !SameComponent(parent, candidateParent, m_naming)
                 ? 1

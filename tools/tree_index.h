@@ -12,10 +12,10 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "path_components.h"
+#include "text_set.h"
 
 struct SearchChoice {
     enum class Kind { NoCandidate, Chosen, Ambiguous };
@@ -37,9 +37,9 @@ public:
 
     // Whether the walk found a file of exactly this spelling: a lookup that spares the
     // run an existence test for each entry under a searched folder.
-    bool Holds(std::string_view path) const { return m_paths.count(path) != 0; }
+    bool Holds(std::string_view path) const { return m_paths.Contains(path); }
 
-    size_t Size() const { return m_paths.size(); }
+    size_t Size() const { return m_paths.Size(); }
 
 private:
     // Copies `path` into the index's own text, where it stays for the index's life.
@@ -51,5 +51,5 @@ private:
     std::vector<std::unique_ptr<char[]>> m_blocks;
     size_t m_blockUsed = 0, m_blockSize = 0;
     std::unordered_map<std::string_view, std::vector<std::string_view>> m_byName; // by folded name
-    std::unordered_set<std::string_view> m_paths;
+    TextSet m_paths;
 };

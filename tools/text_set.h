@@ -1,0 +1,29 @@
+// A set of texts that someone else keeps (views), for a walk's many paths: the entries
+// lie in one array, found by open addressing, so that adding a path costs no allocation
+// of its own and looking one up touches one or two places in memory.
+#pragma once
+
+#include <functional>
+#include <string_view>
+#include <vector>
+
+class TextSet {
+public:
+    // Adds `text`, which must outlive the set; false when it was there already.
+    bool Insert(std::string_view text);
+    bool Contains(std::string_view text) const;
+    size_t Size() const { return m_size; }
+
+private:
+    struct Slot {
+        size_t hash = 0;
+        std::string_view text; // empty data() when the slot is free
+    };
+    static size_t HashOf(std::string_view text) { return std::hash<std::string_view>{}(text); }
+    // The slot that holds `text`, or the free one where it would go.
+    size_t Find(std::string_view text, size_t hash) const;
+    void Grow();
+
+    std::vector<Slot> m_slots; // a power of two of them, at most half used
+    size_t m_size = 0;
+};
