@@ -28,7 +28,7 @@ bool TextSet::Insert(std::string_view text)
     if (slot.text.data())
         return false;
     // An empty text still needs a place that is not null, to tell its slot from a free one.
-    slot = {hash, text.data() ? text : std::string_view("", 0)};
+    slot = {hash, text.data() ? text : std::string_view("")};
     ++m_size;
     return true;
 }
