@@ -115,57 +115,74 @@ MovedRoots::DirectoryMatches MovedRoots::Matching(std::string_view path) const
     return found;
 }
 
-bool MovedRoots::Generate(std::string_view path, std::string &candidate, const std::function<bool()> &take) const
+const std::vector<MovedRoots::Match> &MovedRoots::MatchesOf(std::string_view path) const
 {
-    if (m_roots.empty())
-        return false;
     // The roots depend on the folders alone when a file name ends the path; a directory's
     // key is complete only when no more than the name follows it.
     ++m_lookupsSinceChange;
-    const std::string_view directory = DirectoryPart(path);
-    const bool named = !LastComponent(path).empty();
-    auto cached = named ? m_byDirectory.find(directory) : m_byDirectory.end();
-    DirectoryMatches uncached;
-    if (named && cached == m_byDirectory.end())
-        cached = m_byDirectory.emplace(std::string(directory), Matching(path)).first;
-    else if (!named)
-        uncached = Matching(path);
-    const std::vector<Match> &matching = named ? cached->second.matches : uncached.matches;
-
-    const auto foreign = [&](char c) { return IsPathSeparator(c) && c != m_naming.separator; };
-    for (const Match &match : matching) {
-        const std::string &to = m_roots[match.root].move.to;
-        const std::string_view rest = path.substr(match.rest);
-        candidate.assign(to).append(rest);
-        if (take())
-            return true;
-        if (std::any_of(rest.begin(), rest.end(), foreign)) {
-            std::replace_if(candidate.begin() + static_cast<std::ptrdiff_t>(to.size()), candidate.end(),
-                            IsPathSeparator, m_naming.separator);
-            if (take())
-                return true;
-        }
+    if (path.empty() || IsPathSeparator(path.back())) {
+        m_uncached = Matching(path);
+        return m_uncached.matches;
     }
-    return false;
+    const std::string_view directory = DirectoryPart(path);
+    auto cached = m_byDirectory.find(directory);
+    if (cached == m_byDirectory.end())
+        cached = m_byDirectory.emplace(std::string(directory), Matching(path)).first;
+    return cached->second.matches;
+}
+
+void MovedRoots::Place(std::string_view path, const Match &match, bool native, std::string &candidate) const
+{
+    const std::string &to = m_roots[match.root].move.to;
+    candidate.assign(to).append(path.substr(match.rest));
+    if (native)
+        std::replace_if(candidate.begin() + static_cast<std::ptrdiff_t>(to.size()), candidate.end(), IsPathSeparator,
+                        m_naming.separator);
+}
+
+bool MovedRoots::HasForeignSeparator(std::string_view path, const Match &match) const
+{
+    // A separator is '/' or '\\': the other one than the system's.
+    const char foreign = m_naming.separator == '/' ? '\\' : '/';
+    return path.find(foreign, match.rest) != std::string_view::npos;
 }
 
 std::vector<std::string> MovedRoots::Candidates(std::string_view path) const
 {
     std::vector<std::string> candidates;
+    if (m_roots.empty())
+        return candidates;
     std::string candidate;
-    Generate(path, candidate, [&] {
+    const auto add = [&] {
         if (std::find(candidates.begin(), candidates.end(), candidate) == candidates.end())
             candidates.push_back(candidate);
-        return false;
-    });
+    };
+    for (const Match &match : MatchesOf(path)) {
+        Place(path, match, false, candidate);
+        add();
+        if (HasForeignSeparator(path, match)) {
+            Place(path, match, true, candidate);
+            add();
+        }
+    }
     return candidates;
 }
 
 std::optional<std::string> MovedRoots::FirstCandidate(std::string_view path,
                                                       const std::function<bool(const std::string &)> &fits) const
 {
-    if (Generate(path, m_candidate, [&] { return fits(m_candidate); }))
-        return m_candidate;
+    if (m_roots.empty())
+        return std::nullopt;
+    for (const Match &match : MatchesOf(path)) {
+        Place(path, match, false, m_candidate);
+        if (fits(m_candidate))
+            return m_candidate;
+        if (HasForeignSeparator(path, match)) {
+            Place(path, match, true, m_candidate);
+            if (fits(m_candidate))
+                return m_candidate;
+        }
+    }
     return std::nullopt;
 }
 

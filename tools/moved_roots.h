@@ -81,9 +81,14 @@ private:
     std::string KeyOf(size_t leadingSeparators, const std::vector<PathComponent> &components, size_t count) const;
     void Put(std::string key, Root root);
     DirectoryMatches Matching(std::string_view path) const;
-    // Makes each place where `path` may be now in `candidate`, in order, and calls `take`
-    // with it until `take` answers true; true when it did.
-    bool Generate(std::string_view path, std::string &candidate, const std::function<bool()> &take) const;
+    // The roots that `path` lies in, in the order they are tried; valid until the next
+    // lookup or the next root learned.
+    const std::vector<Match> &MatchesOf(std::string_view path) const;
+    // Makes in `candidate` the place where `path` may be now under `match`'s root, with
+    // the rest of the path as it is or, when `native`, with the system's separators.
+    void Place(std::string_view path, const Match &match, bool native, std::string &candidate) const;
+    // Whether the rest of `path` after `match`'s root has a separator of the other system.
+    bool HasForeignSeparator(std::string_view path, const Match &match) const;
 
     FileNaming m_naming;
     std::vector<Root> m_roots;
@@ -102,5 +107,6 @@ private:
     // when fewer of them are kept than the lookups paid for, and else drops them all, so
     // that a run learning a root at every path stays linear.
     mutable size_t m_lookupsSinceChange = 0;
-    mutable std::string m_candidate; // FirstCandidate's
+    mutable std::string m_candidate;     // FirstCandidate's
+    mutable DirectoryMatches m_uncached; // the matches of a path without a file name
 };

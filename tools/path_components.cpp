@@ -2,13 +2,34 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
+#include <cstring>
 
 namespace {
 
-// The position of the last separator of `path`, or npos.
+// Whether one of the eight bytes of `word` is `c`'s byte in `repeated` (c * 0x0101...).
+bool HasByte(std::uint64_t word, std::uint64_t repeated)
+{
+    constexpr std::uint64_t kOnes = 0x0101010101010101u, kHighBits = 0x8080808080808080u;
+    const std::uint64_t x = word ^ repeated;
+    return ((x - kOnes) & ~x & kHighBits) != 0;
+}
+
+// The position of the last separator of `path`, or npos. A run asks it of every path it
+// meets, several times: the bytes are looked at eight at a time from the end, and one at
+// a time only in the word that holds a separator.
 size_t LastSeparator(std::string_view path)
 {
-    for (size_t i = path.size(); i > 0; --i)
+    constexpr std::uint64_t kSlashes = 0x2F2F2F2F2F2F2F2Fu, kBackslashes = 0x5C5C5C5C5C5C5C5Cu;
+    size_t end = path.size();
+    while (end >= sizeof(std::uint64_t)) {
+        std::uint64_t word;
+        std::memcpy(&word, path.data() + end - sizeof word, sizeof word);
+        if (HasByte(word, kSlashes) || HasByte(word, kBackslashes))
+            break;
+        end -= sizeof word;
+    }
+    for (size_t i = end; i > 0; --i)
         if (IsPathSeparator(path[i - 1]))
             return i - 1;
     return std::string_view::npos;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ascii_text.h"
+#include "chunked_output.h"
 #include "commands.h"
 #include "entry_location.h"
 #include "exit_status.h"
@@ -126,11 +127,16 @@ int ReadPlaylists(const ToolRequest &request, std::vector<PlaylistRun> &runs)
     const std::optional<FileIdentity> output = request.output    ? IdentityOfFile(*request.output)
                                                : request.inPlace ? std::nullopt
                                                                  : IdentityOfStandardStream(1);
-    for (const PlaylistRun &run : runs)
+    // The report is made anew too: made over a playlist, it would take the playlist's place.
+    const std::optional<FileIdentity> report = request.report ? IdentityOfFile(*request.report) : std::nullopt;
+    for (const PlaylistRun &run : runs) {
         if (output && run.identity == output)
             return Refuse((request.output ? "the output " + *request.output
                                           : std::string("standard output (a `>` empties it before korvane starts)")) +
                           " is the playlist " + run.name + " itself; use --in-place to relink it in place");
+        if (report && run.identity == report)
+            return Refuse("the report " + *request.report + " is the playlist " + run.name + " itself");
+    }
 
     for (PlaylistRun &run : runs) {
         std::string content, problem;
@@ -233,15 +239,18 @@ int RunRelink(const ToolRequest &request)
     if (resolvedStatus != kExitDone && resolvedStatus != kExitNotAllDone)
         return resolvedStatus;
 
-    // The report holds each entry's line: its old and new location, a little more.
-    std::string report;
-    std::vector<Resolution> resolutions; // every entry's, remote ones included
-    size_t bytes = 0;
-    for (const PlaylistRun &run : runs)
-        bytes += run.playlist.bytes.size();
-    report.reserve(2 * bytes + 64 * entries);
-    resolutions.reserve(entries);
+    // The report holds each entry's line: its old and new location, a little more. A
+    // report is made anew by every run: it needs no old copy kept whole.
     bool allResolved = true, allWritten = resolvedStatus == kExitDone;
+    std::FILE *reportFile = request.report ? std::fopen(request.report->c_str(), "wb") : stderr;
+    if (!reportFile) {
+        std::fprintf(stderr, "korvane relink: the report %s not written: %s\n", request.report->c_str(),
+                     std::strerror(errno));
+        allWritten = false;
+    }
+    ChunkedOutput report(reportFile);
+    std::vector<Resolution> resolutions; // every entry's, remote ones included
+    resolutions.reserve(entries);
     size_t next = 0;
     for (PlaylistRun &run : runs) {
         const std::string directory(DirectoryPart(run.path));
@@ -271,23 +280,18 @@ int RunRelink(const ToolRequest &request)
             changed += text ? 1 : 0;
             run.written.push_back(text ? std::move(*text) : std::string(original));
             allResolved = allResolved && IsResolved(outcome.resolution);
-            AppendReportLine(run, i, outcome, report);
+            AppendReportLine(run, i, outcome, report.Text());
+            report.Written();
             resolutions.push_back(outcome.resolution);
         }
         allWritten = WriteOut(request, run, changed) && allWritten;
     }
 
-    if (request.report) {
-        // A report is made anew by every run: it needs no old copy kept whole.
-        std::FILE *file = std::fopen(request.report->c_str(), "wb");
-        const bool written = file && Emit(report, file);
-        if (!file || std::fclose(file) != 0 || !written) {
-            std::fprintf(stderr, "korvane relink: the report %s not written: %s\n", request.report->c_str(),
-                         std::strerror(errno));
-            allWritten = false;
-        }
-    } else {
-        Emit(report, stderr);
+    const bool reported = report.Flush();
+    if (request.report && reportFile && (std::fclose(reportFile) != 0 || !reported)) {
+        std::fprintf(stderr, "korvane relink: the report %s not written: %s\n", request.report->c_str(),
+                     std::strerror(errno));
+        allWritten = false;
     }
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
     std::fprintf(stderr, "%s\n", SummaryLine(request, resolutions, took.count()).c_str());

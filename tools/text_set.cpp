@@ -21,7 +21,7 @@ void TextSet::Grow()
 
 bool TextSet::Insert(std::string_view text)
 {
-    if (2 * (m_size + 1) > m_slots.size())
+    if (4 * (m_size + 1) > 3 * m_slots.size())
         Grow();
     const size_t hash = HashOf(text);
     Slot &slot = m_slots[Find(text, hash)];

@@ -24,6 +24,6 @@ private:
     size_t Find(std::string_view text, size_t hash) const;
     void Grow();
 
-    std::vector<Slot> m_slots; // a power of two of them, at most half used
+    std::vector<Slot> m_slots; // a power of two of them, at most three quarters used
     size_t m_size = 0;
 };

@@ -371,6 +371,7 @@ TEST_F(RelinkCommandTest, WhatCannotBeRelinkedIsRefusedBeforeAnythingIsWritten)
         {{Tree().Path("lists/notes.txt")}, "not a playlist"},
         {{playlist, "-o", playlist}, "is the playlist"},
         {{playlist, "-o", Tree().Path("lists/../lists/library.m3u8")}, "is the playlist"},
+        {{"--in-place", playlist, "--report", playlist}, "the report"},
         {{"--in-place", playlist, Tree().Path("lists/folder.m3u")}, "is a directory"},
         {{playlist, "-o", Tree().Path("out.m3u"), "--search", Tree().Path("nowhere")}, "not a directory"},
     };
