@@ -13,15 +13,17 @@
 // reference, which a path is only as a relative or absolute reference (XSPF).
 enum class LocationSyntax { PathOrUrl, UriReference };
 
+// A run holds one for each entry of its lists: the texts first and the small fields
+// together, so that none is padded.
 struct EntryLocation {
-    enum class Kind { Path, FileUri, Remote };
-    Kind kind = Kind::Path;
+    enum class Kind : unsigned char { Path, FileUri, Remote };
     // The path that the location names, made absolute against the playlist's folder;
     // for a remote location (a URL of another scheme or host), the text as it is.
     std::string path;
-    bool relative = false;
     // A file URI's authority as written ("" or "localhost", in its case).
     std::string authority;
+    Kind kind = Kind::Path;
+    bool relative = false;
     // The separator that a relative location used, for writing it back in its style.
     char separator = '/';
     // Whether its path was percent-decoded, and is written back percent-encoded: a file

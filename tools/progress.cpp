@@ -15,7 +15,11 @@ void Progress::Advance(bool resolved)
     ++m_done;
     if (!resolved)
         ++m_unresolved;
-    Show();
+    if (!m_bShown)
+        return;
+    constexpr std::chrono::milliseconds kRedrawEvery{100};
+    if (m_done == m_total || std::chrono::steady_clock::now() - m_shownAt >= kRedrawEvery)
+        Show();
 }
 
 void Progress::Message(std::string_view text)
@@ -39,6 +43,7 @@ void Progress::Show()
     m_lineWidth = width;
     std::fprintf(stderr, "\r%s", line.c_str());
     std::fflush(stderr);
+    m_shownAt = std::chrono::steady_clock::now();
 }
 
 void Progress::Erase()

@@ -2,6 +2,7 @@
 // it there, and never in the results.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <string_view>
 
@@ -14,7 +15,9 @@ public:
     Progress(const Progress &) = delete;
     Progress &operator=(const Progress &) = delete;
 
-    // One more path was done; `resolved` tells how it went.
+    // One more path was done; `resolved` tells how it went. The line is drawn again at
+    // most ten times a second, and once the last path is done: a terminal that draws it
+    // for each of a library's paths slows the run down to its own pace.
     void Advance(bool resolved);
 
     // Writes a message line to standard error, above the progress line.
@@ -29,4 +32,5 @@ private:
     size_t m_done = 0;
     size_t m_unresolved = 0;
     size_t m_lineWidth = 0;
+    std::chrono::steady_clock::time_point m_shownAt;
 };
