@@ -172,22 +172,33 @@ std::optional<Playlist> ReadPlaylist(std::string content, std::string_view fileN
     return playlist;
 }
 
+PlaylistWriter::PlaylistWriter(const Playlist &playlist, std::string &out) : m_playlist(playlist), m_out(out)
+{
+    m_out.reserve(m_out.size() + playlist.bytes.size() + playlist.bytes.size() / 8);
+}
+
+void PlaylistWriter::Put(size_t entry, std::string_view location)
+{
+    const Playlist &playlist = m_playlist;
+    if (playlist.format == PlaylistFormat::Xspf && location == playlist.decoded[entry])
+        return; // kept as the file spells it, with its references
+    const PlaylistEntry &at = playlist.entries[entry];
+    m_out.append(playlist.bytes, m_copied, at.offset - m_copied);
+    if (playlist.format == PlaylistFormat::Xspf)
+        AppendXmlText(location, m_out);
+    else
+        m_out += location;
+    m_copied = at.offset + at.length;
+}
+
+void PlaylistWriter::Finish() { m_out.append(m_playlist.bytes, m_copied); }
+
 std::string WritePlaylist(const Playlist &playlist, const std::vector<std::string> &locations)
 {
     std::string bytes;
-    bytes.reserve(playlist.bytes.size() + playlist.bytes.size() / 8);
-    size_t copied = 0;
-    for (size_t i = 0; i < playlist.entries.size(); ++i) {
-        const PlaylistEntry &entry = playlist.entries[i];
-        if (playlist.format == PlaylistFormat::Xspf && locations[i] == playlist.decoded[i])
-            continue; // kept as the file spells it, with its references
-        bytes.append(playlist.bytes, copied, entry.offset - copied);
-        if (playlist.format == PlaylistFormat::Xspf)
-            AppendXmlText(locations[i], bytes);
-        else
-            bytes += locations[i];
-        copied = entry.offset + entry.length;
-    }
-    bytes.append(playlist.bytes, copied);
+    PlaylistWriter writer(playlist, bytes);
+    for (size_t i = 0; i < playlist.entries.size(); ++i)
+        writer.Put(i, locations[i]);
+    writer.Finish();
     return bytes;
 }

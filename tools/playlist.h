@@ -52,9 +52,27 @@ struct Playlist {
 // (which no playlist's text does), or it is XML but no XSPF that ReadXspfEntries takes.
 std::optional<Playlist> ReadPlaylist(std::string content, std::string_view fileName, std::string &problem);
 
-// The playlist's bytes with each entry's location replaced by `locations[i]`; an XSPF
-// location only where it changed, escaped as XML text.
-// REQUIRES: one location per entry.
+// The playlist's bytes with each entry's location replaced, made in `out` an entry at a
+// time, so that a run need not keep every entry's new text until the end: Put for each
+// entry in order, then Finish. An XSPF location is replaced only where it changed, and
+// escaped as XML text.
+class PlaylistWriter {
+public:
+    PlaylistWriter(const Playlist &playlist, std::string &out);
+
+    // The bytes up to entry `entry` and its new location. REQUIRES: entries in order.
+    void Put(size_t entry, std::string_view location);
+    // The bytes after the last entry.
+    void Finish();
+
+private:
+    const Playlist &m_playlist;
+    std::string &m_out;
+    size_t m_copied = 0; // the playlist's bytes up to here are in m_out
+};
+
+// The playlist's bytes with each entry's location replaced by `locations[i]`, as
+// PlaylistWriter makes them. REQUIRES: one location per entry.
 std::string WritePlaylist(const Playlist &playlist, const std::vector<std::string> &locations);
 
 // Whether `fileName` is named as a playlist is (.m3u, .m3u8, .pls or .xspf, in any case).

@@ -29,7 +29,6 @@ struct PlaylistRun {
     std::string entryDirectory;
     std::vector<EntryLocation> locations; // one per entry; the resolved ones lose their path to the run
     std::vector<bool> unnamable;          // entries whose names the system's text cannot hold
-    std::vector<std::string> written;     // one per entry, once resolved
 };
 
 int Refuse(const std::string &message)
@@ -112,7 +111,7 @@ std::optional<std::string> WriteLocation(const PlaylistRun &run, std::string new
 int ReadPlaylists(const ToolRequest &request, std::vector<PlaylistRun> &runs)
 {
     for (const std::string &name : request.operands) {
-        PlaylistRun run{name, AbsolutePath(name), std::nullopt, {}, {}, {}, {}, {}, {}};
+        PlaylistRun run{name, AbsolutePath(name), std::nullopt, {}, {}, {}, {}, {}};
         switch (KindOfPath(run.path)) {
         case PathKind::Missing: return Refuse("cannot read " + name + ": no such file");
         case PathKind::Directory: return Refuse(name + " is a directory, not a playlist");
@@ -163,7 +162,8 @@ int ReadPlaylists(const ToolRequest &request, std::vector<PlaylistRun> &runs)
     return kExitDone;
 }
 
-void AppendReportLine(const PlaylistRun &run, size_t entry, const RelinkOutcome &outcome, std::string &report)
+void AppendReportLine(const PlaylistRun &run, size_t entry, const RelinkOutcome &outcome, std::string_view written,
+                      std::string &report)
 {
     report += run.name;
     report += ':';
@@ -173,7 +173,7 @@ void AppendReportLine(const PlaylistRun &run, size_t entry, const RelinkOutcome 
     report += '\t';
     report += run.playlist.Location(entry);
     report += '\t';
-    report += run.written[entry];
+    report += written;
     for (const std::string &candidate : outcome.candidates) {
         report += '\t';
         report += candidate;
@@ -188,9 +188,8 @@ bool Emit(const std::string &text, std::FILE *stream)
 
 // Writes one relinked playlist where the request says; false, with a message, when it
 // could not be written.
-bool WriteOut(const ToolRequest &request, const PlaylistRun &run, size_t changed)
+bool WriteOut(const ToolRequest &request, const PlaylistRun &run, const std::string &content, size_t changed)
 {
-    const std::string content = WritePlaylist(run.playlist, run.written);
     std::string problem;
     if (request.inPlace) {
         if (changed == 0)
@@ -255,7 +254,8 @@ int RunRelink(const ToolRequest &request)
     for (PlaylistRun &run : runs) {
         const std::string directory(DirectoryPart(run.path));
         size_t changed = 0;
-        run.written.reserve(run.locations.size());
+        std::string content;
+        PlaylistWriter writer(run.playlist, content);
         for (size_t i = 0; i < run.locations.size(); ++i) {
             const EntryLocation &location = run.locations[i];
             const std::string_view original = run.playlist.Location(i);
@@ -278,13 +278,15 @@ int RunRelink(const ToolRequest &request)
             if (outcome.path != *given)
                 text = WriteLocation(run, std::move(outcome.path), location, directory);
             changed += text ? 1 : 0;
-            run.written.push_back(text ? std::move(*text) : std::string(original));
+            const std::string_view written = text ? std::string_view(*text) : original;
+            writer.Put(i, written);
             allResolved = allResolved && IsResolved(outcome.resolution);
-            AppendReportLine(run, i, outcome, report.Text());
+            AppendReportLine(run, i, outcome, written, report.Text());
             report.Written();
             resolutions.push_back(outcome.resolution);
         }
-        allWritten = WriteOut(request, run, changed) && allWritten;
+        writer.Finish();
+        allWritten = WriteOut(request, run, content, changed) && allWritten;
     }
 
     const bool reported = report.Flush();
