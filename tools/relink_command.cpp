@@ -45,11 +45,12 @@ bool ReadWholeFile(const std::string &path, std::string &content, std::string &p
         return false;
     }
     // Read in place, in as few calls as the file's size allows, rather than copied in
-    // from a buffer while the text grows.
+    // from a buffer while the text grows. One byte more than the file: the read that
+    // finds its end then fits too, and the text is never made larger (and copied) for it.
     if (std::fseek(file, 0, SEEK_END) == 0) {
         const long size = std::ftell(file);
         if (size > 0)
-            content.reserve(static_cast<size_t>(size));
+            content.reserve(static_cast<size_t>(size) + 1);
         std::rewind(file);
     }
     for (;;) {
