@@ -57,7 +57,7 @@ int RunLocate(const ToolRequest &request)
         entries = request.nullSeparated ? SplitInputRecords(text) : SplitInputLines(text);
     }
 
-    std::vector<std::string> paths;
+    std::vector<std::string_view> paths;
     for (const InputEntry &entry : entries)
         if (!entry.passThrough)
             paths.push_back(entry.text);

@@ -27,8 +27,12 @@ struct PlaylistRun {
     // The playlist's folder as its entries' relative paths are spelled before they are
     // converted to the system's text: in UTF-8 when they are percent-encoded.
     std::string entryDirectory;
-    std::vector<EntryLocation> locations; // one per entry; the resolved ones lose their path to the run
+    std::vector<EntryLocation> locations; // one per entry
     std::vector<bool> unnamable;          // entries whose names the system's text cannot hold
+    // Each entry's path: a view of its location's path or, where that is the entry's own
+    // text (most of a list's entries), of the playlist's text, and the location keeps
+    // no copy of it. Valid for as long as the run.
+    std::vector<std::string_view> paths;
 };
 
 int Refuse(const std::string &message)
@@ -112,7 +116,7 @@ std::optional<std::string> WriteLocation(const PlaylistRun &run, std::string new
 int ReadPlaylists(const ToolRequest &request, std::vector<PlaylistRun> &runs)
 {
     for (const std::string &name : request.operands) {
-        PlaylistRun run{name, AbsolutePath(name), std::nullopt, {}, {}, {}, {}, {}};
+        PlaylistRun run{name, AbsolutePath(name), std::nullopt, {}, {}, {}, {}, {}, {}};
         switch (KindOfPath(run.path)) {
         case PathKind::Missing: return Refuse("cannot read " + name + ": no such file");
         case PathKind::Directory: return Refuse(name + " is a directory, not a playlist");
@@ -153,12 +157,23 @@ int ReadPlaylists(const ToolRequest &request, std::vector<PlaylistRun> &runs)
             if (!SystemTextToUtf8(directory, run.entryDirectory))
                 return Refuse(run.name + ": its folder's name has no form in UTF-8, in which its entries name files");
         }
-        run.locations.reserve(run.playlist.entries.size());
-        for (size_t i = 0; i < run.playlist.entries.size(); ++i) {
+        const size_t count = run.playlist.entries.size();
+        run.locations.reserve(count);
+        std::vector<bool> isText(count);
+        for (size_t i = 0; i < count; ++i) {
             bool named = true;
-            run.locations.push_back(ReadLocation(run, run.playlist.Location(i), directory, named));
+            const std::string_view text = run.playlist.Location(i);
+            run.locations.push_back(ReadLocation(run, text, directory, named));
             run.unnamable.push_back(!named);
+            if (EntryLocation &location = run.locations.back(); location.path == text) {
+                std::string().swap(location.path); // its storage goes back at once
+                isText[i] = true;
+            }
         }
+        // Views of the locations' own texts only now, that none of them moves any more.
+        run.paths.reserve(count);
+        for (size_t i = 0; i < count; ++i)
+            run.paths.push_back(isText[i] ? run.playlist.Location(i) : std::string_view(run.locations[i].path));
     }
     return kExitDone;
 }
@@ -223,17 +238,17 @@ int RunRelink(const ToolRequest &request)
     if (const int status = ReadPlaylists(request, runs); status != kExitDone)
         return status;
 
-    // The paths to resolve are taken out of the entries' locations rather than copied;
-    // each entry's form stays, and its path is paths[k] from here on.
-    std::vector<std::string> paths;
+    // The paths to resolve: every entry's but the remote ones' and those that the system
+    // cannot name.
+    std::vector<std::string_view> paths;
     size_t entries = 0;
     for (const PlaylistRun &run : runs)
         entries += run.locations.size();
     paths.reserve(entries);
-    for (PlaylistRun &run : runs)
+    for (const PlaylistRun &run : runs)
         for (size_t i = 0; i < run.locations.size(); ++i)
             if (run.locations[i].kind != EntryLocation::Kind::Remote && !run.unnamable[i])
-                paths.push_back(std::move(run.locations[i].path));
+                paths.push_back(run.paths[i]);
     std::vector<RelinkOutcome> resolved;
     const int resolvedStatus = ResolveAll(request, paths, resolved);
     if (resolvedStatus != kExitDone && resolvedStatus != kExitNotAllDone)
@@ -260,23 +275,22 @@ int RunRelink(const ToolRequest &request)
         for (size_t i = 0; i < run.locations.size(); ++i) {
             const EntryLocation &location = run.locations[i];
             const std::string_view original = run.playlist.Location(i);
+            const std::string_view given = run.paths[i];
             RelinkOutcome outcome;
-            const std::string *given = &location.path;
             if (location.kind == EntryLocation::Kind::Remote) {
-                outcome = {Resolution::Remote, location.path, {}};
+                outcome = {Resolution::Remote, std::string(given), {}};
             } else if (run.unnamable[i]) {
                 std::fprintf(stderr, "korvane relink: %s:%zu: a name that the system's text cannot hold: %.*s\n",
                              run.name.c_str(), run.playlist.entries[i].line, static_cast<int>(original.size()),
                              original.data());
-                outcome = {Resolution::Missing, location.path, {}};
+                outcome = {Resolution::Missing, std::string(given), {}};
             } else {
-                given = &paths[next];
                 outcome = std::move(resolved[next++]);
             }
             // An entry that still leads to its file keeps its text to the byte. The new
             // path becomes the entry's text: the report takes the text, not the path.
             std::optional<std::string> text;
-            if (outcome.path != *given)
+            if (outcome.path != given)
                 text = WriteLocation(run, std::move(outcome.path), location, directory);
             changed += text ? 1 : 0;
             const std::string_view written = text ? std::string_view(*text) : original;

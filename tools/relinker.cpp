@@ -9,7 +9,7 @@
 
 namespace {
 
-WideString Wide(const std::string &text)
+WideString Wide(std::string_view text)
 {
     WideString wide;
     ConvertNarrowToWide(text, wide);
@@ -18,7 +18,7 @@ WideString Wide(const std::string &text)
 
 // Whether `path` names the same file once converted to the component's wide text. Plain
 // ASCII always does, on every system, and most paths are.
-bool IsText(const std::string &path)
+bool IsText(std::string_view path)
 {
     if (IsAscii(path))
         return true;
@@ -53,14 +53,14 @@ Relinker::Relinker(ILocateMedia &locator, const ToolRequest &request, const Tree
         m_category = Wide(*request.category);
 }
 
-Relinker::Answer Relinker::Ask(const std::string &path, const WideString &description)
+Relinker::Answer Relinker::Ask(std::string_view path, const WideString &description)
 {
     std::vector<WCHAR> result(KORVANE_RESULT_CAPACITY, 0);
     const HRESULT answer = m_locator.Locate(Wide(path).c_str(), 0, m_category ? m_category->c_str() : nullptr,
                                             description.c_str(), m_filter.c_str(), result.data());
     const Resolution resolution = ResolutionOfLocateResult(answer);
     if (resolution == Resolution::Missing)
-        return {resolution, path};
+        return {resolution, std::string(path)};
     std::string resolved;
     ConvertWideToNarrow(WideView(result.data()), resolved);
     return {resolution, resolved};
@@ -72,7 +72,7 @@ void Relinker::Teach(const std::string &directory)
     m_search.Added(directory);
 }
 
-void Relinker::Learn(const std::string &path, const std::string &answer)
+void Relinker::Learn(std::string_view path, std::string_view answer)
 {
     if (m_bFollowMoves && m_roots.Learn(path, answer))
         ++m_learnings;
@@ -97,7 +97,7 @@ bool Relinker::FolderExists(std::string_view folder)
     return exists;
 }
 
-bool Relinker::Exists(const std::string &path)
+bool Relinker::Exists(std::string_view path)
 {
     // A folder known to be gone answers first: most of a moved list's old paths lie in
     // one, and the walk's files need not be looked through for them.
@@ -109,24 +109,24 @@ bool Relinker::Exists(const std::string &path)
         return true;
     if (!folder.empty() && !FolderExists(folder))
         return false;
-    return PathExists(path);
+    return PathExists(std::string(path));
 }
 
-RelinkOutcome Relinker::FromMoves(const std::string &path)
+RelinkOutcome Relinker::FromMoves(std::string_view path)
 {
     if (!m_bFollowMoves)
-        return {Resolution::Missing, path, {}};
+        return {Resolution::Missing, std::string(path), {}};
     // Where a moved tree puts a path, a searched folder mostly holds it: the walk's files
     // are looked through first.
     std::optional<std::string> moved = m_roots.FirstCandidate(path, [&](const std::string &candidate) {
         return (m_index && m_index->Holds(candidate)) || Exists(candidate);
     });
     if (!moved)
-        return {Resolution::Missing, path, {}};
+        return {Resolution::Missing, std::string(path), {}};
     return {Resolution::Moved, std::move(*moved), {}};
 }
 
-RelinkOutcome Relinker::Judged(const std::string &path, const Answer &answer)
+RelinkOutcome Relinker::Judged(std::string_view path, const Answer &answer)
 {
     switch (answer.resolution) {
     case Resolution::Picked:
@@ -143,12 +143,12 @@ RelinkOutcome Relinker::Judged(const std::string &path, const Answer &answer)
         // Only the name is the same: another album's "Track 09.flac" as likely as this one.
         if (m_bTrustNames)
             return {Resolution::Uncertain, answer.path, {}};
-        return {Resolution::Uncertain, path, {answer.path}};
+        return {Resolution::Uncertain, std::string(path), {answer.path}};
     default: return {answer.resolution, answer.path, {}};
     }
 }
 
-RelinkOutcome Relinker::WithoutDialog(const std::string &path)
+RelinkOutcome Relinker::WithoutDialog(std::string_view path)
 {
     // A path that still leads somewhere is left as it is, whatever moved around it.
     if (Exists(path))
@@ -158,7 +158,7 @@ RelinkOutcome Relinker::WithoutDialog(const std::string &path)
     if (m_index) {
         SearchChoice choice = m_index->Choose(path);
         if (choice.kind == SearchChoice::Kind::Ambiguous)
-            return {Resolution::Ambiguous, path, std::move(choice.candidates)};
+            return {Resolution::Ambiguous, std::string(path), std::move(choice.candidates)};
         if (choice.kind == SearchChoice::Kind::Chosen) {
             // The component is taught the folder and asked, so that it answers this
             // entry and remembers the folder for its other hosts. Its answer may come from
@@ -173,10 +173,10 @@ RelinkOutcome Relinker::WithoutDialog(const std::string &path)
     const std::string name(LastComponent(path));
     if (!name.empty() && m_search.WouldFind(name))
         return Judged(path, Ask(path, {}));
-    return {Resolution::Missing, path, {}};
+    return {Resolution::Missing, std::string(path), {}};
 }
 
-void Relinker::Settle(const std::vector<std::string> &paths, std::vector<RelinkOutcome> &outcomes)
+void Relinker::Settle(const std::vector<std::string_view> &paths, std::vector<RelinkOutcome> &outcomes)
 {
     for (size_t before = m_learnings + 1; before != m_learnings;) {
         before = m_learnings;
@@ -193,7 +193,7 @@ void Relinker::Settle(const std::vector<std::string> &paths, std::vector<RelinkO
     }
 }
 
-WideString Relinker::DialogDescription(const std::string &path, size_t number, size_t count) const
+WideString Relinker::DialogDescription(std::string_view path, size_t number, size_t count) const
 {
     std::string folder(DirectoryPart(path));
     if (folder.empty())
@@ -205,7 +205,7 @@ WideString Relinker::DialogDescription(const std::string &path, size_t number, s
     return Wide(description);
 }
 
-void Relinker::AskTheUser(const std::vector<std::string> &paths, std::vector<RelinkOutcome> &outcomes)
+void Relinker::AskTheUser(const std::vector<std::string_view> &paths, std::vector<RelinkOutcome> &outcomes)
 {
     std::vector<size_t> pending;
     for (size_t i = 0; i < paths.size(); ++i)
@@ -215,7 +215,7 @@ void Relinker::AskTheUser(const std::vector<std::string> &paths, std::vector<Rel
     size_t asked = 0;
     for (size_t number = 0; number < pending.size(); ++number) {
         const size_t i = pending[number];
-        const std::string &path = paths[i];
+        const std::string_view path = paths[i];
         if (m_maxDialogs && asked >= *m_maxDialogs)
             break;
         bool cancelledThere = false;
@@ -234,16 +234,16 @@ void Relinker::AskTheUser(const std::vector<std::string> &paths, std::vector<Rel
     }
 }
 
-std::vector<RelinkOutcome> Relinker::Run(const std::vector<std::string> &paths, Progress &progress)
+std::vector<RelinkOutcome> Relinker::Run(const std::vector<std::string_view> &paths, Progress &progress)
 {
     std::vector<RelinkOutcome> outcomes(paths.size());
     m_notText.assign(paths.size(), false);
     for (size_t i = 0; i < paths.size(); ++i) {
         if (!IsText(paths[i])) {
             // Its wide form would name another file.
-            progress.Message(m_messagePrefix + "not a path in the system's text encoding: " + paths[i]);
+            progress.Message(m_messagePrefix + "not a path in the system's text encoding: " + std::string(paths[i]));
             m_notText[i] = true;
-            outcomes[i] = {Resolution::Missing, paths[i], {}};
+            outcomes[i] = {Resolution::Missing, std::string(paths[i]), {}};
         } else {
             outcomes[i] = WithoutDialog(paths[i]);
         }

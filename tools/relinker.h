@@ -18,6 +18,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -48,7 +49,7 @@ public:
              ComponentSearch &search);
 
     // The outcome of each of `paths`, in their order. Messages go through `progress`.
-    std::vector<RelinkOutcome> Run(const std::vector<std::string> &paths, Progress &progress);
+    std::vector<RelinkOutcome> Run(const std::vector<std::string_view> &paths, Progress &progress);
 
 private:
     struct Answer {
@@ -56,17 +57,17 @@ private:
         std::string path;
     };
 
-    bool Exists(const std::string &path);
+    bool Exists(std::string_view path);
     bool FolderExists(std::string_view folder);
-    RelinkOutcome WithoutDialog(const std::string &path);
-    RelinkOutcome FromMoves(const std::string &path);
-    RelinkOutcome Judged(const std::string &path, const Answer &answer);
-    Answer Ask(const std::string &path, const WideString &description);
+    RelinkOutcome WithoutDialog(std::string_view path);
+    RelinkOutcome FromMoves(std::string_view path);
+    RelinkOutcome Judged(std::string_view path, const Answer &answer);
+    Answer Ask(std::string_view path, const WideString &description);
     void Teach(const std::string &directory);
-    void Learn(const std::string &path, const std::string &answer);
-    void Settle(const std::vector<std::string> &paths, std::vector<RelinkOutcome> &outcomes);
-    void AskTheUser(const std::vector<std::string> &paths, std::vector<RelinkOutcome> &outcomes);
-    WideString DialogDescription(const std::string &path, size_t number, size_t count) const;
+    void Learn(std::string_view path, std::string_view answer);
+    void Settle(const std::vector<std::string_view> &paths, std::vector<RelinkOutcome> &outcomes);
+    void AskTheUser(const std::vector<std::string_view> &paths, std::vector<RelinkOutcome> &outcomes);
+    WideString DialogDescription(std::string_view path, size_t number, size_t count) const;
 
     ILocateMedia &m_locator;
     const TreeIndex *m_index;

@@ -50,7 +50,8 @@ bool IndexSearchFolders(const ToolRequest &request, std::unique_ptr<TreeIndex> &
 
 } // namespace
 
-int ResolveAll(const ToolRequest &request, const std::vector<std::string> &paths, std::vector<RelinkOutcome> &outcomes)
+int ResolveAll(const ToolRequest &request, const std::vector<std::string_view> &paths,
+               std::vector<RelinkOutcome> &outcomes)
 {
     std::unique_ptr<TreeIndex> index;
     if (!IndexSearchFolders(request, index))

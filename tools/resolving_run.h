@@ -14,7 +14,8 @@
 // the reason on standard error. Otherwise, whatever the outcomes: kExitDone, or
 // kExitNotAllDone when the moved trees it learned could not be remembered (said on
 // standard error too); the outcomes hold either way, and the run goes on to write them.
-int ResolveAll(const ToolRequest &request, const std::vector<std::string> &paths, std::vector<RelinkOutcome> &outcomes);
+int ResolveAll(const ToolRequest &request, const std::vector<std::string_view> &paths,
+               std::vector<RelinkOutcome> &outcomes);
 
 // The line that ends every run on standard error: how many entries, how many of each
 // outcome (one resolution per entry), and how long it took, as
