@@ -61,7 +61,7 @@ public:
     {
         XML_SetUserData(parser, this);
         XML_SetXmlDeclHandler(parser, &XspfReader::OnDeclaration);
-        XML_SetEntityDeclHandler(parser, &XspfReader::OnEntityDeclaration);
+        XML_SetStartDoctypeDeclHandler(parser, &XspfReader::OnDocumentType);
         XML_SetSkippedEntityHandler(parser, &XspfReader::OnSkippedEntity);
         XML_SetElementHandler(parser, &XspfReader::OnStart, &XspfReader::OnEnd);
         XML_SetCharacterDataHandler(parser, &XspfReader::OnText);
@@ -94,14 +94,18 @@ private:
             Of(reader).Refuse(std::string("it declares the encoding ") + encoding + "; XSPF is UTF-8");
     }
 
-    // No entity is ever expanded: a playlist needs none, and one declared in the document
-    // could grow it without bound or reach for other files. (Expat bounds the growth of
-    // entity expansion by itself as well, its protection against "billion laughs" being
-    // on by default; no setting here weakens it.)
-    static void XMLCALL OnEntityDeclaration(void *reader, const XML_Char *name, int, const XML_Char *, int,
-                                            const XML_Char *, const XML_Char *, const XML_Char *, const XML_Char *)
+    // A document type with declarations of its own is refused before they are read: a
+    // playlist needs none; an entity declared there could grow the document without bound
+    // or reach for other files, so none is ever expanded (Expat bounds the growth of
+    // entity expansion by itself as well, its protection against "billion laughs" being on
+    // by default; no setting here weakens it); and the Windows build's parser is Expat's
+    // own source without the fixes that a system's package carries, several of them to the
+    // reading of such declarations.
+    static void XMLCALL OnDocumentType(void *reader, const XML_Char *, const XML_Char *, const XML_Char *,
+                                       int hasInternalSubset)
     {
-        Of(reader).Refuse(std::string("it declares an entity (") + name + "), which korvane does not expand");
+        if (hasInternalSubset)
+            Of(reader).Refuse("its document type declares things of its own, which no playlist needs");
     }
 
     // A reference to an entity that an external document type would declare, which is

@@ -123,11 +123,12 @@ TEST(PlaylistTest, AnXspfLocationIsWrittenAsXmlTextOnlyWhereItChanged)
               "<track><location>&lt;c&gt; &amp; d</location></track></trackList></playlist>");
 }
 
-// Whatever is not a well-formed XSPF document in UTF-8 without entities is no playlist,
-// and says why. An entity is refused where it is declared, before anything expands it:
-// so no file or address that an external one names is ever read, and a "billion laughs"
-// is refused at its first declaration (Expat's own bound on expansion stays as a second
-// guard).
+// Whatever is not a well-formed XSPF document in UTF-8 without declarations of its own
+// is no playlist, and says why. A document type that declares anything is refused before
+// its declarations are read: so no entity is ever expanded, no file or address that an
+// external one names is ever read, and a "billion laughs" is refused at its start
+// (Expat's own bound on expansion stays as a second guard). A reference to an entity
+// that only an external document type would declare is refused where it stands.
 TEST(PlaylistTest, XmlThatIsNoXspfPlaylistIsRefusedWithItsReason)
 {
     const std::string root = "<playlist xmlns=\"http://xspf.org/ns/0/\">";
@@ -157,12 +158,14 @@ TEST(PlaylistTest, XmlThatIsNoXspfPlaylistIsRefusedWithItsReason)
         {"an external entity", "i.xspf",
          "<!DOCTYPE playlist [<!ENTITY secret SYSTEM \"file:///etc/passwd\">]>" + root +
              "<trackList><track><location>&secret;</location></track></trackList></playlist>",
-         "it declares an entity (secret)"},
+         "its document type declares things of its own"},
         {"an external document type's entity", "j.xspf",
          "<!DOCTYPE playlist SYSTEM \"http://127.0.0.1:9/x.dtd\">" + root +
              "<trackList><track><location>&x;</location></track></trackList></playlist>",
          "it refers to the entity x, which it does not declare"},
-        {"billion laughs", "k.xspf", laughs, "it declares an entity (lol), which korvane does not expand, at line 3"},
+        {"billion laughs", "k.xspf", laughs, "its document type declares things of its own, which no playlist needs"},
+        {"a declared element", "l.xspf", "<!DOCTYPE playlist [<!ELEMENT playlist ANY>]>" + root + "</playlist>",
+         "its document type declares things of its own"},
     };
     for (const Case &c : cases) {
         std::string problem;
