@@ -19,6 +19,7 @@
 #include "store/location_store.h"
 #include "support/target_report.h"
 #include "support/ten_thousand_locations.h"
+#include "support/timed_loads.h"
 
 namespace {
 
@@ -34,18 +35,12 @@ void SaveTenThousandLocations(benchmark::State &state)
         sandbox.emplace();
         StartRegistryAfresh();
         state.ResumeTiming();
-        {
-            SharedStateLock shared;
-            SaveLocations();
-        }
+        SaveStore();
     }
     // The saved registry, loaded, gives back every location.
     EmptyStore();
     StartRegistryAfresh();
-    {
-        SharedStateLock shared;
-        LoadLocations();
-    }
+    LoadStore();
     if (StoredLocationCount() != kCategories * kLocationsPerCategory)
         state.SkipWithError("the saved registry does not hold every location");
     EmptyStore();
@@ -57,27 +52,8 @@ void LoadTenThousandLocations(benchmark::State &state)
     RegistrySandbox sandbox;
     SetRegistryRoot(HKEY_CURRENT_USER);
     FillStoreWithTenThousandLocations();
-    {
-        SharedStateLock shared;
-        SaveLocations();
-    }
-    bool everyLocation = true;
-    for (auto _ : state) {
-        state.PauseTiming();
-        EmptyStore();
-        StartRegistryAfresh();
-        state.ResumeTiming();
-        {
-            SharedStateLock shared;
-            LoadLocations();
-        }
-        state.PauseTiming();
-        everyLocation = everyLocation && StoredLocationCount() == kCategories * kLocationsPerCategory;
-        state.ResumeTiming();
-    }
-    if (!everyLocation)
-        state.SkipWithError("a load did not give back every location");
-    EmptyStore();
+    SaveStore();
+    TimeLoadsFromAFreshStart(state, kCategories * kLocationsPerCategory);
 }
 BENCHMARK(LoadTenThousandLocations)->Unit(benchmark::kMillisecond)->Apply(ReportLeastTime);
 
@@ -88,18 +64,12 @@ void EndOfACycleThatAddedNothing(benchmark::State &state)
     RegistrySandbox sandbox;
     SetRegistryRoot(HKEY_CURRENT_USER);
     FillStoreWithTenThousandLocations();
-    {
-        SharedStateLock shared;
-        SaveLocations();
-    }
+    SaveStore();
     long writes = 0;
     for (auto _ : state) {
         state.PauseTiming();
         EmptyStore();
-        {
-            SharedStateLock shared;
-            LoadLocations();
-        }
+        LoadStore();
         const RegistryWriteCount count;
         state.ResumeTiming();
         {

@@ -11,7 +11,6 @@
 #include "store/location_layout.h"
 #include "store/location_persistence.h"
 #include "registry_key.h"
-#include "store/shared_state_lock.h"
 #include "support/fresh_registry.h"
 #include "support/persistence_targets.h"
 #include "support/registry_sandbox.h"
@@ -43,10 +42,7 @@ void PlainRegEnumValueOfTheSameValues(benchmark::State &state)
     RegistrySandbox sandbox;
     SetRegistryRoot(HKEY_CURRENT_USER);
     FillStoreWithTenThousandLocations();
-    {
-        SharedStateLock shared;
-        SaveLocations();
-    }
+    SaveStore();
     EmptyStore();
     for (auto _ : state) {
         state.PauseTiming();

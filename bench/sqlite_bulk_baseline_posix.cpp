@@ -17,12 +17,12 @@
 #include "posix/registry_database_test_helper.h"
 #include "store/location_persistence.h"
 #include "store/registry_access.h"
-#include "store/shared_state_lock.h"
 #include "support/fresh_registry.h"
 #include "support/persistence_targets.h"
 #include "support/target_report.h"
 #include "support/registry_sandbox.h"
 #include "support/ten_thousand_locations.h"
+#include "support/timed_loads.h"
 
 namespace {
 
@@ -165,10 +165,7 @@ void SqliteBulkReadOfTheSameRows(benchmark::State &state)
     RegistrySandbox sandbox;
     SetRegistryRoot(HKEY_CURRENT_USER);
     FillStoreWithTenThousandLocations();
-    {
-        SharedStateLock shared;
-        SaveLocations();
-    }
+    SaveStore();
     EmptyStore();
     RegistryDatabaseTestHelper::CloseDatabase();
     for (auto _ : state) {
@@ -206,23 +203,7 @@ void LoadOneMillionLocations(benchmark::State &state)
 {
     RegistrySandbox sandbox;
     MakeOneMillionLocations(state, sandbox);
-    bool everyLocation = true;
-    for (auto _ : state) {
-        state.PauseTiming();
-        EmptyStore();
-        StartRegistryAfresh();
-        state.ResumeTiming();
-        {
-            SharedStateLock shared;
-            LoadLocations();
-        }
-        state.PauseTiming();
-        everyLocation = everyLocation && StoredLocationCount() == kMillion;
-        state.ResumeTiming();
-    }
-    if (!everyLocation)
-        state.SkipWithError("a load did not give back every location");
-    EmptyStore();
+    TimeLoadsFromAFreshStart(state, kMillion);
 }
 BENCHMARK(LoadOneMillionLocations)->Unit(benchmark::kMillisecond)->Apply(ReportLeastTime);
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "store/location_persistence.h"
 #include "store/location_store.h"
 #include "store/shared_state_lock.h"
 
@@ -41,4 +42,16 @@ void EmptyStore()
 {
     SharedStateLock shared;
     g_locationStore.ReleaseLocations();
+}
+
+void SaveStore()
+{
+    SharedStateLock shared;
+    SaveLocations();
+}
+
+void LoadStore()
+{
+    SharedStateLock shared;
+    LoadLocations();
 }

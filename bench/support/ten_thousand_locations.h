@@ -17,3 +17,7 @@ void FillStoreWithTenThousandLocations();
 size_t StoredLocationCount();
 // Empties the store.
 void EmptyStore();
+// Saves the store into the registry, and loads it from there, as a process's cycle ends
+// and starts: under the shared-state lock.
+void SaveStore();
+void LoadStore();
