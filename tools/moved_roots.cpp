@@ -150,21 +150,11 @@ bool MovedRoots::HasForeignSeparator(std::string_view path, const Match &match) 
 std::vector<std::string> MovedRoots::Candidates(std::string_view path) const
 {
     std::vector<std::string> candidates;
-    if (m_roots.empty())
-        return candidates;
-    std::string candidate;
-    const auto add = [&] {
+    FirstCandidate(path, [&](const std::string &candidate) {
         if (std::find(candidates.begin(), candidates.end(), candidate) == candidates.end())
             candidates.push_back(candidate);
-    };
-    for (const Match &match : MatchesOf(path)) {
-        Place(path, match, false, candidate);
-        add();
-        if (HasForeignSeparator(path, match)) {
-            Place(path, match, true, candidate);
-            add();
-        }
-    }
+        return false;
+    });
     return candidates;
 }
 

@@ -39,8 +39,6 @@ public:
     // run an existence test for each entry under a searched folder.
     bool Holds(std::string_view path) const { return m_paths.Contains(path); }
 
-    size_t Size() const { return m_paths.Size(); }
-
 private:
     // Copies `path` into the index's own text, where it stays for the index's life.
     std::string_view Keep(std::string_view path);
