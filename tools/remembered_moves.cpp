@@ -20,11 +20,8 @@ std::string MovesKeyPath(const std::string &category) { return std::string(kMove
 // is known to exist.
 bool KeyExists(const std::string &path)
 {
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
-        return false;
-    RegCloseKey(key);
-    return true;
+    RegistryKey key;
+    return OpenRegistryKeyToRead(path.c_str(), key) == ERROR_SUCCESS;
 }
 
 void AppendCategoriesBelow(const std::string &prefix, std::vector<std::string> &categories)
@@ -67,34 +64,34 @@ std::vector<RememberedMoves> ReadRememberedMoves(const std::optional<std::string
     return all;
 }
 
-bool RememberMoves(const std::string &category, const std::vector<TreeMove> &moves)
+LONG RememberMoves(const std::string &category, const std::vector<TreeMove> &moves)
 {
     if (moves.empty())
-        return true;
+        return ERROR_SUCCESS;
     SetRegistryRoot(HKEY_CURRENT_USER);
-    const std::string keyPath = MovesKeyPath(category);
     if (!IsStorableKeyPath(category))
-        return false;
-    // All of them at once, and with one flush to the disk rather than one for each.
+        return ERROR_INVALID_PARAMETER;
+    // All of them in one update, with one flush to the disk rather than one for each.
     RegistryUpdateLock together;
     if (!together.IsHeld())
-        return false;
-    bool all = true;
+        return together.Status();
+    RegistryKey key;
+    if (const LONG created = CreateRegistryKey(MovesKeyPath(category).c_str(), key); created != ERROR_SUCCESS)
+        return created;
     for (const TreeMove &move : moves)
-        all = WriteRegistryString(keyPath.c_str(), move.from.c_str(), move.to) && all;
-    return together.Commit() == ERROR_SUCCESS && all;
+        if (const LONG written = WriteRegistryText(key, move.from.c_str(), move.to); written != ERROR_SUCCESS)
+            return written;
+    return together.Commit();
 }
 
 bool ForgetMove(const std::string &category, const std::string &from)
 {
     SetRegistryRoot(HKEY_CURRENT_USER);
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, MovesKeyPath(category).c_str(), 0, KEY_READ | KEY_WRITE, &key) !=
+    RegistryKey key;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, MovesKeyPath(category).c_str(), 0, KEY_READ | KEY_WRITE, key.Receive()) !=
         ERROR_SUCCESS)
         return false;
-    const LONG result = RegDeleteValueA(key, from.c_str());
-    RegCloseKey(key);
-    return result == ERROR_SUCCESS;
+    return RegDeleteValueA(key, from.c_str()) == ERROR_SUCCESS;
 }
 
 void PrintRememberedMoves(const std::optional<std::string> &category)

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "moved_roots.h"
+#include "platform.h"
 
 struct RememberedMoves {
     std::string category;
@@ -23,8 +24,9 @@ struct RememberedMoves {
 // key.
 std::vector<RememberedMoves> ReadRememberedMoves(const std::optional<std::string> &category);
 
-// Keeps `moves` for `category`; false when one could not be written.
-bool RememberMoves(const std::string &category, const std::vector<TreeMove> &moves);
+// Keeps `moves` for `category`: ERROR_SUCCESS, or why they could not all be kept (as
+// RegistryProblem tells it).
+LONG RememberMoves(const std::string &category, const std::vector<TreeMove> &moves);
 
 // Forgets the move from `from` of `category`; false when none was remembered or it could
 // not be deleted.

@@ -8,6 +8,7 @@
 #include "exit_status.h"
 #include "host_system.h"
 #include "progress.h"
+#include "remembered_locations.h"
 #include "remembered_moves.h"
 
 namespace {
@@ -76,11 +77,12 @@ int ResolveAll(const ToolRequest &request, const std::vector<std::string_view> &
         Relinker relinker(*locator, request, index.get(), roots, search);
         outcomes = relinker.Run(paths, progress);
     }
-    if (request.followMoves && !RememberMoves(category, roots.Learned())) {
-        std::fprintf(stderr, "korvane %s: the moved trees learned could not all be remembered\n",
-                     CommandName(*request.command));
-        return kExitNotAllDone;
-    }
+    if (request.followMoves)
+        if (const LONG kept = RememberMoves(category, roots.Learned()); kept != ERROR_SUCCESS) {
+            std::fprintf(stderr, "korvane %s: the moved trees learned could not all be remembered: %s\n",
+                         CommandName(*request.command), RegistryProblem(kept).c_str());
+            return kExitNotAllDone;
+        }
     return kExitDone;
 }
 
