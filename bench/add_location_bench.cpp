@@ -8,9 +8,9 @@
 #include <unordered_set>
 #include <vector>
 
-#include "support/locator_objects.h"
-#include "support/registry_sandbox.h"
-#include "support/target_report.h"
+#include "tests/support/locator_objects.h"
+#include "tests/support/registry_sandbox.h"
+#include "bench/support/target_report.h"
 
 namespace {
 

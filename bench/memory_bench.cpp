@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "support/locator_objects.h"
-#include "support/registry_sandbox.h"
-#include "support/resident_size.h"
-#include "support/target_report.h"
+#include "tests/support/locator_objects.h"
+#include "tests/support/registry_sandbox.h"
+#include "bench/support/resident_size.h"
+#include "bench/support/target_report.h"
 
 namespace {
 

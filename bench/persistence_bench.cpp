@@ -8,18 +8,18 @@
 
 #include <optional>
 
-#include "platform.h"
+#include "platform/platform.h"
 #include "store/location_persistence.h"
 #include "store/registry_access.h"
 #include "store/shared_state_lock.h"
-#include "support/fresh_registry.h"
-#include "support/persistence_targets.h"
-#include "support/registry_sandbox.h"
-#include "support/registry_write_count.h"
+#include "bench/support/fresh_registry.h"
+#include "bench/support/persistence_targets.h"
+#include "tests/support/registry_sandbox.h"
+#include "bench/support/registry_write_count.h"
 #include "store/location_store.h"
-#include "support/target_report.h"
-#include "support/ten_thousand_locations.h"
-#include "support/timed_loads.h"
+#include "bench/support/target_report.h"
+#include "bench/support/ten_thousand_locations.h"
+#include "bench/support/timed_loads.h"
 
 namespace {
 

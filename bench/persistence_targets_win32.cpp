@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "platform.h"
+#include "platform/platform.h"
 #include "store/location_layout.h"
 #include "store/location_persistence.h"
-#include "registry_key.h"
-#include "support/fresh_registry.h"
-#include "support/persistence_targets.h"
-#include "support/registry_sandbox.h"
-#include "support/ten_thousand_locations.h"
+#include "platform/registry_key.h"
+#include "bench/support/fresh_registry.h"
+#include "bench/support/persistence_targets.h"
+#include "tests/support/registry_sandbox.h"
+#include "bench/support/ten_thousand_locations.h"
 
 namespace {
 

@@ -21,9 +21,9 @@
 #include <string>
 #include <vector>
 
-#include "host_system.h"
-#include "support/target_report.h"
-#include "support/temp_tree.h"
+#include "tools/host/host_system.h"
+#include "bench/support/target_report.h"
+#include "tests/support/temp_tree.h"
 #include "tests/tool/support/child_program.h"
 #include "tests/tool/support/child_registry.h"
 

@@ -13,16 +13,16 @@
 #include <string>
 #include <vector>
 
-#include "platform.h"
-#include "posix/registry_database_test_helper.h"
+#include "platform/platform.h"
+#include "platform/posix/registry/registry_database_test_helper.h"
 #include "store/location_persistence.h"
 #include "store/registry_access.h"
-#include "support/fresh_registry.h"
-#include "support/persistence_targets.h"
-#include "support/target_report.h"
-#include "support/registry_sandbox.h"
-#include "support/ten_thousand_locations.h"
-#include "support/timed_loads.h"
+#include "bench/support/fresh_registry.h"
+#include "bench/support/persistence_targets.h"
+#include "bench/support/target_report.h"
+#include "tests/support/registry_sandbox.h"
+#include "bench/support/ten_thousand_locations.h"
+#include "bench/support/timed_loads.h"
 
 namespace {
 

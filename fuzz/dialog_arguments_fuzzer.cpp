@@ -10,10 +10,10 @@
 #include <string_view>
 #include <vector>
 
-#include "dialog_filter.h"
-#include "fuzz_check.h"
-#include "fuzz_input.h"
-#include "posix/dialog_program_arguments.h"
+#include "platform/dialog_filter.h"
+#include "fuzz/fuzz_check.h"
+#include "fuzz/fuzz_input.h"
+#include "platform/posix/dialog/dialog_program_arguments.h"
 
 namespace {
 

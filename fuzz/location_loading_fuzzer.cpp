@@ -12,11 +12,11 @@
 #include <utility>
 #include <vector>
 
-#include "fuzz_check.h"
-#include "fuzz_input.h"
-#include "platform.h"
-#include "registry_key.h"
-#include "scratch_registry.h"
+#include "fuzz/fuzz_check.h"
+#include "fuzz/fuzz_input.h"
+#include "platform/platform.h"
+#include "platform/registry_key.h"
+#include "fuzz/scratch_registry.h"
 #include "tests/support/file_dialog_test_hook.h"
 #include "tests/support/locator_objects.h"
 

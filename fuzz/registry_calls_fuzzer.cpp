@@ -17,13 +17,13 @@
 
 #include <sqlite3.h>
 
-#include "fuzz_check.h"
-#include "fuzz_input.h"
-#include "platform.h"
-#include "posix/registry_database_test_helper.h"
-#include "registry_model.h"
-#include "registry_update_lock.h"
-#include "scratch_registry.h"
+#include "fuzz/fuzz_check.h"
+#include "fuzz/fuzz_input.h"
+#include "platform/platform.h"
+#include "platform/posix/registry/registry_database_test_helper.h"
+#include "fuzz/registry_model.h"
+#include "platform/registry_update_lock.h"
+#include "fuzz/scratch_registry.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "registry_model.h"
+#include "fuzz/registry_model.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "scratch_registry.h"
+#include "fuzz/scratch_registry.h"
 
 #include <stdlib.h>
 
@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "posix/registry_database_test_helper.h"
+#include "platform/posix/registry/registry_database_test_helper.h"
 
 namespace {
 

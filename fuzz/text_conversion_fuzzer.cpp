@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "fuzz_check.h"
-#include "text_conversion.h"
+#include "fuzz/fuzz_check.h"
+#include "platform/text_conversion.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <optional>
 #include <string>
 
-#include "classlib/cmd_target.h"
-#include "classlib/sync.h"
-#include "platform.h"
+#include "platform/classlib/cmd_target.h"
+#include "platform/classlib/sync.h"
+#include "platform/platform.h"
 #include "store/shared_state_lock.h"
 
 class cKorvane : public CCmdTarget {

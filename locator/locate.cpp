@@ -2,7 +2,7 @@
 #include <optional>
 #include <string>
 
-#include "interface_ptr.h"
+#include "platform/interface_ptr.h"
 #include "locator/korvane_object.h"
 #include "locator/media_path.h"
 #include "store/location_store.h"

@@ -1,8 +1,8 @@
 #include <optional>
 #include <string_view>
 
-#include "classlib/file_dialog.h"
-#include "classlib/format_string.h"
+#include "platform/classlib/file_dialog.h"
+#include "platform/classlib/format_string.h"
 #include "locator/korvane_object.h"
 #include "locator/media_path.h"
 #include "resources/string_ids.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "path_syntax.h"
+#include "platform/path_syntax.h"
 
 // The syntax of the paths that hosts keep: Windows' separators, '\' and '/', and drive
 // letters, on every platform, so that a project written on Windows can be relinked

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "dialog_filter.h"
-#include "platform.h"
+#include "platform/dialog_filter.h"
+#include "platform/platform.h"
 
 struct FileDialogRequest {
     // An open dialog, which picks an existing file; otherwise a save dialog.

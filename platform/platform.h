@@ -7,9 +7,9 @@
 #pragma once
 
 #ifdef _WIN32
-#include "win32/win32_api.h"
+#include "platform/win32/win32_api.h"
 #else
-#include "posix/posix_api.h"
+#include "platform/posix/posix_api.h"
 #endif
 
-#include "text_conversion.h"
+#include "platform/text_conversion.h"

@@ -6,7 +6,7 @@
 
 #include <utility>
 
-#include "platform.h"
+#include "platform/platform.h"
 
 class RegistryKey {
 public:

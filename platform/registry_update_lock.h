@@ -24,7 +24,7 @@
 // system and take none while holding it: a thread that holds it never waits for another.
 #pragma once
 
-#include "platform.h"
+#include "platform/platform.h"
 
 // A few seconds: what a host's user interface thread can stand once, at the end of a run.
 inline constexpr DWORD kRegistryUpdateWaitMilliseconds = 2000;

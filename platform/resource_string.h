@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform.h"
+#include "platform/platform.h"
 
 // Sets `text` to string `id` of the current module's string table and returns true; or
 // returns false, with `text` empty, when the table has no such string.

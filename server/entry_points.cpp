@@ -2,8 +2,8 @@
 // be unloaded, and its self-registration. Each runs in the library's own module state.
 #include <string>
 
-#include "classlib/guid_text.h"
-#include "classlib/ole_object_factory.h"
+#include "platform/classlib/guid_text.h"
+#include "platform/classlib/ole_object_factory.h"
 #include "server/korvane_module.h"
 #include "server/registration.h"
 

@@ -1,6 +1,6 @@
 #include "server/korvane_app.h"
 
-#include "classlib/ole_object_factory.h"
+#include "platform/classlib/ole_object_factory.h"
 
 BOOL cKorvaneApp::InitInstance()
 {

@@ -1,7 +1,7 @@
 // cKorvaneApp: the library's application object, one per module.
 #pragma once
 
-#include "classlib/win_app.h"
+#include "platform/classlib/win_app.h"
 
 class cKorvaneApp : public CWinApp {
 public:

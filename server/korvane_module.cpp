@@ -4,9 +4,9 @@
 // location store, the application object and the module state.
 #include "server/korvane_module.h"
 
-#include "classlib/ole_object_factory.h"
+#include "platform/classlib/ole_object_factory.h"
 #include "locator/korvane_object.h"
-#include "module_path.h"
+#include "platform/module_path.h"
 #include "server/korvane_app.h"
 #include "store/location_store.h"
 

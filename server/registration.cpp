@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "classlib/guid_text.h"
-#include "classlib/ole_object_factory.h"
-#include "registry_key.h"
+#include "platform/classlib/guid_text.h"
+#include "platform/classlib/ole_object_factory.h"
+#include "platform/registry_key.h"
 #include "store/registry_access.h"
 #include "store/shared_state_lock.h"
 

@@ -1,7 +1,7 @@
 // Entering the component in the class registry, and removing it again.
 #pragma once
 
-#include "platform.h"
+#include "platform/platform.h"
 
 // Enters the class (through the class library's factory registration) and its threading
 // model, "Both". S_OK, or SELFREG_E_CLASS when a key or value could not be written.

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform.h"
+#include "platform/platform.h"
 #include "store/location_list.h"
 
 // The Locations key, below the current root.

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "registry_update_lock.h"
+#include "platform/registry_update_lock.h"
 #include "store/location_store.h"
 #include "store/registry_access.h"
 

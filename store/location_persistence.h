@@ -3,7 +3,7 @@
 // (location_layout.h). Both run with the SharedStateLock held.
 #pragma once
 
-#include "platform.h"
+#include "platform/platform.h"
 #include "store/location_layout.h"
 #include "store/shared_state_lock.h"
 

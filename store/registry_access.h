@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform.h"
-#include "registry_key.h"
+#include "platform/platform.h"
+#include "platform/registry_key.h"
 
 // Makes `root` the current root, under which the other functions resolve their paths, and
 // returns the root it replaces. The current root is process-wide and starts as

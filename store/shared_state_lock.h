@@ -7,7 +7,7 @@
 // blocks another. It is not re-entrant.
 #pragma once
 
-#include "thread_safety.h"
+#include "platform/thread_safety.h"
 
 // The lock itself, named in the contracts of what it guards; taken only through a
 // SharedStateLock. It holds no state: the mutex beneath it is made on first use, so that

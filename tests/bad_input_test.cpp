@@ -13,14 +13,14 @@
 #include <string>
 #include <vector>
 
-#include "dialog_filter.h"
-#include "support/case_name.h"
-#include "support/file_dialog_test_hook.h"
-#include "support/guarded_buffer.h"
-#include "support/locator_objects.h"
-#include "support/registry_keys.h"
-#include "support/registry_sandbox.h"
-#include "support/temp_tree.h"
+#include "platform/dialog_filter.h"
+#include "tests/support/case_name.h"
+#include "tests/support/file_dialog_test_hook.h"
+#include "tests/support/guarded_buffer.h"
+#include "tests/support/locator_objects.h"
+#include "tests/support/registry_keys.h"
+#include "tests/support/registry_sandbox.h"
+#include "tests/support/temp_tree.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 // serves it: when its object cannot be allocated, and when a host asks it to aggregate.
 #include <gtest/gtest.h>
 
-#include "classlib/ole_object_factory.h"
-#include "support/case_name.h"
-#include "support/failing_allocation.h"
-#include "support/locator_objects.h"
-#include "support/registry_sandbox.h"
+#include "platform/classlib/ole_object_factory.h"
+#include "tests/support/case_name.h"
+#include "tests/support/failing_allocation.h"
+#include "tests/support/locator_objects.h"
+#include "tests/support/registry_sandbox.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "dialog_filter.h"
+#include "platform/dialog_filter.h"
 
 #include <gtest/gtest.h>
 
-#include "support/case_name.h"
+#include "tests/support/case_name.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "classlib/file_dialog.h"
+#include "platform/classlib/file_dialog.h"
 
 #include <gtest/gtest.h>
 
-#include "support/case_name.h"
+#include "tests/support/case_name.h"
 
-#include "support/file_dialog_test_hook.h"
+#include "tests/support/file_dialog_test_hook.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "classlib/format_string.h"
+#include "platform/classlib/format_string.h"
 
 #include <gtest/gtest.h>
 
-#include "support/case_name.h"
+#include "tests/support/case_name.h"
 
 namespace {
 

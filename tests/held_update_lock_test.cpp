@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "registry_update_lock.h"
+#include "platform/registry_update_lock.h"
 #include "store/location_layout.h"
-#include "support/foreign_update.h"
-#include "support/locations_changed.h"
-#include "support/locator_objects.h"
-#include "support/registry_keys.h"
-#include "support/registry_sandbox.h"
+#include "tests/support/foreign_update.h"
+#include "tests/support/locations_changed.h"
+#include "tests/support/locator_objects.h"
+#include "tests/support/registry_keys.h"
+#include "tests/support/registry_sandbox.h"
 
 namespace {
 

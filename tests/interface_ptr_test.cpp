@@ -4,8 +4,8 @@
 
 #include <utility>
 
-#include "support/locator_objects.h"
-#include "support/registry_sandbox.h"
+#include "tests/support/locator_objects.h"
+#include "tests/support/registry_sandbox.h"
 
 namespace {
 

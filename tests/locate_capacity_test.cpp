@@ -5,11 +5,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "support/file_dialog_test_hook.h"
-#include "support/guarded_buffer.h"
-#include "support/locator_objects.h"
-#include "support/registry_sandbox.h"
-#include "support/temp_tree.h"
+#include "tests/support/file_dialog_test_hook.h"
+#include "tests/support/guarded_buffer.h"
+#include "tests/support/locator_objects.h"
+#include "tests/support/registry_sandbox.h"
+#include "tests/support/temp_tree.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 
 #include <cstring>
 
-#include "support/file_dialog_test_hook.h"
-#include "support/locations_changed.h"
-#include "support/locator_objects.h"
-#include "support/registry_sandbox.h"
-#include "support/temp_tree.h"
+#include "tests/support/file_dialog_test_hook.h"
+#include "tests/support/locations_changed.h"
+#include "tests/support/locator_objects.h"
+#include "tests/support/registry_sandbox.h"
+#include "tests/support/temp_tree.h"
 
 namespace {
 

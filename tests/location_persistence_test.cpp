@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <map>
 
-#include "support/locator_objects.h"
-#include "support/registry_keys.h"
-#include "support/registry_sandbox.h"
+#include "tests/support/locator_objects.h"
+#include "tests/support/registry_keys.h"
+#include "tests/support/registry_sandbox.h"
 #include "store/registry_access.h"
 
 namespace {

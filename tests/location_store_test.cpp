@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "store/location_store.h"
-#include "support/case_name.h"
-#include "support/locations_changed.h"
-#include "support/temp_tree.h"
+#include "tests/support/case_name.h"
+#include "tests/support/locations_changed.h"
+#include "tests/support/temp_tree.h"
 
 namespace {
 

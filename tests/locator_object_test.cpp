@@ -3,9 +3,9 @@
 #include <thread>
 #include <vector>
 
-#include "support/locations_changed.h"
-#include "support/locator_objects.h"
-#include "support/registry_sandbox.h"
+#include "tests/support/locations_changed.h"
+#include "tests/support/locator_objects.h"
+#include "tests/support/registry_sandbox.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <thread>
 
-#include "classlib/module_state.h"
+#include "platform/classlib/module_state.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include <map>
 
-#include "support/loaded_library.h"
-#include "support/registry_keys.h"
-#include "support/registry_sandbox.h"
+#include "tests/support/loaded_library.h"
+#include "tests/support/registry_keys.h"
+#include "tests/support/registry_sandbox.h"
 
 namespace {
 

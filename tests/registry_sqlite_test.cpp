@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "platform.h"
-#include "posix/registry_database_test_helper.h"
-#include "registry_update_lock.h"
+#include "platform/platform.h"
+#include "platform/posix/registry/registry_database_test_helper.h"
+#include "platform/registry_update_lock.h"
 #include "store/registry_access.h"
 #include "tests/support/registry_keys.h"
 #include "tests/support/registry_sandbox.h"

@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform.h"
+#include "platform/platform.h"
 #include "tests/support/registry_keys.h"
 #include "tests/support/registry_sandbox.h"
 

@@ -1,7 +1,7 @@
 // The update lock within one process, on both builds; registry_sqlite_test.cpp has it
 // between processes, where it is ours.
 
-#include "registry_update_lock.h"
+#include "platform/registry_update_lock.h"
 
 #include <string>
 #include <thread>

@@ -2,8 +2,8 @@
 // DllGetClassObject, its objects through the factory.
 #include <gtest/gtest.h>
 
-#include "support/loaded_library.h"
-#include "support/registry_sandbox.h"
+#include "tests/support/loaded_library.h"
+#include "tests/support/registry_sandbox.h"
 
 namespace {
 

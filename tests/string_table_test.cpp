@@ -1,10 +1,10 @@
-#include "classlib/format_string.h"
-#include "resource_string.h"
+#include "platform/classlib/format_string.h"
+#include "platform/resource_string.h"
 #include "resources/string_ids.h"
 
 #include <gtest/gtest.h>
 
-#include "support/test_module_state.h"
+#include "tests/support/test_module_state.h"
 
 namespace {
 

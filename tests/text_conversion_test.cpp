@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "text_conversion.h"
+#include "platform/text_conversion.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "fresh_registry.h"
+#include "bench/support/fresh_registry.h"
 
-#include "platform.h"
-#include "registry_key.h"
-#include "posix/registry_database_test_helper.h"
+#include "platform/platform.h"
+#include "platform/registry_key.h"
+#include "platform/posix/registry/registry_database_test_helper.h"
 
 void StartRegistryAfresh()
 {

@@ -1,7 +1,7 @@
-#include "fresh_registry.h"
+#include "bench/support/fresh_registry.h"
 
-#include "platform.h"
-#include "registry_key.h"
+#include "platform/platform.h"
+#include "platform/registry_key.h"
 
 void StartRegistryAfresh()
 {

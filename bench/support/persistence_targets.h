@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "target_report.h"
+#include "bench/support/target_report.h"
 
 std::vector<BenchTarget> PersistenceTargets();
 

@@ -1,6 +1,6 @@
-#include "registry_write_count.h"
+#include "bench/support/registry_write_count.h"
 
-#include "support/registry_write_test_hook.h"
+#include "tests/support/registry_write_test_hook.h"
 
 struct RegistryWriteCount::Watch {
     long writes = 0;

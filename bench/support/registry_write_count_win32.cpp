@@ -1,8 +1,8 @@
-#include "registry_write_count.h"
+#include "bench/support/registry_write_count.h"
 
-#include "platform.h"
+#include "platform/platform.h"
 #include "store/location_layout.h"
-#include "registry_key.h"
+#include "platform/registry_key.h"
 
 struct RegistryWriteCount::Watch {
     RegistryKey key;

@@ -1,4 +1,4 @@
-#include "resident_size.h"
+#include "bench/support/resident_size.h"
 
 #include <unistd.h>
 

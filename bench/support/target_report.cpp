@@ -1,4 +1,4 @@
-#include "target_report.h"
+#include "bench/support/target_report.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,4 +1,4 @@
-#include "ten_thousand_locations.h"
+#include "bench/support/ten_thousand_locations.h"
 
 #include <cstdio>
 

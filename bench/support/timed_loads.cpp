@@ -1,7 +1,7 @@
-#include "timed_loads.h"
+#include "bench/support/timed_loads.h"
 
-#include "fresh_registry.h"
-#include "ten_thousand_locations.h"
+#include "bench/support/fresh_registry.h"
+#include "bench/support/ten_thousand_locations.h"
 
 void TimeLoadsFromAFreshStart(benchmark::State &state, size_t expected)
 {

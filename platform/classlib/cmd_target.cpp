@@ -1,4 +1,4 @@
-#include "classlib/cmd_target.h"
+#include "platform/classlib/cmd_target.h"
 
 #include <new>
 

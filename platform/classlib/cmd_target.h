@@ -5,8 +5,8 @@
 #include <atomic>
 #include <cstddef>
 
-#include "classlib/module_state.h"
-#include "platform.h"
+#include "platform/classlib/module_state.h"
+#include "platform/platform.h"
 
 class CObject;
 

@@ -1,4 +1,4 @@
-#include "classlib/file_dialog.h"
+#include "platform/classlib/file_dialog.h"
 
 #include <exception>
 

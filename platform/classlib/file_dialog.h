@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "file_dialog_request.h"
-#include "platform.h"
+#include "platform/file_dialog_request.h"
+#include "platform/platform.h"
 
 // The class library's window class. The system has no windows of its own: it passes no
 // parent, and its dialogs have no owner window.

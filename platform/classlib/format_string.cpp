@@ -1,6 +1,6 @@
-#include "classlib/format_string.h"
+#include "platform/classlib/format_string.h"
 
-#include "resource_string.h"
+#include "platform/resource_string.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform.h"
+#include "platform/platform.h"
 
 // Sets `rString` to `lpszFormat` with each placeholder %1 ... %<nString> replaced by the
 // matching text of `rglpsz` (a null text counts as the empty text). Only the template is

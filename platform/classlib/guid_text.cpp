@@ -1,4 +1,4 @@
-#include "classlib/guid_text.h"
+#include "platform/classlib/guid_text.h"
 
 #include <cstdio>
 

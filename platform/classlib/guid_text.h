@@ -4,6 +4,6 @@
 
 #include <string>
 
-#include "platform.h"
+#include "platform/platform.h"
 
 std::string FormatGuid(REFGUID guid);

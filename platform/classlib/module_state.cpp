@@ -1,4 +1,4 @@
-#include "classlib/module_state.h"
+#include "platform/classlib/module_state.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include <atomic>
 
-#include "platform.h"
+#include "platform/platform.h"
 
 class COleObjectFactory;
 class CWinApp;

@@ -1,8 +1,8 @@
-#include "classlib/ole_object_factory.h"
+#include "platform/classlib/ole_object_factory.h"
 
-#include "classlib/guid_text.h"
-#include "module_path.h"
-#include "registry_key.h"
+#include "platform/classlib/guid_text.h"
+#include "platform/module_path.h"
+#include "platform/registry_key.h"
 
 namespace {
 

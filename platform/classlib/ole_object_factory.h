@@ -9,8 +9,8 @@
 
 #include <string>
 
-#include "classlib/cmd_target.h"
-#include "platform.h"
+#include "platform/classlib/cmd_target.h"
+#include "platform/platform.h"
 
 class COleObjectFactory : public CCmdTarget {
 public:

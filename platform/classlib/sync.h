@@ -4,7 +4,7 @@
 
 #include <mutex>
 
-#include "thread_safety.h"
+#include "platform/thread_safety.h"
 
 class KORVANE_CAPABILITY("mutex") CCriticalSection {
 public:

@@ -1,4 +1,4 @@
-#include "classlib/win_app.h"
+#include "platform/classlib/win_app.h"
 
 CWinApp::CWinApp(LPCSTR /*appName*/) { AfxGetModuleState()->m_pCurrentWinApp = this; }
 

@@ -3,7 +3,7 @@
 // ExitInstance.
 #pragma once
 
-#include "classlib/cmd_target.h"
+#include "platform/classlib/cmd_target.h"
 
 class CWinApp : public CCmdTarget {
 public:

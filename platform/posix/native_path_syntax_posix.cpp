@@ -1,3 +1,3 @@
-#include "path_syntax.h"
+#include "platform/path_syntax.h"
 
 const PathSyntax kNativePathSyntax{"/", false};

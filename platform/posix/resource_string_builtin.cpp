@@ -1,5 +1,5 @@
 // The string table compiled into the library: Linux has no resource section to load it from.
-#include "resource_string.h"
+#include "platform/resource_string.h"
 
 #include "resources/string_ids.h"
 

@@ -1,6 +1,6 @@
 // Narrow text on Linux is UTF-8. An unpaired surrogate has no UTF-8 form; like Windows'
 // UTF-8 conversion, it becomes U+FFFD, and the conversion reports itself inexact.
-#include "text_conversion.h"
+#include "platform/text_conversion.h"
 
 namespace {
 

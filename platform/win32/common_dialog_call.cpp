@@ -1,4 +1,4 @@
-#include "win32/common_dialog_call.h"
+#include "platform/win32/common_dialog_call.h"
 
 #include <cstring>
 

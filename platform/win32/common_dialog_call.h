@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "file_dialog_request.h"
+#include "platform/file_dialog_request.h"
 
 // The filter in the common dialog's form: each display text and each pattern list (its
 // patterns joined by ';') ended by a zero, and the whole by a second zero. Empty when there

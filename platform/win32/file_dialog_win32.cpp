@@ -1,7 +1,7 @@
 // The file dialog over the common dialog of Windows.
-#include "file_dialog_request.h"
+#include "platform/file_dialog_request.h"
 
-#include "win32/common_dialog_call.h"
+#include "platform/win32/common_dialog_call.h"
 
 FileDialogOutcome ShowPlatformFileDialog(const FileDialogRequest &request, std::string &pickedPath)
 {

@@ -1,6 +1,6 @@
-#include "module_path.h"
+#include "platform/module_path.h"
 
-#include "platform.h"
+#include "platform/platform.h"
 
 void *GetCurrentModuleHandle()
 {

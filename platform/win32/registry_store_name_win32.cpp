@@ -1,3 +1,3 @@
-#include "registry_store_name.h"
+#include "platform/registry_store_name.h"
 
 std::string RegistryStoreName() { return "the registry of the current user (HKEY_CURRENT_USER)"; }

@@ -1,6 +1,6 @@
 // The update lock as a named mutex that every process of the logon session opens.
 
-#include "registry_update_lock.h"
+#include "platform/registry_update_lock.h"
 
 namespace {
 

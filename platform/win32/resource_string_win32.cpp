@@ -1,6 +1,6 @@
-#include "resource_string.h"
+#include "platform/resource_string.h"
 
-#include "classlib/module_state.h"
+#include "platform/classlib/module_state.h"
 
 bool LoadResourceString(UINT id, std::string &text)
 {

@@ -2,7 +2,7 @@
 // Windows from mapping a character it cannot represent to a look-alike (a full-width
 // backslash to a backslash, say); the used-default flag then reports every character
 // that had no exact form.
-#include "text_conversion.h"
+#include "platform/text_conversion.h"
 
 #include <climits>
 

@@ -13,10 +13,10 @@
 #include <string>
 #include <thread>
 
-#include "support/com_apartment.h"
-#include "support/loaded_library.h"
-#include "support/registry_sandbox.h"
-#include "text_conversion.h"
+#include "tests/support/com_apartment.h"
+#include "tests/support/loaded_library.h"
+#include "tests/support/registry_sandbox.h"
+#include "platform/text_conversion.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <map>
 #include <string>
 
-#include "support/locator_objects.h"
-#include "support/registry_keys.h"
-#include "support/registry_sandbox.h"
+#include "tests/support/locator_objects.h"
+#include "tests/support/registry_keys.h"
+#include "tests/support/registry_sandbox.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "support/file_dialog_test_hook.h"
-#include "support/locator_objects.h"
-#include "support/saved_environment.h"
-#include "support/registry_sandbox.h"
-#include "support/temp_tree.h"
+#include "tests/support/file_dialog_test_hook.h"
+#include "tests/support/locator_objects.h"
+#include "tests/support/saved_environment.h"
+#include "tests/support/registry_sandbox.h"
+#include "tests/support/temp_tree.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The desktop portal's dialog against a stand-in portal on a private session bus: a real bus,
 // real messages, and a portal that answers as the test tells it, so that every answer the
 // interface allows can be given, and the portal can leave in the middle of a request.
-#include "posix/file_dialog_portal.h"
-#include "posix/file_dialog_portal_uri.h"
+#include "platform/posix/dialog/file_dialog_portal.h"
+#include "platform/posix/dialog/file_dialog_portal_uri.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -16,9 +16,9 @@
 
 #include <gtest/gtest.h>
 
-#include "posix/dialog_session_bus.h"
-#include "support/case_name.h"
-#include "support/test_child.h"
+#include "tests/posix/dialog_session_bus.h"
+#include "tests/support/case_name.h"
+#include "tests/support/test_child.h"
 
 namespace {
 

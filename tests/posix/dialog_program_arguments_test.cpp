@@ -1,4 +1,4 @@
-#include "posix/dialog_program_arguments.h"
+#include "platform/posix/dialog/dialog_program_arguments.h"
 
 #include <gtest/gtest.h>
 

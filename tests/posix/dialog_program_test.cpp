@@ -1,8 +1,8 @@
 // The Linux file dialog with small shell scripts standing in for zenity and kdialog: real
 // programs on PATH, real processes, real pipes, and a real (private) session bus.
-#include "classlib/file_dialog.h"
-#include "file_dialog_request.h"
-#include "posix/dialog_program_arguments.h"
+#include "platform/classlib/file_dialog.h"
+#include "platform/file_dialog_request.h"
+#include "platform/posix/dialog/dialog_program_arguments.h"
 
 #include <cerrno>
 #include <climits>
@@ -19,10 +19,10 @@
 
 #include <gtest/gtest.h>
 
-#include "support/case_name.h"
-#include "support/saved_environment.h"
-#include "support/test_child.h"
-#include "posix/dialog_session_bus.h"
+#include "tests/support/case_name.h"
+#include "tests/support/saved_environment.h"
+#include "tests/support/test_child.h"
+#include "tests/posix/dialog_session_bus.h"
 
 namespace {
 

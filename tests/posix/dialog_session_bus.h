@@ -8,7 +8,7 @@
 
 #include <unistd.h>
 
-#include "support/test_child.h"
+#include "tests/support/test_child.h"
 
 class PrivateSessionBus {
 public:

@@ -12,8 +12,8 @@
 #include <optional>
 #include <string>
 
-#include "support/loaded_library.h"
-#include "text_conversion.h"
+#include "tests/support/loaded_library.h"
+#include "platform/text_conversion.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 
 #include <string>
 
-#include "registry_update_lock.h"
-#include "support/loaded_library.h"
-#include "support/registry_keys.h"
-#include "support/registry_sandbox.h"
-#include "text_conversion.h"
+#include "platform/registry_update_lock.h"
+#include "tests/support/loaded_library.h"
+#include "tests/support/registry_keys.h"
+#include "tests/support/registry_sandbox.h"
+#include "platform/text_conversion.h"
 
 namespace {
 

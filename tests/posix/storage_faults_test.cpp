@@ -6,13 +6,13 @@
 #include <map>
 #include <string>
 
-#include "posix/registry_database_test_helper.h"
+#include "platform/posix/registry/registry_database_test_helper.h"
 #include "store/location_persistence.h"
-#include "support/faulty_vfs.h"
-#include "support/locations_changed.h"
-#include "support/locator_objects.h"
-#include "support/registry_keys.h"
-#include "support/registry_sandbox.h"
+#include "tests/support/faulty_vfs.h"
+#include "tests/support/locations_changed.h"
+#include "tests/support/locator_objects.h"
+#include "tests/support/registry_keys.h"
+#include "tests/support/registry_sandbox.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <thread>
 #include <vector>
 
-#include "registry_update_lock.h"
-#include "support/locator_objects.h"
-#include "support/registry_sandbox.h"
-#include "support/test_child.h"
+#include "platform/registry_update_lock.h"
+#include "tests/support/locator_objects.h"
+#include "tests/support/registry_sandbox.h"
+#include "tests/support/test_child.h"
 
 namespace {
 

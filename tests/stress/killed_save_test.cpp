@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "posix/registry_database_test_helper.h"
-#include "support/locator_objects.h"
-#include "support/registry_sandbox.h"
-#include "support/registry_write_test_hook.h"
-#include "support/test_child.h"
+#include "platform/posix/registry/registry_database_test_helper.h"
+#include "tests/support/locator_objects.h"
+#include "tests/support/registry_sandbox.h"
+#include "tests/support/registry_write_test_hook.h"
+#include "tests/support/test_child.h"
 
 namespace {
 

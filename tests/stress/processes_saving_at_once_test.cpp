@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "stress_layout.h"
-#include "support/locator_objects.h"
-#include "support/registry_sandbox.h"
-#include "support/temp_tree.h"
-#include "support/test_child.h"
+#include "tests/stress/stress_layout.h"
+#include "tests/support/locator_objects.h"
+#include "tests/support/registry_sandbox.h"
+#include "tests/support/temp_tree.h"
+#include "tests/support/test_child.h"
 
 namespace {
 

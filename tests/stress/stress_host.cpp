@@ -17,11 +17,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform.h"
-#include "stress_layout.h"
-#include "support/child_end.h"
-#include "support/inherited_registry_sandbox.h"
-#include "support/loaded_library.h"
+#include "platform/platform.h"
+#include "tests/stress/stress_layout.h"
+#include "tests/support/child_end.h"
+#include "tests/support/inherited_registry_sandbox.h"
+#include "tests/support/loaded_library.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <cstdlib>
 #include <thread>
 
-#include "registry_update_lock.h"
-#include "support/child_end.h"
-#include "support/inherited_registry_sandbox.h"
+#include "platform/registry_update_lock.h"
+#include "tests/support/child_end.h"
+#include "tests/support/inherited_registry_sandbox.h"
 
 int main(int argc, char **argv)
 {

@@ -1,4 +1,4 @@
-#include "support/child_end.h"
+#include "tests/support/child_end.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "support/com_apartment.h"
+#include "tests/support/com_apartment.h"
 
 ScopedComApartment::ScopedComApartment(bool) {}
 

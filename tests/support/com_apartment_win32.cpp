@@ -1,6 +1,6 @@
-#include "support/com_apartment.h"
+#include "tests/support/com_apartment.h"
 
-#include "platform.h"
+#include "platform/platform.h"
 
 ScopedComApartment::ScopedComApartment(bool multithreaded)
     : m_bEntered(SUCCEEDED(CoInitializeEx(nullptr, multithreaded ? COINIT_MULTITHREADED : COINIT_APARTMENTTHREADED)))

@@ -1,4 +1,4 @@
-#include "support/failing_allocation.h"
+#include "tests/support/failing_allocation.h"
 
 #include <cstddef>
 #include <new>

@@ -8,7 +8,7 @@
 
 #include <utility>
 
-#include "classlib/file_dialog.h"
+#include "platform/classlib/file_dialog.h"
 
 class FileDialogTestHook {
 public:

@@ -2,8 +2,8 @@
 
 #include <chrono>
 
-#include "posix/registry_database_test_helper.h"
-#include "registry_update_lock.h"
+#include "platform/posix/registry/registry_database_test_helper.h"
+#include "platform/registry_update_lock.h"
 #include "store/location_layout.h"
 #include "store/registry_access.h"
 #include "tests/support/test_child.h"

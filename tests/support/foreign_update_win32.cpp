@@ -3,7 +3,7 @@
 #include <future>
 #include <thread>
 
-#include "registry_update_lock.h"
+#include "platform/registry_update_lock.h"
 #include "store/location_layout.h"
 #include "store/registry_access.h"
 

@@ -1,4 +1,4 @@
-#include "support/guarded_buffer.h"
+#include "tests/support/guarded_buffer.h"
 
 #include <new>
 

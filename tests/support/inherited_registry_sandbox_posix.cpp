@@ -1,3 +1,3 @@
-#include "support/inherited_registry_sandbox.h"
+#include "tests/support/inherited_registry_sandbox.h"
 
 bool EnterInheritedRegistrySandbox() { return true; }

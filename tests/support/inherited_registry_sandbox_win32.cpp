@@ -1,10 +1,10 @@
-#include "support/inherited_registry_sandbox.h"
+#include "tests/support/inherited_registry_sandbox.h"
 
 #include <iterator>
 #include <string>
 
-#include "registry_key.h"
-#include "support/registry_sandbox_roots_win32.h"
+#include "platform/registry_key.h"
+#include "tests/support/registry_sandbox_roots_win32.h"
 
 bool EnterInheritedRegistrySandbox()
 {

@@ -1,4 +1,4 @@
-#include "support/loaded_library.h"
+#include "tests/support/loaded_library.h"
 
 #include <dlfcn.h>
 #include <link.h>

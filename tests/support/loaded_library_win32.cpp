@@ -1,4 +1,4 @@
-#include "support/loaded_library.h"
+#include "tests/support/loaded_library.h"
 
 LoadedLibrary::LoadedLibrary(const std::string &path) : m_handle(LoadLibraryA(path.c_str())) {}
 

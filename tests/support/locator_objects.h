@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "interface_ptr.h"
+#include "platform/interface_ptr.h"
 #include "locator/korvane_object.h"
 #include "server/korvane_module.h"
 #include "store/location_store.h"

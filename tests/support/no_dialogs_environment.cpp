@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "support/file_dialog_test_hook.h"
+#include "tests/support/file_dialog_test_hook.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform.h"
-#include "registry_key.h"
+#include "platform/platform.h"
+#include "platform/registry_key.h"
 
 // An open key, closed at the end of its scope: the system's own holder.
 using ScopedKey = RegistryKey;

@@ -13,7 +13,7 @@
 #include <optional>
 #include <string>
 
-#include "platform.h"
+#include "platform/platform.h"
 #include "store/registry_access.h"
 
 class RegistrySandbox {

@@ -5,8 +5,8 @@
 
 #include <filesystem>
 
-#include "posix/registry_database_test_helper.h"
-#include "registry_key.h"
+#include "platform/posix/registry/registry_database_test_helper.h"
+#include "platform/registry_key.h"
 
 RegistrySandbox::RegistrySandbox()
 {

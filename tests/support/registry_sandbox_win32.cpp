@@ -3,7 +3,7 @@
 #include <atomic>
 #include <iterator>
 
-#include "registry_key.h"
+#include "platform/registry_key.h"
 #include "tests/support/registry_sandbox_roots_win32.h"
 
 namespace {

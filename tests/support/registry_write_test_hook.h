@@ -7,7 +7,7 @@
 #include <functional>
 #include <utility>
 
-#include "posix/registry_database_test_helper.h"
+#include "platform/posix/registry/registry_database_test_helper.h"
 
 class RegistryWriteTestHook {
 public:

@@ -1,10 +1,10 @@
-#include "support/test_child.h"
+#include "tests/support/test_child.h"
 
 #include <windows.h>
 
 #include <cstdint>
 
-#include "support/windows_command_line.h"
+#include "tests/support/windows_command_line.h"
 
 namespace {
 

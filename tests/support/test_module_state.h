@@ -3,7 +3,7 @@
 // the resources linked into the test program.
 #pragma once
 
-#include "classlib/module_state.h"
+#include "platform/classlib/module_state.h"
 
 // The instance handle of the module that holds the test program's resources; null on
 // Linux, where the string table is compiled in.

@@ -1,3 +1,3 @@
-#include "support/test_module_state.h"
+#include "tests/support/test_module_state.h"
 
 void *TestProgramResourceHandle() { return nullptr; }

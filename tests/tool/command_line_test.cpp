@@ -1,7 +1,7 @@
 // Reading the tool's arguments: what each command accepts, and the one-line refusals.
 #include <gtest/gtest.h>
 
-#include "command_line.h"
+#include "tools/cli/command_line.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // in the entry's own form.
 #include <gtest/gtest.h>
 
-#include "entry_location.h"
+#include "tools/playlist/entry_location.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Splitting what `locate` reads into the paths to resolve and the lines that pass.
 #include <gtest/gtest.h>
 
-#include "input_entries.h"
+#include "tools/playlist/input_entries.h"
 
 namespace {
 

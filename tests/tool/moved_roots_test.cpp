@@ -1,7 +1,7 @@
 // Learning where a tree moved from one pick, and where later paths of it are now.
 #include <gtest/gtest.h>
 
-#include "moved_roots.h"
+#include "tools/relink/moved_roots.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // stays where it was.
 #include <gtest/gtest.h>
 
-#include "playlist.h"
+#include "tools/playlist/playlist.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // `korvane register` and `unregister` run the library's own self-registration.
-#include "registry_key.h"
+#include "platform/registry_key.h"
 #include "tests/tool/support/tool_test.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "text_set.h"
+#include "tools/relink/text_set.h"
 
 namespace {
 

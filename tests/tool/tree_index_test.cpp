@@ -1,7 +1,7 @@
 // Choosing among same-named files under the searched folders.
 #include <gtest/gtest.h>
 
-#include "tree_index.h"
+#include "tools/relink/tree_index.h"
 
 namespace {
 

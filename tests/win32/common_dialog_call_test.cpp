@@ -1,10 +1,10 @@
-#include "win32/common_dialog_call.h"
+#include "platform/win32/common_dialog_call.h"
 
 #include <cstring>
 
 #include <gtest/gtest.h>
 
-#include "support/case_name.h"
+#include "tests/support/case_name.h"
 
 namespace {
 

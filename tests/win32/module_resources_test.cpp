@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "korvane_version.h"
-#include "platform.h"
+#include "platform/platform.h"
 #include <winver.h>
 #include "resources/string_ids.h"
 

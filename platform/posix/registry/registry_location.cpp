@@ -1,0 +1,116 @@
+#include "platform/posix/registry/registry_location.h"
+#include "platform/posix/registry/registry_export.h"
+#include "platform/registry_store_name.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+bool IsAbsolute(const char *path) { return path && path[0] == '/'; }
+
+// The user's home: $HOME, else the password database's entry.
+std::string HomeDirectory()
+{
+    if (const char *home = std::getenv("HOME"); IsAbsolute(home))
+        return home;
+    long bufferSize = sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(bufferSize > 0 ? static_cast<size_t>(bufferSize) : 16384);
+    passwd entry{};
+    passwd *found = nullptr;
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && IsAbsolute(found->pw_dir))
+        return found->pw_dir;
+    return {};
+}
+
+// The base directory of the user's configuration, as the XDG base directory rules give it.
+std::string ConfigHome()
+{
+    if (const char *configHome = std::getenv("XDG_CONFIG_HOME"); IsAbsolute(configHome))
+        return configHome;
+    const std::string home = HomeDirectory();
+    return home.empty() ? std::string() : home + "/.config";
+}
+
+std::string DatabaseDirectory(const std::string &configHome) { return configHome + "/korvane"; }
+
+// Makes `directory` and whichever of its parents are missing; each one made here is the
+// user's alone. Parents that exist already keep their modes: they are not ours.
+bool MakeDirectories(const std::string &directory)
+{
+    for (size_t slash = directory.find('/', 1);; slash = directory.find('/', slash + 1)) {
+        const std::string prefix = directory.substr(0, slash);
+        if (mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST)
+            return false;
+        if (slash == std::string::npos)
+            return true;
+    }
+}
+
+// Whether what `status` describes may hold the user's registry: the user's own, and then
+// kept to the user alone (`tighten` takes group's and others' rights away).
+template <typename Tighten> LONG CheckPrivate(const struct stat &status, Tighten tighten)
+{
+    if (status.st_uid != geteuid())
+        return ERROR_INVALID_OWNER;
+    if ((status.st_mode & 077) != 0 && tighten(status.st_mode & 07700) != 0)
+        return ERROR_INVALID_OWNER;
+    return ERROR_SUCCESS;
+}
+
+} // namespace
+
+std::string RegistryDatabasePath()
+{
+    const std::string configHome = ConfigHome();
+    return configHome.empty() ? std::string() : DatabaseDirectory(configHome) + "/registry.sqlite3";
+}
+
+LONG PrepareRegistryDatabaseFile(RegistryDatabaseFile &file)
+{
+    const std::string configHome = ConfigHome();
+    if (configHome.empty())
+        return ERROR_CANTOPEN;
+    const std::string directory = DatabaseDirectory(configHome);
+    if (!MakeDirectories(directory))
+        return ERROR_CANTOPEN;
+    struct stat status {};
+    if (stat(directory.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
+        return ERROR_CANTOPEN;
+    if (const LONG safe = CheckPrivate(status, [&](mode_t mode) { return chmod(directory.c_str(), mode); });
+        safe != ERROR_SUCCESS)
+        return safe;
+    file.path = RegistryDatabasePath();
+    // SQLite would create the file with the umask's leave of 0644; made here first, it is
+    // 0600, and SQLite gives its journal files the mode of the database. A link is not
+    // followed: the database is a file of the directory's own.
+    file.writable = true;
+    int descriptor = open(file.path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (descriptor < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+        file.writable = false;
+        descriptor = open(file.path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    }
+    if (descriptor < 0)
+        return errno == EISDIR || errno == ELOOP ? ERROR_BADDB : ERROR_CANTOPEN;
+    LONG result = ERROR_SUCCESS;
+    if (fstat(descriptor, &status) != 0)
+        result = ERROR_CANTOPEN;
+    else if (!S_ISREG(status.st_mode))
+        result = ERROR_BADDB;
+    else
+        result = CheckPrivate(status, [&](mode_t mode) { return fchmod(descriptor, mode); });
+    close(descriptor);
+    return result;
+}
+
+KORVANE_REGISTRY_EXPORT std::string RegistryStoreName()
+{
+    const std::string path = RegistryDatabasePath();
+    return path.empty() ? std::string("the registry database (no home directory is known)") : path;
+}

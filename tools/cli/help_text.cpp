@@ -1,0 +1,194 @@
+#include "tools/cli/help_text.h"
+
+namespace {
+
+constexpr std::string_view kToolHelp = R"help(usage: korvane COMMAND [OPTION...] [ARGUMENT...]
+       korvane --version
+
+Finds moved media again through the media locator component, and shows and tidies
+what it remembers.
+
+commands:
+  relink        relink playlist files (M3U, M3U8, PLS, XSPF) whose media moved
+  locate        resolve media paths: given ones, or a list on standard input
+  add-location  remember a directory in which to look for media
+  list          show the remembered directories and moved trees
+  prune         forget remembered directories and moves that no longer exist
+  forget        forget a remembered moved tree
+  register      enter the component in the system's class registry
+  unregister    remove the component from the system's class registry
+
+`korvane COMMAND --help` tells more of each command.
+
+Results go to standard output, messages to standard error. Exit status: 0 done,
+1 not all done (an entry left unresolved, a file not written, a registration
+refused), 2 wrong usage or input that is no list, 3 the component could not be
+loaded or used.
+
+The component is the library beside this program (libkorvane.so.1 on Linux, found
+there first and then on the system's library path; on Windows the registered
+korvane.dll, which `korvane register` registers from beside korvane.exe).
+)help";
+
+// How relink and locate resolve an entry, and when they ask the user: shared by both
+// commands' help.
+#define KORVANE_RESOLVING_HELP                                                                                         \
+    "Each entry is resolved, in this order, without asking anything:\n"                                                \
+    "  1. the path itself, when it exists;\n"                                                                          \
+    "  2. where a moved tree puts it: when /old/A/b/x.wav turned out to be at\n"                                       \
+    "     /new/A/b/x.wav, /old/A/c/y.wav is looked for at /new/A/c/y.wav. Moved trees\n"                               \
+    "     are learned in the run and remembered for later runs (korvane list);\n"                                      \
+    "  3. with --search DIR, the file of the same name under DIR that shares the most\n"                               \
+    "     trailing folders with the old path, when no other shares as many and it\n"                                   \
+    "     shares at least its folder's name, or when its name is unique under DIR;\n"                                  \
+    "     its folder is then remembered by the component;\n"                                                           \
+    "  4. the file of the same name under the directories that the component\n"                                        \
+    "     remembers. If its folder has another name than the entry's old folder, it\n"                                 \
+    "     may be another album's \"Track 09.flac\": the entry is uncertain and keeps\n"                                \
+    "     its old path, unless --trust-names.\n"                                                                       \
+    "After every entry had its turn, what is still missing is tried again, so that a\n"                                \
+    "tree learned late serves the entries before it too. Only then does the locate\n"                                  \
+    "dialog ask for each entry still missing, its title saying where the file was and\n"                               \
+    "how far the run is (\"Locate was in /old/Music/A/B (12 of 352) [x.flac]\"). A\n"                                  \
+    "pick teaches its tree to the rest of the run. Cancelling a dialog skips, for this\n"                              \
+    "run, every other entry under the same old folder.\n"                                                              \
+    "\n"                                                                                                               \
+    "Outcomes: valid (the path exists), found (by the component or the search),\n"                                     \
+    "moved (under a moved tree), picked (in the dialog), uncertain (only the name\n"                                   \
+    "is the same), ambiguous (the search found several that fit equally well),\n"                                      \
+    "missing, remote (a URL, left as it is).\n"                                                                        \
+    "\n"                                                                                                               \
+    "resolving options:\n"                                                                                             \
+    "  --category C       the media's category, whose remembered directories and\n"                                    \
+    "                     moves are used (default: the default category only)\n"                                       \
+    "  --search DIR       look for missing files under DIR (repeatable); DIR is\n"                                     \
+    "                     listed once at the start\n"                                                                  \
+    "  --no-dialog        never open the locate dialog\n"                                                              \
+    "  --max-dialogs N    open at most N dialogs\n"                                                                    \
+    "  --trust-names      write an uncertain answer back all the same (it still\n"                                     \
+    "                     counts as uncertain in the exit status)\n"                                                   \
+    "  --description D    names the media in the dialog's title\n"                                                     \
+    "  --filter F         the dialog's file types, as \"Audio|*.wav;*.flac|All|*.*||\"\n"                              \
+    "  --no-follow-moves  learn and use no moved trees\n"                                                              \
+    "\n"                                                                                                               \
+    "A run ends with one line on standard error: the entries counted by outcome, and\n"                                \
+    "the time taken. Without a display on Linux no dialog can open: use --no-dialog.\n"
+
+constexpr std::string_view kRelinkHelp = R"help(usage: korvane relink [OPTION...] PLAYLIST...
+
+Relinks the entries of each PLAYLIST (M3U or M3U8, PLS, XSPF) and writes it back
+with only the locations that changed: every '#' line of an M3U, PLS's Title, Length
+and NumberOfEntries, every other element, attribute and comment of an XSPF, the
+byte order mark and the line ends stay as they were. A relative entry is resolved
+against the playlist's own folder and written back relative; a file:// entry is
+decoded and written back as a file:// URI. An XSPF track's every <location> is an
+entry, a URI reference: a relative one is decoded and written back percent-encoded.
+An XSPF must be UTF-8 and declare no entity; one that is not well-formed is none.
+
+output options (one playlist goes to standard output unless one is given):
+  --in-place         replace each PLAYLIST (several may be given); the old one is
+                     kept as PLAYLIST~. The new file is written beside it and renamed
+                     over it only when whole, so a failed run leaves the old one. A
+                     playlist in which nothing changed is not rewritten
+  --no-backup        with --in-place, keep no PLAYLIST~
+  -o, --output FILE  write the relinked playlist to FILE, which must not be PLAYLIST
+  --report FILE      write the report to FILE instead of standard error
+
+The report has one line per entry, tab-separated: PLAYLIST:LINE, the outcome, the
+entry as it was, the entry as written, and the candidates not taken (the
+uncertain answer, the ambiguous files).
+
+)help" KORVANE_RESOLVING_HELP R"help(
+Exit status: 0 every entry resolved and every file written, 1 not, 2 wrong usage,
+or a playlist that cannot be read or is none (then nothing is written).
+)help";
+
+constexpr std::string_view kLocateHelp = R"help(usage: korvane locate [OPTION...] [--null] [PATH...]
+
+Resolves each PATH, or with none each line of standard input (LF or CR LF; blank
+lines are skipped, and lines starting with '#' are written out as they are).
+Writes one line per path, in input order: the path that opens now (for one not
+resolved, the path as given), a tab, the outcome, and a tab before each
+candidate not taken. Nothing on disk is moved, renamed or written. To relink a
+playlist file, use korvane relink.
+
+  --null             paths in and lines out end with NUL instead of a line end
+                     (for names that hold line breaks; no '#' lines then)
+
+)help" KORVANE_RESOLVING_HELP R"help(
+Exit status: 0 every path resolved, 1 some did not, 2 wrong usage or unreadable
+standard input (a directory, or the same file as standard output).
+)help";
+
+constexpr std::string_view kAddLocationHelp = R"help(usage: korvane add-location [--category C] [--force] DIR
+
+Remembers DIR as the newest directory of the category (default: the default
+category), where `locate` and every other host of the component look for media.
+DIR is made absolute and stored with a separator at its end, as a directory that the
+dialog gave would be; the stored text is printed. Only the files directly in DIR
+are found there; `korvane relink --search DIR` looks through the whole tree.
+
+options:
+  --category C  the category to remember DIR for
+  --force       remember DIR even though it does not exist now (a disk not
+                mounted); without it, a missing DIR is refused, as is a file
+)help";
+
+constexpr std::string_view kListHelp = R"help(usage: korvane list [--category C]
+
+Shows the remembered directories of every category (or of category C), newest
+first, each category under its name ("(default)" for the default category), and
+then the moved trees that relink and locate learned, as "OLD -> NEW" under
+"CATEGORY: moved trees". A directory that no longer exists is marked
+"(no longer exists)".
+)help";
+
+constexpr std::string_view kPruneHelp = R"help(usage: korvane prune [--category C] [--dry-run]
+
+Forgets the remembered directories that no longer exist, and the moved trees whose
+new place no longer exists, of every category (or of category C), and says which
+it removed. A program that is running with those
+directories loaded writes them back when it next saves what it remembers.
+
+options:
+  --category C  prune only category C
+  --dry-run     say what would be removed, and remove nothing
+)help";
+
+constexpr std::string_view kForgetHelp = R"help(usage: korvane forget [--category C] OLD...
+
+Forgets the remembered moved tree from each OLD prefix (as `korvane list` shows
+it) of the category (default: the default category), so that later runs no longer
+look for its files in the new place.
+)help";
+
+constexpr std::string_view kRegisterHelp = R"help(usage: korvane register
+
+Enters the component in the system's class registry through its own
+self-registration, so that hosts can create it by its class or by its name.
+)help";
+
+constexpr std::string_view kUnregisterHelp = R"help(usage: korvane unregister
+
+Removes the component's entries from the system's class registry through its own
+self-registration. The remembered directories stay.
+)help";
+
+} // namespace
+
+std::string_view HelpText(std::optional<ToolCommand> command)
+{
+    if (!command)
+        return kToolHelp;
+    switch (*command) {
+    case ToolCommand::Relink: return kRelinkHelp;
+    case ToolCommand::Locate: return kLocateHelp;
+    case ToolCommand::AddLocation: return kAddLocationHelp;
+    case ToolCommand::List: return kListHelp;
+    case ToolCommand::Prune: return kPruneHelp;
+    case ToolCommand::Forget: return kForgetHelp;
+    case ToolCommand::Register: return kRegisterHelp;
+    case ToolCommand::Unregister: return kUnregisterHelp;
+    }
+    return kToolHelp;
+}

@@ -1,0 +1,89 @@
+// `korvane locate`: media paths, given or read as a list, resolved in one run.
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tools/cli/commands.h"
+#include "tools/host/exit_status.h"
+#include "tools/host/host_system.h"
+#include "tools/playlist/input_entries.h"
+#include "tools/playlist/playlist.h"
+#include "tools/relink/resolving_run.h"
+
+namespace {
+
+// Standard input whole; false when it cannot be read (a directory, a read error).
+bool ReadStandardInput(std::string &input)
+{
+    char buffer[65536];
+    size_t count;
+    while ((count = std::fread(buffer, 1, sizeof buffer, stdin)) > 0)
+        input.append(buffer, count);
+    return !std::ferror(stdin);
+}
+
+void Write(const std::string &text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+
+} // namespace
+
+int RunLocate(const ToolRequest &request)
+{
+    const auto started = std::chrono::steady_clock::now();
+    PrepareStandardStreams(request.nullSeparated);
+    std::vector<InputEntry> entries;
+    if (!request.operands.empty()) {
+        for (const std::string &path : request.operands) {
+            if (HasPlaylistExtension(path) && KindOfPath(path) == PathKind::File)
+                std::fprintf(stderr, "korvane locate: %s is a playlist; `korvane relink %s` relinks its entries\n",
+                             path.c_str(), path.c_str());
+            entries.push_back({path, false});
+        }
+    } else {
+        // The shell emptied the file before the tool started; reading it would find
+        // nothing and the run would answer an empty list with success.
+        const auto input = IdentityOfStandardStream(0);
+        if (input && input == IdentityOfStandardStream(1)) {
+            std::fprintf(stderr, "korvane locate: standard input and standard output are the same file (a `>` "
+                                 "empties it before korvane starts); write the results to another file, or use "
+                                 "korvane relink --in-place\n");
+            return kExitUsage;
+        }
+        std::string text;
+        if (!ReadStandardInput(text)) {
+            std::fprintf(stderr, "korvane locate: cannot read standard input (is it a directory?)\n");
+            return kExitUsage;
+        }
+        entries = request.nullSeparated ? SplitInputRecords(text) : SplitInputLines(text);
+    }
+
+    std::vector<std::string_view> paths;
+    for (const InputEntry &entry : entries)
+        if (!entry.passThrough)
+            paths.push_back(entry.text);
+    std::vector<RelinkOutcome> outcomes;
+    const int resolvedStatus = ResolveAll(request, paths, outcomes);
+    if (resolvedStatus != kExitDone && resolvedStatus != kExitNotAllDone)
+        return resolvedStatus;
+
+    const char terminator = request.nullSeparated ? '\0' : '\n';
+    bool allDone = resolvedStatus == kExitDone;
+    size_t next = 0;
+    for (const InputEntry &entry : entries) {
+        if (entry.passThrough) {
+            Write(entry.text + terminator);
+            continue;
+        }
+        const RelinkOutcome &outcome = outcomes[next++];
+        allDone = allDone && IsResolved(outcome.resolution);
+        Write(ResultLine(outcome.path, outcome.resolution, outcome.candidates, terminator));
+    }
+    std::fflush(stdout);
+    std::vector<Resolution> resolutions;
+    resolutions.reserve(outcomes.size());
+    for (const RelinkOutcome &outcome : outcomes)
+        resolutions.push_back(outcome.resolution);
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
+    std::fprintf(stderr, "%s\n", SummaryLine(request, resolutions, took.count()).c_str());
+    return allDone ? kExitDone : kExitNotAllDone;
+}

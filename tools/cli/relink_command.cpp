@@ -1,0 +1,318 @@
+// `korvane relink`: playlist files relinked: each entry resolved, and the playlist
+// written back with only the locations that changed, in the form each had.
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tools/playlist/ascii_text.h"
+#include "tools/host/chunked_output.h"
+#include "tools/cli/commands.h"
+#include "tools/playlist/entry_location.h"
+#include "tools/host/exit_status.h"
+#include "tools/host/host_system.h"
+#include "tools/playlist/playlist.h"
+#include "tools/relink/resolving_run.h"
+
+namespace {
+
+struct PlaylistRun {
+    std::string name; // as given
+    std::string path; // absolute
+    std::optional<FileIdentity> identity;
+    Playlist playlist;
+    LocationSyntax syntax = LocationSyntax::PathOrUrl;
+    // The playlist's folder as its entries' relative paths are spelled before they are
+    // converted to the system's text: in UTF-8 when they are percent-encoded.
+    std::string entryDirectory;
+    std::vector<EntryLocation> locations; // one per entry
+    std::vector<bool> unnamable;          // entries whose names the system's text cannot hold
+    // Each entry's path: a view of its location's path or, where that is the entry's own
+    // text (most of a list's entries), of the playlist's text, and the location keeps
+    // no copy of it. Valid for as long as the run.
+    std::vector<std::string_view> paths;
+};
+
+int Refuse(const std::string &message)
+{
+    std::fprintf(stderr, "korvane relink: %s\n", message.c_str());
+    return kExitUsage;
+}
+
+bool ReadWholeFile(const std::string &path, std::string &content, std::string &problem)
+{
+    std::FILE *file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        problem = std::strerror(errno);
+        return false;
+    }
+    // Read in place, in as few calls as the file's size allows, rather than copied in
+    // from a buffer while the text grows. One byte more than the file: the read that
+    // finds its end then fits too, and the text is never made larger (and copied) for it.
+    if (std::fseek(file, 0, SEEK_END) == 0) {
+        const long size = std::ftell(file);
+        if (size > 0)
+            content.reserve(static_cast<size_t>(size) + 1);
+        std::rewind(file);
+    }
+    for (;;) {
+        const size_t have = content.size();
+        const size_t wanted = content.capacity() > have ? content.capacity() - have : 65536;
+        content.resize(have + wanted);
+        const size_t count = std::fread(content.data() + have, 1, wanted, file);
+        content.resize(have + count);
+        if (count < wanted)
+            break; // the end, or an error that ferror tells
+    }
+    const bool read = !std::ferror(file);
+    if (!read)
+        problem = std::strerror(errno);
+    std::fclose(file);
+    return read;
+}
+
+// An entry's location in the system's text: a UTF-8 playlist's entries, and every
+// percent-decoded name (URIs spell names in UTF-8), are converted. `named` says whether
+// the name has an exact form there.
+EntryLocation ReadLocation(const PlaylistRun &run, std::string_view text, const std::string &directory, bool &named)
+{
+    const Playlist &playlist = run.playlist;
+    EntryLocation location = ReadEntryLocation(text, run.entryDirectory, kFileNaming, run.syntax);
+    std::string converted;
+    named = true;
+    if (location.percentEncoded) {
+        named = Utf8ToSystemText(location.path, converted);
+        location.path = std::move(converted);
+    } else if (playlist.utf8 && location.kind == EntryLocation::Kind::Path && !IsAscii(text)) {
+        named = Utf8ToSystemText(text, converted);
+        if (converted != text)
+            location = ReadEntryLocation(converted, directory, kFileNaming);
+    }
+    return location;
+}
+
+// A new path as the entry's text, in the entry's form and the playlist's text.
+std::optional<std::string> WriteLocation(const PlaylistRun &run, std::string newPath, const EntryLocation &form,
+                                         const std::string &directory)
+{
+    std::string converted;
+    if (form.percentEncoded) {
+        if (!SystemTextToUtf8(newPath, converted))
+            return std::nullopt;
+        return WriteEntryLocation(std::move(converted), form, run.entryDirectory, kFileNaming);
+    }
+    std::string text = WriteEntryLocation(std::move(newPath), form, directory, kFileNaming);
+    if (!run.playlist.utf8 || IsAscii(text))
+        return text;
+    if (!SystemTextToUtf8(text, converted))
+        return std::nullopt;
+    return converted;
+}
+
+// Each playlist found, read and understood, or the reason why not; nothing is written
+// before all of them are.
+int ReadPlaylists(const ToolRequest &request, std::vector<PlaylistRun> &runs)
+{
+    for (const std::string &name : request.operands) {
+        PlaylistRun run{name, AbsolutePath(name), std::nullopt, {}, {}, {}, {}, {}, {}};
+        switch (KindOfPath(run.path)) {
+        case PathKind::Missing: return Refuse("cannot read " + name + ": no such file");
+        case PathKind::Directory: return Refuse(name + " is a directory, not a playlist");
+        case PathKind::Other: return Refuse(name + " is not a file");
+        case PathKind::File: break;
+        }
+        run.identity = IdentityOfFile(run.path);
+        runs.push_back(std::move(run));
+    }
+    // The output must be another file than every input: writing it would empty the
+    // input before it is read (the shell's `>` already has, if standard output is it).
+    const std::optional<FileIdentity> output = request.output    ? IdentityOfFile(*request.output)
+                                               : request.inPlace ? std::nullopt
+                                                                 : IdentityOfStandardStream(1);
+    // The report is made anew too: made over a playlist, it would take the playlist's place.
+    const std::optional<FileIdentity> report = request.report ? IdentityOfFile(*request.report) : std::nullopt;
+    for (const PlaylistRun &run : runs) {
+        if (output && run.identity == output)
+            return Refuse((request.output ? "the output " + *request.output
+                                          : std::string("standard output (a `>` empties it before korvane starts)")) +
+                          " is the playlist " + run.name + " itself; use --in-place to relink it in place");
+        if (report && run.identity == report)
+            return Refuse("the report " + *request.report + " is the playlist " + run.name + " itself");
+    }
+
+    for (PlaylistRun &run : runs) {
+        std::string content, problem;
+        if (!ReadWholeFile(run.path, content, problem))
+            return Refuse("cannot read " + run.name + ": " + problem);
+        std::optional<Playlist> playlist = ReadPlaylist(std::move(content), run.name, problem);
+        if (!playlist)
+            return Refuse(run.name + ": " + problem);
+        run.playlist = std::move(*playlist);
+        const std::string directory(DirectoryPart(run.path));
+        run.entryDirectory = directory;
+        if (run.playlist.format == PlaylistFormat::Xspf) {
+            run.syntax = LocationSyntax::UriReference;
+            if (!SystemTextToUtf8(directory, run.entryDirectory))
+                return Refuse(run.name + ": its folder's name has no form in UTF-8, in which its entries name files");
+        }
+        const size_t count = run.playlist.entries.size();
+        run.locations.reserve(count);
+        std::vector<bool> isText(count);
+        for (size_t i = 0; i < count; ++i) {
+            bool named = true;
+            const std::string_view text = run.playlist.Location(i);
+            run.locations.push_back(ReadLocation(run, text, directory, named));
+            run.unnamable.push_back(!named);
+            if (EntryLocation &location = run.locations.back(); location.path == text) {
+                std::string().swap(location.path); // its storage goes back at once
+                isText[i] = true;
+            }
+        }
+        // Views of the locations' own texts only now, that none of them moves any more.
+        run.paths.reserve(count);
+        for (size_t i = 0; i < count; ++i)
+            run.paths.push_back(isText[i] ? run.playlist.Location(i) : std::string_view(run.locations[i].path));
+    }
+    return kExitDone;
+}
+
+void AppendReportLine(const PlaylistRun &run, size_t entry, const RelinkOutcome &outcome, std::string_view written,
+                      std::string &report)
+{
+    report += run.name;
+    report += ':';
+    report += std::to_string(run.playlist.entries[entry].line);
+    report += '\t';
+    report += ResolutionWord(outcome.resolution);
+    report += '\t';
+    report += run.playlist.Location(entry);
+    report += '\t';
+    report += written;
+    for (const std::string &candidate : outcome.candidates) {
+        report += '\t';
+        report += candidate;
+    }
+    report += '\n';
+}
+
+bool Emit(const std::string &text, std::FILE *stream)
+{
+    return std::fwrite(text.data(), 1, text.size(), stream) == text.size();
+}
+
+// Writes one relinked playlist where the request says; false, with a message, when it
+// could not be written.
+bool WriteOut(const ToolRequest &request, const PlaylistRun &run, const std::string &content, size_t changed)
+{
+    std::string problem;
+    if (request.inPlace) {
+        if (changed == 0)
+            return true; // nothing to change: the file, its time and its backup stay
+        // A playlist reached through a link keeps the link: the file it leads to is the
+        // one replaced, and backed up beside itself.
+        const std::string target = LinkTarget(run.path);
+        const std::string backup = target + "~";
+        if (ReplaceFileContent(target, content, request.backup ? &backup : nullptr, problem))
+            return true;
+    } else if (request.output) {
+        if (ReplaceFileContent(LinkTarget(AbsolutePath(*request.output)), content, nullptr, problem))
+            return true;
+    } else {
+        PrepareStandardStreams(true); // the playlist's own line ends, byte for byte
+        if (Emit(content, stdout) && std::fflush(stdout) == 0)
+            return true;
+        problem = "cannot write standard output";
+    }
+    std::fprintf(stderr, "korvane relink: %s not written: %s\n", run.name.c_str(), problem.c_str());
+    return false;
+}
+
+} // namespace
+
+int RunRelink(const ToolRequest &request)
+{
+    const auto started = std::chrono::steady_clock::now();
+    std::vector<PlaylistRun> runs;
+    if (const int status = ReadPlaylists(request, runs); status != kExitDone)
+        return status;
+
+    // The paths to resolve: every entry's but the remote ones' and those that the system
+    // cannot name.
+    std::vector<std::string_view> paths;
+    size_t entries = 0;
+    for (const PlaylistRun &run : runs)
+        entries += run.locations.size();
+    paths.reserve(entries);
+    for (const PlaylistRun &run : runs)
+        for (size_t i = 0; i < run.locations.size(); ++i)
+            if (run.locations[i].kind != EntryLocation::Kind::Remote && !run.unnamable[i])
+                paths.push_back(run.paths[i]);
+    std::vector<RelinkOutcome> resolved;
+    const int resolvedStatus = ResolveAll(request, paths, resolved);
+    if (resolvedStatus != kExitDone && resolvedStatus != kExitNotAllDone)
+        return resolvedStatus;
+
+    // The report holds each entry's line: its old and new location, a little more. A
+    // report is made anew by every run: it needs no old copy kept whole.
+    bool allResolved = true, allWritten = resolvedStatus == kExitDone;
+    std::FILE *reportFile = request.report ? std::fopen(request.report->c_str(), "wb") : stderr;
+    if (!reportFile) {
+        std::fprintf(stderr, "korvane relink: the report %s not written: %s\n", request.report->c_str(),
+                     std::strerror(errno));
+        allWritten = false;
+    }
+    ChunkedOutput report(reportFile);
+    std::vector<Resolution> resolutions; // every entry's, remote ones included
+    resolutions.reserve(entries);
+    size_t next = 0;
+    for (PlaylistRun &run : runs) {
+        const std::string directory(DirectoryPart(run.path));
+        size_t changed = 0;
+        std::string content;
+        PlaylistWriter writer(run.playlist, content);
+        for (size_t i = 0; i < run.locations.size(); ++i) {
+            const EntryLocation &location = run.locations[i];
+            const std::string_view original = run.playlist.Location(i);
+            const std::string_view given = run.paths[i];
+            RelinkOutcome outcome;
+            if (location.kind == EntryLocation::Kind::Remote) {
+                outcome = {Resolution::Remote, std::string(given), {}};
+            } else if (run.unnamable[i]) {
+                std::fprintf(stderr, "korvane relink: %s:%zu: a name that the system's text cannot hold: %.*s\n",
+                             run.name.c_str(), run.playlist.entries[i].line, static_cast<int>(original.size()),
+                             original.data());
+                outcome = {Resolution::Missing, std::string(given), {}};
+            } else {
+                outcome = std::move(resolved[next++]);
+            }
+            // An entry that still leads to its file keeps its text to the byte. The new
+            // path becomes the entry's text: the report takes the text, not the path.
+            std::optional<std::string> text;
+            if (outcome.path != given)
+                text = WriteLocation(run, std::move(outcome.path), location, directory);
+            changed += text ? 1 : 0;
+            const std::string_view written = text ? std::string_view(*text) : original;
+            writer.Put(i, written);
+            allResolved = allResolved && IsResolved(outcome.resolution);
+            AppendReportLine(run, i, outcome, written, report.Text());
+            report.Written();
+            resolutions.push_back(outcome.resolution);
+        }
+        writer.Finish();
+        allWritten = WriteOut(request, run, content, changed) && allWritten;
+    }
+
+    const bool reported = report.Flush();
+    if (request.report && reportFile && (std::fclose(reportFile) != 0 || !reported)) {
+        std::fprintf(stderr, "korvane relink: the report %s not written: %s\n", request.report->c_str(),
+                     std::strerror(errno));
+        allWritten = false;
+    }
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
+    std::fprintf(stderr, "%s\n", SummaryLine(request, resolutions, took.count()).c_str());
+    if (!allWritten)
+        return kExitNotAllDone;
+    return allResolved ? kExitDone : kExitNotAllDone;
+}

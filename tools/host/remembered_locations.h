@@ -1,0 +1,38 @@
+// The locations that the component remembers for the current user, read and changed in
+// the registry where the component keeps them, through the component's own layout.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+struct RememberedLocation {
+    std::string valueName; // the registry value that holds it
+    std::string location;
+};
+
+struct RememberedCategory {
+    std::string name;
+    std::vector<RememberedLocation> locations; // oldest first
+};
+
+// Puts into `categories` the categories (all of them, or only `category` when it is given
+// and stored) with their locations. Reading creates no key. ERROR_SUCCESS, also when
+// nothing is stored, or why the locations could not be read.
+LONG ReadRememberedLocations(const std::optional<std::string> &category, std::vector<RememberedCategory> &categories);
+
+// Deletes the value that holds one location of `category`: ERROR_SUCCESS or why not.
+LONG ForgetLocation(const std::string &category, const std::string &valueName);
+
+// Stores `location` in `category` as the component's save does, unless it is stored
+// already: ERROR_SUCCESS once it is stored, or why it could not be.
+LONG StoreLocation(const std::string &category, const std::string &location);
+
+// A category as the tool names it to people: the default category as "(default)".
+std::string CategoryLabel(const std::string &category);
+
+// Why the remembered locations could not be read or written, in a few words that name
+// where they are kept: "/home/u/.config/korvane/registry.sqlite3: the disk is full".
+std::string RegistryProblem(LONG status);

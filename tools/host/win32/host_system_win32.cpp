@@ -1,0 +1,199 @@
+#include "tools/host/host_system.h"
+
+#include "platform/text_conversion.h"
+
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <vector>
+
+// Both separators serve, and names differ by more than letter case.
+const FileNaming kFileNaming{'\\', true};
+
+namespace {
+
+std::string ErrorText(const std::string &what) { return what + " (error " + std::to_string(GetLastError()) + ")"; }
+
+std::optional<FileIdentity> IdentityOfHandle(HANDLE handle)
+{
+    BY_HANDLE_FILE_INFORMATION information;
+    if (handle == INVALID_HANDLE_VALUE || GetFileType(handle) != FILE_TYPE_DISK ||
+        !GetFileInformationByHandle(handle, &information))
+        return std::nullopt;
+    const unsigned long long index =
+        (static_cast<unsigned long long>(information.nFileIndexHigh) << 32) | information.nFileIndexLow;
+    return FileIdentity{information.dwVolumeSerialNumber, index};
+}
+
+} // namespace
+
+bool PathExists(const std::string &path) { return !path.empty() && _access(path.c_str(), 0) == 0; }
+
+PathKind KindOfPath(const std::string &path)
+{
+    const DWORD attributes = path.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return PathKind::Missing;
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? PathKind::Directory : PathKind::File;
+}
+
+std::string AbsolutePath(const std::string &path)
+{
+    const DWORD needed = GetFullPathNameA(path.c_str(), 0, nullptr, nullptr);
+    if (needed == 0)
+        return path;
+    std::vector<char> buffer(needed);
+    const DWORD written = GetFullPathNameA(path.c_str(), needed, buffer.data(), nullptr);
+    return written == 0 || written >= needed ? path : std::string(buffer.data(), written);
+}
+
+std::string LinkTarget(const std::string &path)
+{
+    // Opening a file follows its links; the open file knows its own final name.
+    HANDLE file = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return path;
+    std::vector<char> buffer(MAX_PATH + 1);
+    DWORD length = GetFinalPathNameByHandleA(file, buffer.data(), static_cast<DWORD>(buffer.size()), 0);
+    if (length >= buffer.size()) {
+        buffer.resize(length + 1);
+        length = GetFinalPathNameByHandleA(file, buffer.data(), static_cast<DWORD>(buffer.size()), 0);
+    }
+    CloseHandle(file);
+    if (length == 0 || length >= buffer.size())
+        return path;
+    std::string target(buffer.data(), length);
+    // The name comes in its long form, \\?\C:\...; the short one is what every other
+    // call here takes.
+    constexpr std::string_view kLongPrefix = "\\\\?\\";
+    if (target.compare(0, kLongPrefix.size(), kLongPrefix) == 0 && target.compare(kLongPrefix.size(), 4, "UNC\\") != 0)
+        target.erase(0, kLongPrefix.size());
+    return target;
+}
+
+void ListFilesUnder(const std::string &directory, const std::function<void(std::string path)> &take)
+{
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((directory + "*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return;
+    std::vector<std::string> folders;
+    do {
+        const std::string name = found.cFileName;
+        if (name == "." || name == "..")
+            continue;
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            take(directory + name);
+        else if (!(found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) // a junction is not entered
+            folders.push_back(directory + name + '\\');
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    for (const std::string &inner : folders)
+        ListFilesUnder(inner, take);
+}
+
+std::optional<FileIdentity> IdentityOfFile(const std::string &path)
+{
+    HANDLE file = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return std::nullopt;
+    const std::optional<FileIdentity> identity = IdentityOfHandle(file);
+    CloseHandle(file);
+    return identity;
+}
+
+std::optional<FileIdentity> IdentityOfStandardStream(int stream)
+{
+    return IdentityOfHandle(GetStdHandle(stream == 0 ? STD_INPUT_HANDLE : STD_OUTPUT_HANDLE));
+}
+
+bool ReplaceFileContent(const std::string &target, std::string_view content, const std::string *backup,
+                        std::string &problem)
+{
+    const std::string temporary = target + ".korvane-" + std::to_string(GetCurrentProcessId());
+    HANDLE file =
+        CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        problem = ErrorText("cannot create " + temporary);
+        return false;
+    }
+    bool done = true;
+    while (done && !content.empty()) {
+        const DWORD chunk = static_cast<DWORD>(std::min<size_t>(content.size(), 1 << 20));
+        DWORD written = 0;
+        done = WriteFile(file, content.data(), chunk, &written, nullptr) && written > 0;
+        content.remove_prefix(written);
+    }
+    const bool replacing = GetFileAttributesA(target.c_str()) != INVALID_FILE_ATTRIBUTES;
+    done = done && (!replacing || FlushFileBuffers(file));
+    if (!done)
+        problem = ErrorText("cannot write " + temporary);
+    CloseHandle(file);
+    if (done) {
+        // ReplaceFile keeps the old file's attributes and security on the new one and
+        // moves the old one to the backup's name in the same step.
+        if (backup)
+            DeleteFileA(backup->c_str());
+        const bool replaced = replacing
+                                  ? ReplaceFileA(target.c_str(), temporary.c_str(), backup ? backup->c_str() : nullptr,
+                                                 REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)
+                                  : MoveFileExA(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING);
+        if (!replaced) {
+            problem = ErrorText("cannot put " + temporary + " in place of " + target);
+            done = false;
+        }
+    }
+    if (!done)
+        DeleteFileA(temporary.c_str());
+    return done;
+}
+
+bool Utf8ToSystemText(std::string_view utf8, std::string &text)
+{
+    text.clear();
+    if (utf8.empty())
+        return true;
+    const int length = static_cast<int>(std::min<size_t>(utf8.size(), INT_MAX));
+    const int size = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), length, nullptr, 0);
+    if (size <= 0 || static_cast<size_t>(length) != utf8.size())
+        return false;
+    WideString wide(static_cast<size_t>(size), L'\0');
+    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), length, wide.data(), size);
+    return ConvertWideToNarrow(wide, text);
+}
+
+bool SystemTextToUtf8(std::string_view text, std::string &utf8)
+{
+    utf8.clear();
+    WideString wide;
+    if (!ConvertNarrowToWide(text, wide))
+        return false;
+    if (wide.empty())
+        return true;
+    const int length = static_cast<int>(std::min<size_t>(wide.size(), INT_MAX));
+    const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);
+    if (size <= 0 || static_cast<size_t>(length) != wide.size())
+        return false;
+    utf8.resize(static_cast<size_t>(size));
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, utf8.data(), size, nullptr, nullptr);
+    return true;
+}
+
+void PrepareStandardStreams(bool nullSeparated)
+{
+    // The C runtime's text mode would turn CR LF into LF and end the input at a ^Z; the
+    // tool reads line ends itself. Lines out keep the text mode's CR LF, records out
+    // must not gain a CR.
+    _setmode(_fileno(stdin), _O_BINARY);
+    if (nullSeparated)
+        _setmode(_fileno(stdout), _O_BINARY);
+}
+
+bool StandardErrorIsTerminal() { return _isatty(_fileno(stderr)) != 0; }

@@ -1,0 +1,46 @@
+// A playlist entry's location as a path on this system, and a new path written back in
+// the form the entry had: relative to the playlist's folder when it was relative, as a
+// file:// URI (percent-encoded) when it was one. In a list whose every location is a URI
+// reference, a path is percent-encoded too, and written with '/'.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "tools/host/path_components.h"
+
+// How a list spells its locations: each a path or a URL (M3U, PLS), or each a URI
+// reference, which a path is only as a relative or absolute reference (XSPF).
+enum class LocationSyntax { PathOrUrl, UriReference };
+
+// A run holds one for each entry of its lists: the texts first and the small fields
+// together, so that none is padded.
+struct EntryLocation {
+    enum class Kind : unsigned char { Path, FileUri, Remote };
+    // The path that the location names, made absolute against the playlist's folder;
+    // for a remote location (a URL of another scheme or host), the text as it is.
+    std::string path;
+    // A file URI's authority as written ("" or "localhost", in its case).
+    std::string authority;
+    Kind kind = Kind::Path;
+    bool relative = false;
+    // The separator that a relative location used, for writing it back in its style.
+    char separator = '/';
+    // Whether its path was percent-decoded, and is written back percent-encoded: a file
+    // URI's, or any path of a list of URI references. Such a path is spelled in UTF-8.
+    bool percentEncoded = false;
+};
+
+// Reads `location` from a playlist in `playlistDirectory` (absolute, with its trailing
+// separator; in UTF-8 for a list of URI references, whose relative paths it completes).
+EntryLocation ReadEntryLocation(std::string_view location, std::string_view playlistDirectory, FileNaming naming,
+                                LocationSyntax syntax = LocationSyntax::PathOrUrl);
+
+// The text for `newPath` in the form of `form`, for the same playlist folder (both in
+// UTF-8 when the form is percent-encoded).
+std::string WriteEntryLocation(std::string newPath, const EntryLocation &form, std::string_view playlistDirectory,
+                               FileNaming naming);
+
+// Whether `path` is absolute on either kind of system: it starts with a separator, or
+// with a drive letter, its colon and a separator. A list may come from the other one.
+bool IsAbsoluteAnywhere(std::string_view path);

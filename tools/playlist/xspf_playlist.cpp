@@ -1,0 +1,242 @@
+#include "tools/playlist/xspf_playlist.h"
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <memory>
+
+#include <expat.h>
+
+namespace {
+
+// Expat names an element of a namespace as its namespace, this separator and its local
+// name. No namespace can hold it: Expat refuses a namespace name with the separator in
+// it, and XML has no form for this character at all.
+constexpr char kNamespaceSeparator = '\x01';
+constexpr std::string_view kXspfNamespace = "http://xspf.org/ns/0/";
+// The elements from the root down to an entry's location.
+constexpr std::array<std::string_view, 4> kLocationPath = {"playlist", "trackList", "track", "location"};
+constexpr std::string_view kXmlWhitespace = " \t\r\n";
+
+bool IsXspfElement(std::string_view name, std::string_view local)
+{
+    return name.size() == kXspfNamespace.size() + 1 + local.size() &&
+           name.substr(0, kXspfNamespace.size()) == kXspfNamespace &&
+           name[kXspfNamespace.size()] == kNamespaceSeparator && name.substr(kXspfNamespace.size() + 1) == local;
+}
+
+// An element's name as a person reads it: <local> and the namespace it is in.
+std::string Described(std::string_view name)
+{
+    const size_t separator = name.find(kNamespaceSeparator);
+    if (separator == std::string_view::npos)
+        return "<" + std::string(name) + "> in no namespace";
+    return "<" + std::string(name.substr(separator + 1)) + "> in the namespace " +
+           std::string(name.substr(0, separator));
+}
+
+bool SameIgnoringAsciiCase(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return (x >= 'A' && x <= 'Z' ? x - 'A' + 'a' : x) == (y >= 'A' && y <= 'Z' ? y - 'A' + 'a' : y);
+           });
+}
+
+std::string_view TrimmedXmlWhitespace(std::string_view text)
+{
+    const size_t first = text.find_first_not_of(kXmlWhitespace);
+    if (first == std::string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(kXmlWhitespace) - first + 1);
+}
+
+class XspfReader {
+public:
+    XspfReader(XML_Parser parser, std::string_view bytes, std::vector<PlaylistEntry> &entries,
+               std::vector<std::string> &texts)
+        : m_parser(parser),
+          m_bytes(bytes),
+          m_entries(entries),
+          m_texts(texts)
+    {
+        XML_SetUserData(parser, this);
+        XML_SetXmlDeclHandler(parser, &XspfReader::OnDeclaration);
+        XML_SetStartDoctypeDeclHandler(parser, &XspfReader::OnDocumentType);
+        XML_SetSkippedEntityHandler(parser, &XspfReader::OnSkippedEntity);
+        XML_SetElementHandler(parser, &XspfReader::OnStart, &XspfReader::OnEnd);
+        XML_SetCharacterDataHandler(parser, &XspfReader::OnText);
+        XML_SetCommentHandler(parser, &XspfReader::OnComment);
+        XML_SetProcessingInstructionHandler(parser, &XspfReader::OnInstruction);
+    }
+
+    // Why the handlers stopped the parse; empty when they did not.
+    const std::string &Refusal() const { return m_refusal; }
+
+private:
+    static XspfReader &Of(void *reader) { return *static_cast<XspfReader *>(reader); }
+
+    void Refuse(std::string why)
+    {
+        if (m_refusal.empty())
+            m_refusal = std::move(why);
+        XML_StopParser(m_parser, XML_FALSE);
+    }
+
+    bool InLocation() const { return m_matched == kLocationPath.size() && m_depth == kLocationPath.size(); }
+
+    size_t Position() const { return static_cast<size_t>(XML_GetCurrentByteIndex(m_parser)); }
+
+    static void XMLCALL OnDeclaration(void *reader, const XML_Char *, const XML_Char *encoding, int)
+    {
+        // The parser reads UTF-8 whatever the document declares; one that declares another
+        // encoding would have its text misread.
+        if (encoding && !SameIgnoringAsciiCase(encoding, "UTF-8"))
+            Of(reader).Refuse(std::string("it declares the encoding ") + encoding + "; XSPF is UTF-8");
+    }
+
+    // A document type with declarations of its own is refused before they are read: a
+    // playlist needs none; an entity declared there could grow the document without bound
+    // or reach for other files, so none is ever expanded (Expat bounds the growth of
+    // entity expansion by itself as well, its protection against "billion laughs" being on
+    // by default; no setting here weakens it); and the Windows build's parser is Expat's
+    // own source without the fixes that a system's package carries, several of them to the
+    // reading of such declarations.
+    static void XMLCALL OnDocumentType(void *reader, const XML_Char *, const XML_Char *, const XML_Char *,
+                                       int hasInternalSubset)
+    {
+        if (hasInternalSubset)
+            Of(reader).Refuse("its document type declares things of its own, which no playlist needs");
+    }
+
+    // A reference to an entity that an external document type would declare, which is
+    // never read: its text is unknown.
+    static void XMLCALL OnSkippedEntity(void *reader, const XML_Char *name, int)
+    {
+        Of(reader).Refuse(std::string("it refers to the entity ") + name + ", which it does not declare");
+    }
+
+    static void XMLCALL OnStart(void *data, const XML_Char *name, const XML_Char **)
+    {
+        XspfReader &reader = Of(data);
+        if (reader.m_depth == 0 && !IsXspfElement(name, kLocationPath[0])) {
+            reader.Refuse("an XML document, but not XSPF: its root is " + Described(name) + ", not <playlist> in " +
+                          std::string(kXspfNamespace));
+            return;
+        }
+        if (reader.InLocation())
+            reader.m_locationHoldsMarkup = true;
+        if (reader.m_matched == reader.m_depth && reader.m_depth < kLocationPath.size() &&
+            IsXspfElement(name, kLocationPath[reader.m_depth]))
+            ++reader.m_matched;
+        ++reader.m_depth;
+        if (reader.InLocation()) {
+            reader.m_locationStart = reader.Position() + static_cast<size_t>(XML_GetCurrentByteCount(reader.m_parser));
+            reader.m_locationLine = static_cast<size_t>(XML_GetCurrentLineNumber(reader.m_parser));
+            reader.m_locationHoldsMarkup = false;
+            reader.m_text.clear();
+        }
+    }
+
+    static void XMLCALL OnEnd(void *data, const XML_Char *)
+    {
+        XspfReader &reader = Of(data);
+        if (reader.InLocation())
+            reader.TakeLocation();
+        --reader.m_depth;
+        reader.m_matched = std::min(reader.m_matched, reader.m_depth);
+    }
+
+    static void XMLCALL OnText(void *data, const XML_Char *text, int length)
+    {
+        XspfReader &reader = Of(data);
+        if (reader.InLocation())
+            reader.m_text.append(text, static_cast<size_t>(length));
+    }
+
+    static void XMLCALL OnComment(void *data, const XML_Char *)
+    {
+        XspfReader &reader = Of(data);
+        if (reader.InLocation())
+            reader.m_locationHoldsMarkup = true;
+    }
+
+    static void XMLCALL OnInstruction(void *data, const XML_Char *, const XML_Char *) { OnComment(data, nullptr); }
+
+    // The location that ends here, when it is one to relink.
+    void TakeLocation()
+    {
+        const size_t end = Position();
+        // An empty element (<location/>) starts and ends with one tag.
+        if (m_locationHoldsMarkup || end <= m_locationStart)
+            return;
+        const std::string_view raw = m_bytes.substr(m_locationStart, end - m_locationStart);
+        const std::string_view text = TrimmedXmlWhitespace(m_text);
+        const size_t first = raw.find_first_not_of(kXmlWhitespace);
+        if (text.empty() || first == std::string_view::npos)
+            return;
+        const size_t last = raw.find_last_not_of(kXmlWhitespace);
+        m_entries.push_back({m_locationLine, m_locationStart + first, last + 1 - first});
+        m_texts.emplace_back(text);
+    }
+
+    XML_Parser m_parser;
+    std::string_view m_bytes;
+    std::vector<PlaylistEntry> &m_entries;
+    std::vector<std::string> &m_texts;
+    std::string m_refusal;
+    size_t m_depth = 0;   // of the element open now
+    size_t m_matched = 0; // how many of the open elements, from the root, are on kLocationPath
+    size_t m_locationStart = 0, m_locationLine = 0;
+    bool m_locationHoldsMarkup = false;
+    std::string m_text;
+};
+
+} // namespace
+
+bool ReadXspfEntries(std::string_view bytes, std::vector<PlaylistEntry> &entries, std::vector<std::string> &texts,
+                     std::string &problem)
+{
+    // UTF-8 whatever the document says: Expat then reads no other encoding, and a
+    // declaration of another is refused (OnDeclaration).
+    const std::unique_ptr<XML_ParserStruct, decltype(&XML_ParserFree)> parser(XML_ParserCreateNS("UTF-8",
+                                                                                                 kNamespaceSeparator),
+                                                                              &XML_ParserFree);
+    if (!parser) {
+        problem = "not read (no memory for the XML parser)";
+        return false;
+    }
+    XspfReader reader(parser.get(), bytes, entries, texts);
+    // Fed in pieces that an int can count; Expat counts the positions across them.
+    constexpr size_t kPiece = INT_MAX / 2 + 1;
+    size_t at = 0;
+    XML_Status status = XML_STATUS_OK;
+    do {
+        const size_t size = std::min(kPiece, bytes.size() - at);
+        const bool last = at + size == bytes.size();
+        status = XML_Parse(parser.get(), bytes.data() + at, static_cast<int>(size), last ? XML_TRUE : XML_FALSE);
+        at += size;
+    } while (status == XML_STATUS_OK && at < bytes.size());
+    if (status == XML_STATUS_OK)
+        return true;
+    const std::string line = std::to_string(XML_GetCurrentLineNumber(parser.get()));
+    if (!reader.Refusal().empty())
+        problem = "not a playlist (" + reader.Refusal() + ", at line " + line + ")";
+    else
+        problem =
+            "not a playlist (XML error at line " + line + ": " + XML_ErrorString(XML_GetErrorCode(parser.get())) + ")";
+    entries.clear();
+    texts.clear();
+    return false;
+}
+
+void AppendXmlText(std::string_view text, std::string &to)
+{
+    for (const char c : text) {
+        switch (c) {
+        case '&': to += "&amp;"; break;
+        case '<': to += "&lt;"; break;
+        case '>': to += "&gt;"; break;
+        default: to += c;
+        }
+    }
+}

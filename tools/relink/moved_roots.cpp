@@ -1,0 +1,191 @@
+#include "tools/relink/moved_roots.h"
+
+#include <algorithm>
+
+std::string MovedRoots::KeyOf(size_t leadingSeparators, const std::vector<PathComponent> &components,
+                              size_t count) const
+{
+    std::string key(leadingSeparators, '/');
+    for (size_t i = 0; i < count; ++i) {
+        AppendFolded(components[i].text, m_naming, key);
+        key += '/';
+    }
+    return key;
+}
+
+void MovedRoots::Put(std::string key, Root root)
+{
+    root.stamp = m_nextStamp++;
+    m_deepest = std::max(m_deepest, root.components);
+    if (m_rootLengths.size() <= root.components)
+        m_rootLengths.resize(root.components + 1);
+    m_rootLengths[root.components] = true;
+    if (m_byDirectory.size() > 4 * m_lookupsSinceChange) {
+        m_byDirectory.clear();
+    } else {
+        for (auto directory = m_byDirectory.begin(); directory != m_byDirectory.end();) {
+            if (std::string_view(directory->second.key).substr(0, key.size()) == key)
+                directory = m_byDirectory.erase(directory);
+            else
+                ++directory;
+        }
+    }
+    m_lookupsSinceChange = 0;
+    std::vector<size_t> &same = m_byKey[std::move(key)];
+    for (const size_t index : same) {
+        if (m_roots[index].move.to == root.move.to) {
+            m_roots[index].stamp = root.stamp;
+            m_roots[index].learned = m_roots[index].learned || root.learned;
+            return;
+        }
+    }
+    same.push_back(m_roots.size());
+    m_roots.push_back(std::move(root));
+}
+
+bool MovedRoots::Learn(std::string_view requested, std::string_view picked)
+{
+    const SplitPath from = SplitComponents(requested), to = SplitComponents(picked);
+    const size_t common = CommonTrailingComponents(requested, picked, m_naming);
+    const size_t oldLength = from.components.size() - common;
+    const size_t newLength = to.components.size() - common;
+    // A root without components would be every path of its kind ("/" alone, or all
+    // relative paths).
+    if (common == 0 || oldLength == 0)
+        return false;
+    const size_t replacementEnd = newLength < to.components.size() ? to.components[newLength].offset : picked.size();
+    TreeMove move{std::string(requested.substr(0, from.components[oldLength].offset)),
+                  std::string(picked.substr(0, replacementEnd))};
+    if (move.to.empty())
+        return false;
+    Put(KeyOf(from.leadingSeparators, from.components, oldLength), Root{std::move(move), oldLength, 0, true});
+    return true;
+}
+
+bool MovedRoots::Remember(const TreeMove &move)
+{
+    const SplitPath from = SplitComponents(move.from);
+    if (from.components.empty() || move.to.empty())
+        return false;
+    std::string key = KeyOf(from.leadingSeparators, from.components, from.components.size());
+    TreeMove stored = move;
+    if (!IsPathSeparator(stored.from.back()))
+        stored.from += m_naming.separator;
+    if (!IsPathSeparator(stored.to.back()))
+        stored.to += m_naming.separator;
+    Put(std::move(key), Root{std::move(stored), from.components.size(), 0, false});
+    return true;
+}
+
+MovedRoots::DirectoryMatches MovedRoots::Matching(std::string_view path) const
+{
+    // A root is looked up by each of the path's leading parts, never by the whole path.
+    // The path is walked as it is, without splitting it first.
+    DirectoryMatches found;
+    size_t start = 0;
+    while (start < path.size() && IsPathSeparator(path[start]))
+        ++start;
+    found.key.assign(start, '/');
+    found.key.reserve(path.size() + 1);
+    // The key is made of every folder, deeper than any root too: a root learned later
+    // tells by it which directories it changes.
+    for (size_t length = 1;; ++length) {
+        size_t end = start;
+        while (end < path.size() && !IsPathSeparator(path[end]))
+            ++end;
+        size_t next = end;
+        while (next < path.size() && IsPathSeparator(path[next]))
+            ++next;
+        if (next == path.size())
+            break; // the last component: what remains is the whole path
+        AppendFolded(path.substr(start, end - start), m_naming, found.key);
+        found.key += '/';
+        if (length > m_deepest || !m_rootLengths[length])
+            ; // no root has this many components
+        else if (const auto roots = m_byKey.find(found.key); roots != m_byKey.end())
+            for (const size_t index : roots->second)
+                found.matches.push_back({index, next});
+        start = next;
+    }
+    std::sort(found.matches.begin(), found.matches.end(), [&](const Match &a, const Match &b) {
+        const Root &first = m_roots[a.root], &second = m_roots[b.root];
+        return first.components != second.components ? first.components > second.components
+                                                     : first.stamp > second.stamp;
+    });
+    return found;
+}
+
+const std::vector<MovedRoots::Match> &MovedRoots::MatchesOf(std::string_view path) const
+{
+    // The roots depend on the folders alone when a file name ends the path; a directory's
+    // key is complete only when no more than the name follows it.
+    ++m_lookupsSinceChange;
+    if (path.empty() || IsPathSeparator(path.back())) {
+        m_uncached = Matching(path);
+        return m_uncached.matches;
+    }
+    const std::string_view directory = DirectoryPart(path);
+    auto cached = m_byDirectory.find(directory);
+    if (cached == m_byDirectory.end())
+        cached = m_byDirectory.emplace(std::string(directory), Matching(path)).first;
+    return cached->second.matches;
+}
+
+void MovedRoots::Place(std::string_view path, const Match &match, bool native, std::string &candidate) const
+{
+    const std::string &to = m_roots[match.root].move.to;
+    candidate.assign(to).append(path.substr(match.rest));
+    if (native)
+        std::replace_if(candidate.begin() + static_cast<std::ptrdiff_t>(to.size()), candidate.end(), IsPathSeparator,
+                        m_naming.separator);
+}
+
+bool MovedRoots::HasForeignSeparator(std::string_view path, const Match &match) const
+{
+    // A separator is '/' or '\\': the other one than the system's.
+    const char foreign = m_naming.separator == '/' ? '\\' : '/';
+    return path.find(foreign, match.rest) != std::string_view::npos;
+}
+
+std::vector<std::string> MovedRoots::Candidates(std::string_view path) const
+{
+    std::vector<std::string> candidates;
+    FirstCandidate(path, [&](const std::string &candidate) {
+        if (std::find(candidates.begin(), candidates.end(), candidate) == candidates.end())
+            candidates.push_back(candidate);
+        return false;
+    });
+    return candidates;
+}
+
+std::optional<std::string> MovedRoots::FirstCandidate(std::string_view path,
+                                                      const std::function<bool(const std::string &)> &fits) const
+{
+    if (m_roots.empty())
+        return std::nullopt;
+    for (const Match &match : MatchesOf(path)) {
+        Place(path, match, false, m_candidate);
+        if (fits(m_candidate))
+            return m_candidate;
+        if (HasForeignSeparator(path, match)) {
+            Place(path, match, true, m_candidate);
+            if (fits(m_candidate))
+                return m_candidate;
+        }
+    }
+    return std::nullopt;
+}
+
+std::vector<TreeMove> MovedRoots::Learned() const
+{
+    std::vector<const Root *> learned;
+    for (const Root &root : m_roots)
+        if (root.learned)
+            learned.push_back(&root);
+    std::sort(learned.begin(), learned.end(), [](const Root *a, const Root *b) { return a->stamp < b->stamp; });
+    std::vector<TreeMove> moves;
+    moves.reserve(learned.size());
+    for (const Root *root : learned)
+        moves.push_back(root->move);
+    return moves;
+}

@@ -1,0 +1,112 @@
+// Where moved media trees went: learned during a run from the answers to earlier
+// paths (files that the user picked or that were found elsewhere), and remembered from
+// earlier runs.
+//
+// When the user picks /new/A/b/x.wav for /old/A/b/x.wav, the two paths share the
+// trailing part A/b/x.wav, so the tree that was at /old is now at /new: a later
+// /old/A/c/y.wav is looked for at /new/A/c/y.wav.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "tools/host/path_components.h"
+
+// One moved tree: what was at `from` is at `to` now. Both end with a separator.
+struct TreeMove {
+    std::string from;
+    std::string to;
+};
+
+class MovedRoots {
+public:
+    explicit MovedRoots(FileNaming naming) : m_naming(naming) {}
+
+    // Learns the moved root that `picked`, where the file of `requested` turned out to
+    // be, shows. Learns nothing, and answers false, when the two share no trailing
+    // component (the user picked a file of another name) or when either root would be
+    // empty. A tree may have gone to several places (a library split over two disks):
+    // each is kept, and learning one again makes it the latest.
+    bool Learn(std::string_view requested, std::string_view picked);
+
+    // Takes a move remembered from an earlier run, older than all that this run learns.
+    // False when `from` names no root (no component).
+    bool Remember(const TreeMove &move);
+
+    // The places where `path` may be now: under each moved root that `path` lies in,
+    // the longest old root first and, between equal ones, the latest learned first. The
+    // rest of the path is kept as it is and, where the system's separator differs, also
+    // tried with its separators made the system's.
+    std::vector<std::string> Candidates(std::string_view path) const;
+
+    // The first of the places that Candidates gives for which `fits` answers true, or
+    // none. Each place is made in one text that the roots keep for it, so that the many
+    // entries of a run that are tried here cost no text of their own until one fits.
+    std::optional<std::string> FirstCandidate(std::string_view path,
+                                              const std::function<bool(const std::string &)> &fits) const;
+
+    // The moves learned by Learn, in the order learned.
+    std::vector<TreeMove> Learned() const;
+
+private:
+    struct Root {
+        TreeMove move;
+        size_t components; // of the old root
+        size_t stamp;      // later learned, larger
+        bool learned;      // in this run, not remembered
+    };
+
+    // A root that a path lies in, and where the rest of the path starts after it.
+    struct Match {
+        size_t root; // into m_roots
+        size_t rest;
+    };
+    // The roots that the paths of one directory lie in, in the order they are tried, and
+    // the directory's own key (its folded components), by which a new root tells which
+    // directories it changes.
+    struct DirectoryMatches {
+        std::string key;
+        std::vector<Match> matches;
+    };
+    struct TextHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+
+    // The key of a root: its leading separators and its folded components.
+    std::string KeyOf(size_t leadingSeparators, const std::vector<PathComponent> &components, size_t count) const;
+    void Put(std::string key, Root root);
+    DirectoryMatches Matching(std::string_view path) const;
+    // The roots that `path` lies in, in the order they are tried; valid until the next
+    // lookup or the next root learned.
+    const std::vector<Match> &MatchesOf(std::string_view path) const;
+    // Makes in `candidate` the place where `path` may be now under `match`'s root, with
+    // the rest of the path as it is or, when `native`, with the system's separators.
+    void Place(std::string_view path, const Match &match, bool native, std::string &candidate) const;
+    // Whether the rest of `path` after `match`'s root has a separator of the other system.
+    bool HasForeignSeparator(std::string_view path, const Match &match) const;
+
+    FileNaming m_naming;
+    std::vector<Root> m_roots;
+    // The roots of each old root's key, as indices into m_roots.
+    std::unordered_map<std::string, std::vector<size_t>> m_byKey;
+    size_t m_nextStamp = 0;
+    size_t m_deepest = 0; // the most components of any old root
+    // Whether some old root has as many components as an index: a path is looked up only
+    // by the leading parts that some root could be.
+    std::vector<bool> m_rootLengths;
+    // What the files of each directory (as spelled) matched when last looked up: a
+    // list's entries share their folders, and most come this way. A new root drops the
+    // directories inside it.
+    mutable std::unordered_map<std::string, DirectoryMatches, TextHash, std::equal_to<>> m_byDirectory;
+    // Lookups since the last new root: a new root looks through the directories only
+    // when fewer of them are kept than the lookups paid for, and else drops them all, so
+    // that a run learning a root at every path stays linear.
+    mutable size_t m_lookupsSinceChange = 0;
+    mutable std::string m_candidate;     // FirstCandidate's
+    mutable DirectoryMatches m_uncached; // the matches of a path without a file name
+};

@@ -1,0 +1,258 @@
+#include "tools/relink/relinker.h"
+
+#include <algorithm>
+
+#include "tools/playlist/ascii_text.h"
+#include "tools/cli/command_line.h"
+#include "tools/host/host_system.h"
+#include "tools/host/progress.h"
+
+namespace {
+
+WideString Wide(std::string_view text)
+{
+    WideString wide;
+    ConvertNarrowToWide(text, wide);
+    return wide;
+}
+
+// Whether `path` names the same file once converted to the component's wide text. Plain
+// ASCII always does, on every system, and most paths are.
+bool IsText(std::string_view path)
+{
+    if (IsAscii(path))
+        return true;
+    WideString wide;
+    return ConvertNarrowToWide(path, wide);
+}
+
+bool StartsWithFolder(std::string_view path, std::string_view folder)
+{
+    return path.size() >= folder.size() &&
+           FoldedName(path.substr(0, folder.size()), kFileNaming) == FoldedName(folder, kFileNaming);
+}
+
+} // namespace
+
+Relinker::Relinker(ILocateMedia &locator, const ToolRequest &request, const TreeIndex *index, MovedRoots &roots,
+                   ComponentSearch &search)
+    : m_locator(locator),
+      m_index(index),
+      m_roots(roots),
+      m_search(search),
+      m_messagePrefix(std::string("korvane ") + CommandName(request.command.value_or(ToolCommand::Locate)) + ": "),
+      m_description(request.description.value_or("")),
+      m_filter(Wide(request.filter.value_or(""))),
+      m_bFollowMoves(request.followMoves),
+      m_bDialogs(request.dialogs),
+      m_bTrustNames(request.trustNames),
+      m_maxDialogs(request.maxDialogs)
+{
+    // Without --category the component searches the default category alone.
+    if (request.category)
+        m_category = Wide(*request.category);
+}
+
+Relinker::Answer Relinker::Ask(std::string_view path, const WideString &description)
+{
+    std::vector<WCHAR> result(KORVANE_RESULT_CAPACITY, 0);
+    const HRESULT answer = m_locator.Locate(Wide(path).c_str(), 0, m_category ? m_category->c_str() : nullptr,
+                                            description.c_str(), m_filter.c_str(), result.data());
+    const Resolution resolution = ResolutionOfLocateResult(answer);
+    if (resolution == Resolution::Missing)
+        return {resolution, std::string(path)};
+    std::string resolved;
+    ConvertWideToNarrow(WideView(result.data()), resolved);
+    return {resolution, resolved};
+}
+
+void Relinker::Teach(const std::string &directory)
+{
+    m_locator.AddLocation(Wide(directory).c_str(), m_category ? m_category->c_str() : nullptr);
+    m_search.Added(directory);
+}
+
+void Relinker::Learn(std::string_view path, std::string_view answer)
+{
+    if (m_bFollowMoves && m_roots.Learn(path, answer))
+        ++m_learnings;
+}
+
+bool Relinker::FolderExists(std::string_view folder)
+{
+    if (const auto known = m_folderExists.find(folder); known != m_folderExists.end())
+        return known->second;
+    // A folder whose parent is gone is gone too: a whole old tree costs one test, not
+    // one for each of its folders. A network path's server (\\server\) is no folder to
+    // test: its parent is asked from its share down.
+    std::string_view parent = folder;
+    while (!parent.empty() && IsPathSeparator(parent.back()))
+        parent.remove_suffix(1);
+    parent = DirectoryPart(parent);
+    const SplitPath split = SplitComponents(parent);
+    const bool testable = !split.components.empty() && (split.leadingSeparators < 2 || split.components.size() >= 2);
+    std::string key(folder);
+    const bool exists = (!testable || FolderExists(parent)) && PathExists(key);
+    m_folderExists.emplace(std::move(key), exists);
+    return exists;
+}
+
+bool Relinker::Exists(std::string_view path)
+{
+    // A folder known to be gone answers first: most of a moved list's old paths lie in
+    // one, and the walk's files need not be looked through for them.
+    const std::string_view folder = DirectoryPart(path);
+    if (!folder.empty())
+        if (const auto known = m_folderExists.find(folder); known != m_folderExists.end() && !known->second)
+            return false;
+    if (m_index && m_index->Holds(path))
+        return true;
+    if (!folder.empty() && !FolderExists(folder))
+        return false;
+    return PathExists(std::string(path));
+}
+
+RelinkOutcome Relinker::FromMoves(std::string_view path)
+{
+    if (!m_bFollowMoves)
+        return {Resolution::Missing, std::string(path), {}};
+    // Where a moved tree puts a path, a searched folder mostly holds it: the walk's files
+    // are looked through first.
+    std::optional<std::string> moved = m_roots.FirstCandidate(path, [&](const std::string &candidate) {
+        return (m_index && m_index->Holds(candidate)) || Exists(candidate);
+    });
+    if (!moved)
+        return {Resolution::Missing, std::string(path), {}};
+    return {Resolution::Moved, std::move(*moved), {}};
+}
+
+RelinkOutcome Relinker::Judged(std::string_view path, const Answer &answer)
+{
+    switch (answer.resolution) {
+    case Resolution::Picked:
+        // The user's own choice: the component remembered its folder, and it shows where
+        // the tree went even when the user picked it under another name.
+        m_search.Added(std::string(DirectoryPart(answer.path)));
+        Learn(path, answer.path);
+        return {Resolution::Picked, answer.path, {}};
+    case Resolution::Found:
+        if (CommonTrailingComponents(path, answer.path, kFileNaming) >= 2) {
+            Learn(path, answer.path);
+            return {Resolution::Found, answer.path, {}};
+        }
+        // Only the name is the same: another album's "Track 09.flac" as likely as this one.
+        if (m_bTrustNames)
+            return {Resolution::Uncertain, answer.path, {}};
+        return {Resolution::Uncertain, std::string(path), {answer.path}};
+    default: return {answer.resolution, answer.path, {}};
+    }
+}
+
+RelinkOutcome Relinker::WithoutDialog(std::string_view path)
+{
+    // A path that still leads somewhere is left as it is, whatever moved around it.
+    if (Exists(path))
+        return Judged(path, Ask(path, {}));
+    if (RelinkOutcome moved = FromMoves(path); moved.resolution == Resolution::Moved)
+        return moved;
+    if (m_index) {
+        SearchChoice choice = m_index->Choose(path);
+        if (choice.kind == SearchChoice::Kind::Ambiguous)
+            return {Resolution::Ambiguous, std::string(path), std::move(choice.candidates)};
+        if (choice.kind == SearchChoice::Kind::Chosen) {
+            // The component is taught the folder and asked, so that it answers this
+            // entry and remembers the folder for its other hosts. Its answer may come from
+            // a newer location that holds a file of the same name; the choice, made on
+            // more of the path than the name, stands.
+            Teach(std::string(DirectoryPart(choice.chosen)));
+            Ask(path, {});
+            Learn(path, choice.chosen);
+            return {Resolution::Found, choice.chosen, {}};
+        }
+    }
+    const std::string name(LastComponent(path));
+    if (!name.empty() && m_search.WouldFind(name))
+        return Judged(path, Ask(path, {}));
+    return {Resolution::Missing, std::string(path), {}};
+}
+
+void Relinker::Settle(const std::vector<std::string_view> &paths, std::vector<RelinkOutcome> &outcomes)
+{
+    for (size_t before = m_learnings + 1; before != m_learnings;) {
+        before = m_learnings;
+        for (size_t i = 0; i < paths.size(); ++i) {
+            if (m_notText[i] || IsResolved(outcomes[i].resolution))
+                continue;
+            if (outcomes[i].resolution == Resolution::Missing) {
+                outcomes[i] = WithoutDialog(paths[i]);
+            } else if (RelinkOutcome moved = FromMoves(paths[i]); moved.resolution == Resolution::Moved) {
+                // A tree learned from a sure answer beats a doubtful name or a tie.
+                outcomes[i] = std::move(moved);
+            }
+        }
+    }
+}
+
+WideString Relinker::DialogDescription(std::string_view path, size_t number, size_t count) const
+{
+    std::string folder(DirectoryPart(path));
+    if (folder.empty())
+        folder = ".";
+    else if (folder.size() > 1)
+        folder.pop_back();
+    std::string description = m_description.empty() ? "" : m_description + ", ";
+    description += "was in " + folder + " (" + std::to_string(number) + " of " + std::to_string(count) + ")";
+    return Wide(description);
+}
+
+void Relinker::AskTheUser(const std::vector<std::string_view> &paths, std::vector<RelinkOutcome> &outcomes)
+{
+    std::vector<size_t> pending;
+    for (size_t i = 0; i < paths.size(); ++i)
+        if (!m_notText[i] && outcomes[i].resolution == Resolution::Missing && !LastComponent(paths[i]).empty())
+            pending.push_back(i);
+    std::vector<std::string> cancelledFolders;
+    size_t asked = 0;
+    for (size_t number = 0; number < pending.size(); ++number) {
+        const size_t i = pending[number];
+        const std::string_view path = paths[i];
+        if (m_maxDialogs && asked >= *m_maxDialogs)
+            break;
+        bool cancelledThere = false;
+        for (const std::string &folder : cancelledFolders)
+            cancelledThere = cancelledThere || StartsWithFolder(path, folder);
+        if (cancelledThere)
+            continue;
+        // An earlier pick may have taught what serves this one.
+        outcomes[i] = WithoutDialog(path);
+        if (outcomes[i].resolution != Resolution::Missing)
+            continue;
+        ++asked;
+        outcomes[i] = Judged(path, Ask(path, DialogDescription(path, number + 1, pending.size())));
+        if (outcomes[i].resolution == Resolution::Missing)
+            cancelledFolders.emplace_back(DirectoryPart(path));
+    }
+}
+
+std::vector<RelinkOutcome> Relinker::Run(const std::vector<std::string_view> &paths, Progress &progress)
+{
+    std::vector<RelinkOutcome> outcomes(paths.size());
+    m_notText.assign(paths.size(), false);
+    for (size_t i = 0; i < paths.size(); ++i) {
+        if (!IsText(paths[i])) {
+            // Its wide form would name another file.
+            progress.Message(m_messagePrefix + "not a path in the system's text encoding: " + std::string(paths[i]));
+            m_notText[i] = true;
+            outcomes[i] = {Resolution::Missing, std::string(paths[i]), {}};
+        } else {
+            outcomes[i] = WithoutDialog(paths[i]);
+        }
+        progress.Advance(IsResolved(outcomes[i].resolution));
+    }
+    Settle(paths, outcomes);
+    if (m_bDialogs) {
+        AskTheUser(paths, outcomes);
+        Settle(paths, outcomes);
+    }
+    return outcomes;
+}

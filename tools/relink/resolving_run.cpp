@@ -1,0 +1,104 @@
+#include "tools/relink/resolving_run.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+#include "tools/host/component_host.h"
+#include "tools/host/exit_status.h"
+#include "tools/host/host_system.h"
+#include "tools/host/progress.h"
+#include "tools/host/remembered_locations.h"
+#include "tools/host/remembered_moves.h"
+
+namespace {
+
+// The searched folders' files, each file listed once: a folder given twice, or inside
+// another one given, adds nothing. None without --search.
+bool IndexSearchFolders(const ToolRequest &request, std::unique_ptr<TreeIndex> &index)
+{
+    if (request.searchDirectories.empty())
+        return true;
+    std::vector<std::string> folders;
+    for (const std::string &folder : request.searchDirectories) {
+        if (KindOfPath(folder) != PathKind::Directory) {
+            std::fprintf(stderr, "korvane %s: --search %s: not a directory\n", CommandName(*request.command),
+                         folder.c_str());
+            return false;
+        }
+        std::string directory = AbsolutePath(folder);
+        if (!IsPathSeparator(directory.back()))
+            directory += kFileNaming.separator;
+        folders.push_back(std::move(directory));
+    }
+    // Shorter first, so that an outer folder is kept and the ones inside it dropped.
+    std::sort(folders.begin(), folders.end(),
+              [](const std::string &a, const std::string &b) { return a.size() < b.size(); });
+    std::vector<std::string> outermost;
+    for (const std::string &folder : folders) {
+        const bool inside = std::any_of(outermost.begin(), outermost.end(), [&](const std::string &outer) {
+            return FoldedName(std::string_view(folder).substr(0, outer.size()), kFileNaming) ==
+                   FoldedName(outer, kFileNaming);
+        });
+        if (!inside)
+            outermost.push_back(folder);
+    }
+    index = std::make_unique<TreeIndex>(kFileNaming);
+    for (const std::string &folder : outermost)
+        ListFilesUnder(folder, [&](const std::string &path) { index->Add(path); });
+    return true;
+}
+
+} // namespace
+
+int ResolveAll(const ToolRequest &request, const std::vector<std::string_view> &paths,
+               std::vector<RelinkOutcome> &outcomes)
+{
+    std::unique_ptr<TreeIndex> index;
+    if (!IndexSearchFolders(request, index))
+        return kExitUsage;
+    const std::string category = request.category.value_or("");
+    MovedRoots roots(kFileNaming);
+    if (request.followMoves)
+        for (const RememberedMoves &remembered : ReadRememberedMoves(category))
+            for (const TreeMove &move : remembered.moves)
+                roots.Remember(move);
+    ComponentSearch search(request.category);
+
+    ComponentHost host;
+    std::string problem;
+    const InterfacePtr<ILocateMedia> locator = host.CreateLocator(problem);
+    if (!locator) {
+        std::fprintf(stderr, "%s\n", problem.c_str());
+        return kExitComponentUnavailable;
+    }
+    {
+        Progress progress(paths.size());
+        Relinker relinker(*locator, request, index.get(), roots, search);
+        outcomes = relinker.Run(paths, progress);
+    }
+    if (request.followMoves)
+        if (const LONG kept = RememberMoves(category, roots.Learned()); kept != ERROR_SUCCESS) {
+            std::fprintf(stderr, "korvane %s: the moved trees learned could not all be remembered: %s\n",
+                         CommandName(*request.command), RegistryProblem(kept).c_str());
+            return kExitNotAllDone;
+        }
+    return kExitDone;
+}
+
+std::string SummaryLine(const ToolRequest &request, const std::vector<Resolution> &resolutions, double seconds)
+{
+    std::string line = std::string("korvane ") + CommandName(*request.command) + ": " +
+                       std::to_string(resolutions.size()) + (resolutions.size() == 1 ? " entry" : " entries");
+    const char *separator = ": ";
+    for (const Resolution resolution : kAllResolutions) {
+        const size_t count = static_cast<size_t>(std::count(resolutions.begin(), resolutions.end(), resolution));
+        if (count == 0)
+            continue;
+        line += separator + std::to_string(count) + " " + std::string(ResolutionWord(resolution));
+        separator = ", ";
+    }
+    char time[32];
+    std::snprintf(time, sizeof time, " (%.2f s)", seconds);
+    return line + time;
+}

@@ -1,0 +1,23 @@
+// One run of relink or locate around the Relinker: the folders to search listed once,
+// the moves remembered from earlier runs taken up, the component loaded, every entry
+// resolved, and what the run learned kept for the next one.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tools/cli/command_line.h"
+#include "tools/relink/relinker.h"
+
+// Resolves `paths` into `outcomes` (one each, in order). The tool's exit status when the
+// run could not be made (a search folder that is none, the component unavailable), with
+// the reason on standard error. Otherwise, whatever the outcomes: kExitDone, or
+// kExitNotAllDone when the moved trees it learned could not be remembered (said on
+// standard error too); the outcomes hold either way, and the run goes on to write them.
+int ResolveAll(const ToolRequest &request, const std::vector<std::string_view> &paths,
+               std::vector<RelinkOutcome> &outcomes);
+
+// The line that ends every run on standard error: how many entries, how many of each
+// outcome (one resolution per entry), and how long it took, as
+// "korvane relink: 12 entries: 3 valid, 9 moved (0.02 s)".
+std::string SummaryLine(const ToolRequest &request, const std::vector<Resolution> &resolutions, double seconds);

@@ -1,0 +1,80 @@
+#include "tools/relink/tree_index.h"
+
+#include <algorithm>
+
+std::string_view TreeIndex::Keep(std::string_view path)
+{
+    constexpr size_t kBlockSize = size_t{256} * 1024;
+    if (m_blocks.empty() || m_blockSize - m_blockUsed < path.size()) {
+        m_blockSize = std::max(kBlockSize, path.size());
+        m_blocks.push_back(std::make_unique<char[]>(m_blockSize));
+        m_blockUsed = 0;
+    }
+    char *kept = m_blocks.back().get() + m_blockUsed;
+    std::copy(path.begin(), path.end(), kept);
+    m_blockUsed += path.size();
+    return {kept, path.size()};
+}
+
+void TreeIndex::Add(std::string_view path)
+{
+    const std::string_view file = Keep(path);
+    // The name, as the system compares names, is kept too where it differs from the
+    // file's own spelling; otherwise the key is the path's own last component.
+    const std::string_view name = LastComponent(file);
+    m_byName[m_naming.ignoresCase ? Keep(FoldedName(name, m_naming)) : name].push_back(file);
+    m_paths.Insert(file);
+}
+
+namespace {
+
+// The name of the folder that holds the file `path` names, whose own name is its last
+// `nameLength` bytes; empty when it has none.
+std::string_view ParentName(std::string_view path, size_t nameLength)
+{
+    std::string_view folder = path.substr(0, path.size() - nameLength);
+    while (!folder.empty() && IsPathSeparator(folder.back()))
+        folder.remove_suffix(1);
+    return LastComponent(folder);
+}
+
+} // namespace
+
+SearchChoice TreeIndex::Choose(std::string_view missingPath) const
+{
+    SearchChoice choice;
+    const std::string_view name = LastComponent(missingPath);
+    if (name.empty())
+        return choice;
+    const auto found = m_byName.find(FoldedName(name, m_naming));
+    if (found == m_byName.end())
+        return choice;
+    size_t best = 0;
+    std::vector<std::string_view> fitting;
+    // Every candidate has the name: most share nothing more, which their folders' names
+    // tell without comparing the whole paths.
+    const std::string_view parent = ParentName(missingPath, name.size());
+    for (const std::string_view candidate : found->second) {
+        // A name folds byte for byte: every candidate's name is as long as this one.
+        const std::string_view candidateParent = ParentName(candidate, name.size());
+        const size_t shared =
+            !parent.empty() && !candidateParent.empty() && !SameComponent(parent, candidateParent, m_naming)
+                ? 1
+                : CommonTrailingComponents(missingPath, candidate, m_naming);
+        if (shared > best) {
+            best = shared;
+            fitting.clear();
+        }
+        if (shared == best)
+            fitting.push_back(candidate);
+    }
+    if (fitting.size() == 1) {
+        choice.kind = SearchChoice::Kind::Chosen;
+        choice.chosen = fitting.front();
+        return choice;
+    }
+    choice.kind = SearchChoice::Kind::Ambiguous;
+    for (const std::string_view candidate : fitting)
+        choice.candidates.emplace_back(candidate);
+    return choice;
+}

@@ -1,0 +1,53 @@
+// The files under the folders that the user asked to search, by name, and the choice
+// among same-named files for an entry that went missing.
+//
+// A missing /old/Music/Artist/Album/Track 09.flac takes the file named Track 09.flac
+// that shares the most trailing components with it (Album/Track 09.flac beats another
+// album's Track 09.flac), and only when no other shares as many: between equals the
+// tool cannot tell, and a wrong link is worse than none. A file whose name is unique
+// under the searched folders is taken on its name alone.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "tools/host/path_components.h"
+#include "tools/relink/text_set.h"
+
+struct SearchChoice {
+    enum class Kind { NoCandidate, Chosen, Ambiguous };
+    Kind kind = Kind::NoCandidate;
+    std::string chosen;
+    // When ambiguous: the files that fit equally well.
+    std::vector<std::string> candidates;
+};
+
+class TreeIndex {
+public:
+    explicit TreeIndex(FileNaming naming) : m_naming(naming) {}
+
+    // One file found under a searched folder, by its full path. REQUIRES: each file is
+    // added once (no searched folder lies in another).
+    void Add(std::string_view path);
+
+    SearchChoice Choose(std::string_view missingPath) const;
+
+    // Whether the walk found a file of exactly this spelling: a lookup that spares the
+    // run an existence test for each entry under a searched folder.
+    bool Holds(std::string_view path) const { return m_paths.Contains(path); }
+
+private:
+    // Copies `path` into the index's own text, where it stays for the index's life.
+    std::string_view Keep(std::string_view path);
+
+    FileNaming m_naming;
+    // The paths' text, one after another in large blocks, where the views below point: a
+    // tree's many paths cost a few allocations and lie close together.
+    std::vector<std::unique_ptr<char[]>> m_blocks;
+    size_t m_blockUsed = 0, m_blockSize = 0;
+    std::unordered_map<std::string_view, std::vector<std::string_view>> m_byName; // by folded name
+    TextSet m_paths;
+};
