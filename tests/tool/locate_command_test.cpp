@@ -189,14 +189,25 @@ TEST_F(LocateCommandTest, WithoutItsLibraryTheToolSaysSoAndTriesNothing)
 {
     if (kWindows)
         GTEST_SKIP() << "COM finds the library through the class registry, wherever the tool is";
-    // The tool alone, in a directory without the library, on no library path.
+    // The tool alone, in a directory without the library, on no library path of the
+    // caller's.
     const std::string lonely = Tree().Path("bin/korvane");
     fs::create_directories(Tree().Path("bin"));
     fs::copy_file(KORVANE_TOOL_PATH, lonely);
-    const ProgramRun run = RunProgramAt(lonely, {"locate", Tree().File("kept.wav")}, "");
+    const std::string kept = Tree().File("kept.wav");
+    const ProgramRun run =
+        RunProgram(lonely, {"locate", kept}, "", {{"LD_LIBRARY_PATH", std::nullopt}}, Tree().Path("run"));
+    // A copy that a package installed on this machine is in the dynamic linker's cache: where
+    // programs find libraries, a tool without its own finds that one.
+    const ProgramRun cache = RunProgram("/sbin/ldconfig", {"-p"}, "", {}, Tree().Path("run"));
+    if (cache.output.find(std::string(" ") + KORVANE_LIBRARY_FILE_NAME + " ") != std::string::npos) {
+        EXPECT_EQ(run.exitCode, 0) << run.errorOutput;
+        EXPECT_EQ(run.output, kept + "\tvalid\n");
+        return;
+    }
     EXPECT_EQ(run.exitCode, 3);
     EXPECT_EQ(run.output, "");
-    EXPECT_NE(run.errorOutput.find("libkorvane.so"), std::string::npos) << run.errorOutput;
+    EXPECT_NE(run.errorOutput.find(KORVANE_LIBRARY_FILE_NAME), std::string::npos) << run.errorOutput;
 }
 
 } // namespace
