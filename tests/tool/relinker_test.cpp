@@ -306,6 +306,23 @@ TEST_F(RelinkerTest, ATreeLearnedLateServesTheEntriesBeforeIt)
     EXPECT_EQ(outcomes[2].path, scene.Path("new/Lib/B/2.flac"));
 }
 
+TEST_F(RelinkerTest, ASearchChoiceThatTheComponentCannotRememberStandsWithoutAskingIt)
+{
+    // Asked for an entry whose folder it refused, the component would find nothing and
+    // open its dialog, dialogs off or not.
+    Scene scene;
+    scene.Files({"searched/A/1.flac"});
+    scene.Search("searched");
+    scene.locator.refusesLocations = true;
+    scene.settings.dialogs = false;
+
+    const std::vector<RelinkOutcome> outcomes = scene.Run({"old/A/1.flac"});
+    ASSERT_EQ(outcomes.size(), 1u);
+    EXPECT_EQ(outcomes[0].resolution, Resolution::Found);
+    EXPECT_EQ(outcomes[0].path, scene.Path("searched/A/1.flac"));
+    EXPECT_TRUE(scene.locator.dialogs.empty());
+}
+
 TEST_F(RelinkerTest, TheDialogAsksOnlyForWhatIsStillMissingAsFarAsTheUserAllows)
 {
     const std::vector<std::string> entries = {"old/A/1.flac", "old/A/2.flac", "old/B/3.flac", "here/4.flac"};

@@ -65,10 +65,14 @@ Relinker::Answer Relinker::Ask(std::string_view path, const WideString &descript
     return {resolution, resolved};
 }
 
-void Relinker::Teach(const std::string &directory)
+// Whether the component now remembers `directory`: it refuses one that it cannot record
+// (a category that the registry cannot hold, no memory left), and does not search there.
+bool Relinker::Teach(const std::string &directory)
 {
-    m_locator.AddLocation(Wide(directory).c_str(), m_category ? m_category->c_str() : nullptr);
+    if (m_locator.AddLocation(Wide(directory).c_str(), m_category ? m_category->c_str() : nullptr) != S_OK)
+        return false;
     m_search.Added(directory);
+    return true;
 }
 
 void Relinker::Learn(std::string_view path, std::string_view answer)
@@ -162,9 +166,10 @@ RelinkOutcome Relinker::WithoutDialog(std::string_view path)
             // The component is taught the folder and asked, so that it answers this
             // entry and remembers the folder for its other hosts. Its answer may come from
             // a newer location that holds a file of the same name; the choice, made on
-            // more of the path than the name, stands.
-            Teach(std::string(DirectoryPart(choice.chosen)));
-            Ask(path, {});
+            // more of the path than the name, stands. A component that refused the folder
+            // is not asked: it would find nothing and ask the user.
+            if (Teach(std::string(DirectoryPart(choice.chosen))))
+                Ask(path, {});
             Learn(path, choice.chosen);
             return {Resolution::Found, choice.chosen, {}};
         }

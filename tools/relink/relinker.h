@@ -64,7 +64,7 @@ private:
     RelinkOutcome FromMoves(std::string_view path);
     RelinkOutcome Judged(std::string_view path, const Answer &answer);
     Answer Ask(std::string_view path, const WideString &description);
-    void Teach(const std::string &directory);
+    bool Teach(const std::string &directory);
     void Learn(std::string_view path, std::string_view answer);
     void Settle(const std::vector<std::string_view> &paths, std::vector<RelinkOutcome> &outcomes);
     void AskTheUser(const std::vector<std::string_view> &paths, std::vector<RelinkOutcome> &outcomes);
