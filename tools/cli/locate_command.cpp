@@ -9,6 +9,7 @@
 #include "tools/host/host_system.h"
 #include "tools/playlist/input_entries.h"
 #include "tools/playlist/playlist.h"
+#include "tools/cli/relink_settings_of.h"
 #include "tools/relink/resolving_run.h"
 
 namespace {
@@ -61,8 +62,9 @@ int RunLocate(const ToolRequest &request)
     for (const InputEntry &entry : entries)
         if (!entry.passThrough)
             paths.push_back(entry.text);
+    const RelinkSettings settings = RelinkSettingsOf(request);
     std::vector<RelinkOutcome> outcomes;
-    const int resolvedStatus = ResolveAll(request, paths, outcomes);
+    const int resolvedStatus = ResolveAll(settings, paths, outcomes);
     if (resolvedStatus != kExitDone && resolvedStatus != kExitNotAllDone)
         return resolvedStatus;
 
@@ -84,6 +86,6 @@ int RunLocate(const ToolRequest &request)
     for (const RelinkOutcome &outcome : outcomes)
         resolutions.push_back(outcome.resolution);
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
-    std::fprintf(stderr, "%s\n", SummaryLine(request, resolutions, took.count()).c_str());
+    std::fprintf(stderr, "%s\n", SummaryLine(settings.messagePrefix, resolutions, took.count()).c_str());
     return allDone ? kExitDone : kExitNotAllDone;
 }

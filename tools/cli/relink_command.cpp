@@ -14,6 +14,7 @@
 #include "tools/host/exit_status.h"
 #include "tools/host/host_system.h"
 #include "tools/playlist/playlist.h"
+#include "tools/cli/relink_settings_of.h"
 #include "tools/relink/resolving_run.h"
 
 namespace {
@@ -249,8 +250,9 @@ int RunRelink(const ToolRequest &request)
         for (size_t i = 0; i < run.locations.size(); ++i)
             if (run.locations[i].kind != EntryLocation::Kind::Remote && !run.unnamable[i])
                 paths.push_back(run.paths[i]);
+    const RelinkSettings settings = RelinkSettingsOf(request);
     std::vector<RelinkOutcome> resolved;
-    const int resolvedStatus = ResolveAll(request, paths, resolved);
+    const int resolvedStatus = ResolveAll(settings, paths, resolved);
     if (resolvedStatus != kExitDone && resolvedStatus != kExitNotAllDone)
         return resolvedStatus;
 
@@ -311,7 +313,7 @@ int RunRelink(const ToolRequest &request)
         allWritten = false;
     }
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
-    std::fprintf(stderr, "%s\n", SummaryLine(request, resolutions, took.count()).c_str());
+    std::fprintf(stderr, "%s\n", SummaryLine(settings.messagePrefix, resolutions, took.count()).c_str());
     if (!allWritten)
         return kExitNotAllDone;
     return allResolved ? kExitDone : kExitNotAllDone;

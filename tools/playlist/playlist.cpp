@@ -1,67 +1,18 @@
 #include "tools/playlist/playlist.h"
 
-#include <algorithm>
-#include <cctype>
-
+#include "tools/playlist/m3u_playlist.h"
+#include "tools/playlist/playlist_lines.h"
+#include "tools/playlist/pls_playlist.h"
 #include "tools/playlist/xspf_playlist.h"
 
 namespace {
 
 constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
-bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix)
-{
-    return text.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
-               return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-           });
-}
-
-bool EndsWithIgnoringCase(std::string_view text, std::string_view suffix)
-{
-    return text.size() >= suffix.size() && StartsWithIgnoringCase(text.substr(text.size() - suffix.size()), suffix);
-}
-
-std::string_view Trimmed(std::string_view text)
-{
-    const size_t first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
-// One line of the file: where its text starts and ends, before its line end (LF, CR LF,
-// or a lone CR, as old Mac editors wrote).
-struct Line {
-    size_t number, start, end;
-};
-
-// Calls take(line) for each line of `bytes` from `start`.
-template <typename Take> void ForEachLine(std::string_view bytes, size_t start, Take take)
-{
-    size_t number = 1;
-    // The next LF and the next CR are each searched for again only once a line passes
-    // them: a file with only one of the two is not searched to its end for every line.
-    size_t nextLf = 0, nextCr = 0;
-    bool searched = false;
-    while (start < bytes.size()) {
-        if (!searched || nextLf < start)
-            nextLf = std::min(bytes.find('\n', start), bytes.size());
-        if (!searched || nextCr < start)
-            nextCr = std::min(bytes.find('\r', start), bytes.size());
-        searched = true;
-        size_t end = std::min(nextLf, nextCr);
-        if (!take(Line{number++, start, end}))
-            return;
-        if (end + 1 < bytes.size() && bytes[end] == '\r' && bytes[end + 1] == '\n')
-            ++end;
-        start = end + 1;
-    }
-}
-
 std::optional<PlaylistFormat> FormatOf(std::string_view bytes, size_t start, std::string_view fileName)
 {
     std::optional<PlaylistFormat> format;
-    ForEachLine(bytes, start, [&](const Line &line) {
+    ForEachLine(bytes, start, [&](const PlaylistLine &line) {
         const std::string_view text = Trimmed(bytes.substr(line.start, line.end - line.start));
         if (text.empty())
             return true;
@@ -91,35 +42,6 @@ bool IsUtf16(std::string_view bytes)
     const std::string_view start = bytes.substr(0, 2);
     return start == "\xFF\xFE" || start == "\xFE\xFF" || start == std::string_view("<\0", 2) ||
            start == std::string_view("\0<", 2);
-}
-
-// The location that `line` holds, from its first character that is not a blank up to
-// its last; none for a comment or directive.
-std::optional<size_t> M3uLocation(std::string_view line)
-{
-    const size_t first = line.find_first_not_of(" \t");
-    if (first == std::string_view::npos || line[first] == '#')
-        return std::nullopt;
-    return first;
-}
-
-// FileN=location, the key in any case, N one or more digits.
-std::optional<size_t> PlsLocation(std::string_view line)
-{
-    const size_t first = line.find_first_not_of(" \t");
-    if (first == std::string_view::npos || !StartsWithIgnoringCase(line.substr(first), "file"))
-        return std::nullopt;
-    size_t position = first + 4;
-    const size_t digits = position;
-    while (position < line.size() && std::isdigit(static_cast<unsigned char>(line[position])))
-        ++position;
-    const size_t equals = line.find_first_not_of(" \t", position);
-    if (position == digits || equals == std::string_view::npos || line[equals] != '=')
-        return std::nullopt;
-    const size_t start = line.find_first_not_of(" \t", equals + 1);
-    if (start == std::string_view::npos)
-        return std::nullopt;
-    return start;
 }
 
 } // namespace
@@ -159,16 +81,10 @@ std::optional<Playlist> ReadPlaylist(std::string content, std::string_view fileN
     }
     playlist.utf8 = start > 0 || EndsWithIgnoringCase(fileName, ".m3u8");
     playlist.bytes = std::move(content);
-    const std::string_view bytes = playlist.bytes;
-    ForEachLine(bytes, start, [&](const Line &line) {
-        const std::string_view text = bytes.substr(line.start, line.end - line.start);
-        const std::optional<size_t> first = *format == PlaylistFormat::M3u ? M3uLocation(text) : PlsLocation(text);
-        if (first) {
-            const size_t last = text.find_last_not_of(" \t");
-            playlist.entries.push_back({line.number, line.start + *first, last + 1 - *first});
-        }
-        return true;
-    });
+    if (*format == PlaylistFormat::M3u)
+        ReadM3uEntries(playlist.bytes, start, playlist.entries);
+    else
+        ReadPlsEntries(playlist.bytes, start, playlist.entries);
     return playlist;
 }
 

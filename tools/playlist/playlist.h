@@ -4,10 +4,11 @@
 // changed.
 //
 // M3U and M3U8: one location per line; lines that start with '#' (#EXTM3U, #EXTINF, ...)
-// and blank lines are kept as they are. PLS: an ini-style [playlist] section whose
-// FileN= keys hold the locations; TitleN, LengthN, NumberOfEntries and every other line
-// are kept. XSPF: XML whose track locations are the entries (xspf_playlist.h); every
-// other byte is kept.
+// and blank lines are kept as they are (m3u_playlist.h). PLS: an ini-style [playlist]
+// section whose FileN= keys hold the locations; TitleN, LengthN, NumberOfEntries and
+// every other line are kept (pls_playlist.h). XSPF: XML whose track locations are the
+// entries (xspf_playlist.h); every other byte is kept. Here: which format a file is, and
+// the writing back, which is the same for all three but for XML's escapes.
 #pragma once
 
 #include <optional>

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "tools/playlist/ascii_text.h"
-#include "tools/cli/command_line.h"
 #include "tools/host/host_system.h"
 #include "tools/host/progress.h"
 
@@ -34,23 +33,23 @@ bool StartsWithFolder(std::string_view path, std::string_view folder)
 
 } // namespace
 
-Relinker::Relinker(ILocateMedia &locator, const ToolRequest &request, const TreeIndex *index, MovedRoots &roots,
+Relinker::Relinker(ILocateMedia &locator, const RelinkSettings &settings, const TreeIndex *index, MovedRoots &roots,
                    ComponentSearch &search)
     : m_locator(locator),
       m_index(index),
       m_roots(roots),
       m_search(search),
-      m_messagePrefix(std::string("korvane ") + CommandName(request.command.value_or(ToolCommand::Locate)) + ": "),
-      m_description(request.description.value_or("")),
-      m_filter(Wide(request.filter.value_or(""))),
-      m_bFollowMoves(request.followMoves),
-      m_bDialogs(request.dialogs),
-      m_bTrustNames(request.trustNames),
-      m_maxDialogs(request.maxDialogs)
+      m_messagePrefix(settings.messagePrefix),
+      m_description(settings.description),
+      m_filter(Wide(settings.filter)),
+      m_bFollowMoves(settings.followMoves),
+      m_bDialogs(settings.dialogs),
+      m_bTrustNames(settings.trustNames),
+      m_maxDialogs(settings.maxDialogs)
 {
-    // Without --category the component searches the default category alone.
-    if (request.category)
-        m_category = Wide(*request.category);
+    // Without a category the component searches the default category alone.
+    if (settings.category)
+        m_category = Wide(*settings.category);
 }
 
 Relinker::Answer Relinker::Ask(std::string_view path, const WideString &description)
@@ -66,10 +65,14 @@ Relinker::Answer Relinker::Ask(std::string_view path, const WideString &descript
     return {resolution, resolved};
 }
 
-void Relinker::Teach(const std::string &directory)
+// Whether the component now remembers `directory`: it refuses one that it cannot record
+// (a category that the registry cannot hold, no memory left), and does not search there.
+bool Relinker::Teach(const std::string &directory)
 {
-    m_locator.AddLocation(Wide(directory).c_str(), m_category ? m_category->c_str() : nullptr);
+    if (m_locator.AddLocation(Wide(directory).c_str(), m_category ? m_category->c_str() : nullptr) != S_OK)
+        return false;
     m_search.Added(directory);
+    return true;
 }
 
 void Relinker::Learn(std::string_view path, std::string_view answer)
@@ -163,9 +166,10 @@ RelinkOutcome Relinker::WithoutDialog(std::string_view path)
             // The component is taught the folder and asked, so that it answers this
             // entry and remembers the folder for its other hosts. Its answer may come from
             // a newer location that holds a file of the same name; the choice, made on
-            // more of the path than the name, stands.
-            Teach(std::string(DirectoryPart(choice.chosen)));
-            Ask(path, {});
+            // more of the path than the name, stands. A component that refused the folder
+            // is not asked: it would find nothing and ask the user.
+            if (Teach(std::string(DirectoryPart(choice.chosen))))
+                Ask(path, {});
             Learn(path, choice.chosen);
             return {Resolution::Found, choice.chosen, {}};
         }

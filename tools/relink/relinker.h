@@ -25,17 +25,17 @@
 #include <korvane/korvane.h>
 #include "tools/relink/component_search.h"
 #include "tools/relink/moved_roots.h"
+#include "tools/relink/relink_settings.h"
 #include "tools/relink/resolution.h"
 #include "platform/text_conversion.h"
 #include "tools/relink/tree_index.h"
 
 class Progress;
-struct ToolRequest;
 
 struct RelinkOutcome {
     Resolution resolution = Resolution::Missing;
     // The path that opens now; for an entry not resolved, the path as given (with
-    // --trust-names, an uncertain entry's answer).
+    // trustNames, an uncertain entry's answer).
     std::string path;
     // What was not taken: an uncertain entry's answer, an ambiguous entry's candidates.
     std::vector<std::string> candidates;
@@ -43,9 +43,10 @@ struct RelinkOutcome {
 
 class Relinker {
 public:
-    // Uses `locator`, `index` (none without --search), `roots` and `search` for as long as
-    // it lives, with the settings of `request`.
-    Relinker(ILocateMedia &locator, const ToolRequest &request, const TreeIndex *index, MovedRoots &roots,
+    // Uses `locator`, `index` (none without search folders), `roots` and `search` for as
+    // long as it lives, with `settings` (their search folders and moves are the caller's
+    // to list and take up: `index` and `roots`).
+    Relinker(ILocateMedia &locator, const RelinkSettings &settings, const TreeIndex *index, MovedRoots &roots,
              ComponentSearch &search);
 
     // The outcome of each of `paths`, in their order. Messages go through `progress`.
@@ -63,7 +64,7 @@ private:
     RelinkOutcome FromMoves(std::string_view path);
     RelinkOutcome Judged(std::string_view path, const Answer &answer);
     Answer Ask(std::string_view path, const WideString &description);
-    void Teach(const std::string &directory);
+    bool Teach(const std::string &directory);
     void Learn(std::string_view path, std::string_view answer);
     void Settle(const std::vector<std::string_view> &paths, std::vector<RelinkOutcome> &outcomes);
     void AskTheUser(const std::vector<std::string_view> &paths, std::vector<RelinkOutcome> &outcomes);
@@ -73,7 +74,7 @@ private:
     const TreeIndex *m_index;
     MovedRoots &m_roots;
     ComponentSearch &m_search;
-    std::string m_messagePrefix; // "korvane relink: "
+    std::string m_messagePrefix;
     std::optional<WideString> m_category;
     std::string m_description;
     WideString m_filter;

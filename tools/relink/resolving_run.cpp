@@ -14,16 +14,15 @@
 namespace {
 
 // The searched folders' files, each file listed once: a folder given twice, or inside
-// another one given, adds nothing. None without --search.
-bool IndexSearchFolders(const ToolRequest &request, std::unique_ptr<TreeIndex> &index)
+// another one given, adds nothing. None without search folders.
+bool IndexSearchFolders(const RelinkSettings &settings, std::unique_ptr<TreeIndex> &index)
 {
-    if (request.searchDirectories.empty())
+    if (settings.searchDirectories.empty())
         return true;
     std::vector<std::string> folders;
-    for (const std::string &folder : request.searchDirectories) {
+    for (const std::string &folder : settings.searchDirectories) {
         if (KindOfPath(folder) != PathKind::Directory) {
-            std::fprintf(stderr, "korvane %s: --search %s: not a directory\n", CommandName(*request.command),
-                         folder.c_str());
+            std::fprintf(stderr, "%s--search %s: not a directory\n", settings.messagePrefix.c_str(), folder.c_str());
             return false;
         }
         std::string directory = AbsolutePath(folder);
@@ -51,19 +50,19 @@ bool IndexSearchFolders(const ToolRequest &request, std::unique_ptr<TreeIndex> &
 
 } // namespace
 
-int ResolveAll(const ToolRequest &request, const std::vector<std::string_view> &paths,
+int ResolveAll(const RelinkSettings &settings, const std::vector<std::string_view> &paths,
                std::vector<RelinkOutcome> &outcomes)
 {
     std::unique_ptr<TreeIndex> index;
-    if (!IndexSearchFolders(request, index))
+    if (!IndexSearchFolders(settings, index))
         return kExitUsage;
-    const std::string category = request.category.value_or("");
+    const std::string category = settings.category.value_or("");
     MovedRoots roots(kFileNaming);
-    if (request.followMoves)
+    if (settings.followMoves)
         for (const RememberedMoves &remembered : ReadRememberedMoves(category))
             for (const TreeMove &move : remembered.moves)
                 roots.Remember(move);
-    ComponentSearch search(request.category);
+    ComponentSearch search(settings.category);
 
     ComponentHost host;
     std::string problem;
@@ -74,22 +73,22 @@ int ResolveAll(const ToolRequest &request, const std::vector<std::string_view> &
     }
     {
         Progress progress(paths.size());
-        Relinker relinker(*locator, request, index.get(), roots, search);
+        Relinker relinker(*locator, settings, index.get(), roots, search);
         outcomes = relinker.Run(paths, progress);
     }
-    if (request.followMoves)
+    if (settings.followMoves)
         if (const LONG kept = RememberMoves(category, roots.Learned()); kept != ERROR_SUCCESS) {
-            std::fprintf(stderr, "korvane %s: the moved trees learned could not all be remembered: %s\n",
-                         CommandName(*request.command), RegistryProblem(kept).c_str());
+            std::fprintf(stderr, "%sthe moved trees learned could not all be remembered: %s\n",
+                         settings.messagePrefix.c_str(), RegistryProblem(kept).c_str());
             return kExitNotAllDone;
         }
     return kExitDone;
 }
 
-std::string SummaryLine(const ToolRequest &request, const std::vector<Resolution> &resolutions, double seconds)
+std::string SummaryLine(std::string_view messagePrefix, const std::vector<Resolution> &resolutions, double seconds)
 {
-    std::string line = std::string("korvane ") + CommandName(*request.command) + ": " +
-                       std::to_string(resolutions.size()) + (resolutions.size() == 1 ? " entry" : " entries");
+    std::string line = std::string(messagePrefix) + std::to_string(resolutions.size()) +
+                       (resolutions.size() == 1 ? " entry" : " entries");
     const char *separator = ": ";
     for (const Resolution resolution : kAllResolutions) {
         const size_t count = static_cast<size_t>(std::count(resolutions.begin(), resolutions.end(), resolution));

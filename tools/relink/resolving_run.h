@@ -4,9 +4,10 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "tools/cli/command_line.h"
+#include "tools/relink/relink_settings.h"
 #include "tools/relink/relinker.h"
 
 // Resolves `paths` into `outcomes` (one each, in order). The tool's exit status when the
@@ -14,10 +15,10 @@
 // the reason on standard error. Otherwise, whatever the outcomes: kExitDone, or
 // kExitNotAllDone when the moved trees it learned could not be remembered (said on
 // standard error too); the outcomes hold either way, and the run goes on to write them.
-int ResolveAll(const ToolRequest &request, const std::vector<std::string_view> &paths,
+int ResolveAll(const RelinkSettings &settings, const std::vector<std::string_view> &paths,
                std::vector<RelinkOutcome> &outcomes);
 
 // The line that ends every run on standard error: how many entries, how many of each
-// outcome (one resolution per entry), and how long it took, as
+// outcome (one resolution per entry), and how long it took, after `messagePrefix`, as
 // "korvane relink: 12 entries: 3 valid, 9 moved (0.02 s)".
-std::string SummaryLine(const ToolRequest &request, const std::vector<Resolution> &resolutions, double seconds);
+std::string SummaryLine(std::string_view messagePrefix, const std::vector<Resolution> &resolutions, double seconds);

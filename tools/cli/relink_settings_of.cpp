@@ -1,0 +1,16 @@
+#include "tools/cli/relink_settings_of.h"
+
+RelinkSettings RelinkSettingsOf(const ToolRequest &request)
+{
+    RelinkSettings settings;
+    settings.messagePrefix = std::string("korvane ") + CommandName(*request.command) + ": ";
+    settings.category = request.category;
+    settings.description = request.description.value_or("");
+    settings.filter = request.filter.value_or("");
+    settings.searchDirectories = request.searchDirectories;
+    settings.followMoves = request.followMoves;
+    settings.dialogs = request.dialogs;
+    settings.maxDialogs = request.maxDialogs;
+    settings.trustNames = request.trustNames;
+    return settings;
+}

@@ -1,0 +1,31 @@
+// How one run of the relink engine resolves its entries: the few choices it reads,
+// whichever command asked for the run.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct RelinkSettings {
+    // Begins every line that the run writes on standard error: "korvane relink: ".
+    std::string messagePrefix;
+    // The component's category; none: the default category alone, as Locate searches it
+    // for a null category. An empty one names the default category too.
+    std::optional<std::string> category;
+    // Names the media in the locate dialog's title, before where the entry was; empty:
+    // the title says where it was alone.
+    std::string description;
+    // The locate dialog's file types, "Display|*.ext;*.ext|...|"; empty: none given.
+    std::string filter;
+    // The folders whose files are searched for a missing entry; none: no search.
+    std::vector<std::string> searchDirectories;
+    // Moved trees learned from answers, remembered from earlier runs, and kept for the next.
+    bool followMoves = true;
+    // Whether the user is asked, in the component's dialog, for what is still missing;
+    // at most `maxDialogs` times when that is given.
+    bool dialogs = true;
+    std::optional<size_t> maxDialogs;
+    // An answer found only by its file's name is taken all the same (still uncertain).
+    bool trustNames = false;
+};
