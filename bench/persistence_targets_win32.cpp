@@ -28,7 +28,7 @@ bool ReadKeyValues(const std::string &path, std::vector<std::string> &texts)
     BYTE data[256];
     for (DWORD index = 0;; ++index) {
         DWORD nameSize = sizeof name, dataSize = sizeof data;
-        const LONG result = RegEnumValueA(key, index, name, &nameSize, nullptr, nullptr, data, &dataSize);
+        const LONG result = RegEnumValueA(key.Get(), index, name, &nameSize, nullptr, nullptr, data, &dataSize);
         if (result == ERROR_NO_MORE_ITEMS)
             return true;
         if (result != ERROR_SUCCESS)

@@ -24,7 +24,8 @@ if(TARGET korvane_registry_library)
   # dependency of korvane::korvane) or through the run path.
   set_property(TARGET korvane PROPERTY INSTALL_RPATH "$ORIGIN")
   # Only the component links it, by its soname: no host builds against it, so it has no
-  # development link (libkorvane-registry.so).
+  # development link (libkorvane-registry.so). Its test build, korvane_registry_test_library,
+  # which has the tests' seam, is never installed (the test RegistryTestBuildIsNeverInstalled).
   install(TARGETS korvane_registry_library EXPORT korvaneTargets LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
                                                                          NAMELINK_SKIP)
 endif()

@@ -9,7 +9,15 @@
 #   e.g. PROPERTIES RESOURCE_LOCK current_user_registry. Every case runs without the caller's
 #   display (KORVANE_NO_DISPLAY) and times out after 30 s unless PROPERTIES give a TIMEOUT.
 #   In the Windows builds every case also gets the Wine environment and requires the prefix
-#   fixture, as below.
+#   fixture, as below. The program links the registry's test build (as below).
+#
+# korvane_use_registry_test_seam(<target>...)
+#   Makes each program (an executable target) link the Linux registry library's test build,
+#   which has the tests' seam (registry_database_test_helper.h), in place of the library that
+#   is installed; see platform/posix/registry/CMakeLists.txt. korvane_add_gtest, the fuzzers
+#   and the benchmarks do it for each of their programs; the component, the tool and the
+#   helper programs that stand for them keep the installed one. No effect on Windows, whose
+#   registry is the system's.
 #
 # korvane_wine_test_properties(<test>...)
 # korvane_wine_dialog_test_properties(<test>...)
@@ -158,10 +166,15 @@ function(korvane_wine_dialog_test_properties)
   set_property(TEST ${ARGN} APPEND PROPERTY FIXTURES_REQUIRED ${KORVANE_WINE_DIALOG_FIXTURE})
 endfunction()
 
+function(korvane_use_registry_test_seam)
+  set_property(TARGET ${ARGN} PROPERTY KORVANE_REGISTRY_TEST_SEAM ON)
+endfunction()
+
 function(korvane_add_gtest name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES;PROPERTIES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gtest GTest::gtest_main)
+  korvane_use_registry_test_seam(${name})
   korvane_warnings(${name})
   foreach(owned ENVIRONMENT ENVIRONMENT_MODIFICATION FIXTURES_REQUIRED)
     if(owned IN_LIST ARG_PROPERTIES)

@@ -73,7 +73,7 @@ void StoreValue(FuzzInput &input)
     if (RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, key.Receive(),
                         nullptr) != ERROR_SUCCESS)
         return; // a path the registry refuses (a part too long) stores nothing
-    RegSetValueExA(key, name.c_str(), 0, type, reinterpret_cast<const BYTE *>(data.data()),
+    RegSetValueExA(key.Get(), name.c_str(), 0, type, reinterpret_cast<const BYTE *>(data.data()),
                    static_cast<DWORD>(data.size()));
 }
 

@@ -44,23 +44,18 @@ public:
     // Hands the reference to the caller, who must release it; the holder is empty after.
     Interface *Detach() noexcept { return std::exchange(m_pointer, nullptr); }
 
-    // The `void **` that a query or a creation writes its new reference to, for one call:
-    // `factory->CreateInstance(nullptr, IID_IFoo, foo.Receive())`. When the call's full
-    // expression ends, the holder takes what was written (null included) and releases
-    // what it held: not before, so that the call may be made on the held interface itself.
-    class Receiver {
-    public:
-        explicit Receiver(InterfacePtr &holder) noexcept : m_holder(holder) {}
-        ~Receiver() { m_holder.Reset(static_cast<Interface *>(m_written)); }
-        Receiver(const Receiver &) = delete;
-        Receiver &operator=(const Receiver &) = delete;
-        operator void **() noexcept { return &m_written; }
-
-    private:
-        InterfacePtr &m_holder;
-        void *m_written = nullptr;
-    };
-    Receiver Receive() noexcept { return Receiver(*this); }
+    // The holder's own slot, for the one query or creation that writes its new reference
+    // into it: `factory->CreateInstance(nullptr, IID_IFoo, foo.Receive())`. The reference
+    // held before is released here, before the call writes, so a call that fails (and
+    // writes null) leaves the holder empty and nothing held. The same as
+    // RegistryKey::Receive. So the call is never made on the held interface itself: that
+    // would go to an object already let go of; query through another holder.
+    void **Receive() noexcept
+    {
+        Reset();
+        // A slot of `Interface *` written through `void **`, as every COM out-parameter is.
+        return reinterpret_cast<void **>(&m_pointer);
+    }
 
 private:
     Interface *m_pointer = nullptr;

@@ -62,7 +62,7 @@ LONG ReadStoredCategories(std::vector<std::string> &categories)
             return opened;
         categories.push_back(category);
         std::vector<std::string> names;
-        if (const LONG listed = ReadRegistrySubkeyNames(key, names); listed != ERROR_SUCCESS)
+        if (const LONG listed = ReadRegistrySubkeyNames(key.Get(), names); listed != ERROR_SUCCESS)
             return listed;
         for (auto name = names.rbegin(); name != names.rend(); ++name) {
             std::string nested = category.empty() ? *name : category + "\\" + *name;
@@ -81,7 +81,7 @@ LONG StoredCategory::Read(std::string_view category)
         *this = StoredCategory();
         return opened == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : opened;
     }
-    return Read(key);
+    return Read(key.Get());
 }
 
 LONG StoredCategory::Read(HKEY key)
@@ -169,7 +169,7 @@ LONG AppendMissingLocations(std::string_view category, const LocationList &list)
     if (const LONG created = CreateRegistryKey(CategoryKeyPath(category).c_str(), key); created != ERROR_SUCCESS)
         return created;
     StoredCategory stored;
-    if (const LONG read = stored.Read(key); read != ERROR_SUCCESS)
+    if (const LONG read = stored.Read(key.Get()); read != ERROR_SUCCESS)
         return read;
     std::unordered_set<std::string_view> present;
     present.reserve(stored.size() + list.size());
@@ -178,7 +178,7 @@ LONG AppendMissingLocations(std::string_view category, const LocationList &list)
     for (size_t i = 0; i < list.size(); ++i) {
         if (!present.insert(list[i]).second)
             continue;
-        if (const LONG written = WriteRegistryText(key, stored.FreshValueName().c_str(), list[i]);
+        if (const LONG written = WriteRegistryText(key.Get(), stored.FreshValueName().c_str(), list[i]);
             written != ERROR_SUCCESS)
             return written;
     }

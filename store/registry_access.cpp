@@ -80,7 +80,7 @@ void EnumNames(const char *subKey, NameKind kind, std::vector<std::string> &name
         return;
     std::vector<char> buffer(kNameBufferBytes);
     DWORD length = 0;
-    for (DWORD index = 0; ReadNameAt(key, kind, index, buffer, length) == ERROR_SUCCESS; ++index)
+    for (DWORD index = 0; ReadNameAt(key.Get(), kind, index, buffer, length) == ERROR_SUCCESS; ++index)
         names.emplace_back(buffer.data(), length);
 }
 
@@ -182,7 +182,7 @@ void ReadRegistryString(const char *subKey, const char *valueName, const char *d
 {
     // Read into `text` itself, whose room a caller reading many values reuses.
     const RegistryKey key = OpenRegistryKey(subKey);
-    const bool read = key && QueryWholeValue(key, valueName, text);
+    const bool read = key && QueryWholeValue(key.Get(), valueName, text);
     if (read)
         text.resize(std::char_traits<char>::length(text.c_str()));
     else
@@ -192,7 +192,7 @@ void ReadRegistryString(const char *subKey, const char *valueName, const char *d
 bool WriteRegistryString(const char *subKey, const char *valueName, const std::string &text)
 {
     const RegistryKey key = OpenRegistryKey(subKey);
-    return key && WriteRegistryText(key, valueName, text) == ERROR_SUCCESS;
+    return key && WriteRegistryText(key.Get(), valueName, text) == ERROR_SUCCESS;
 }
 
 void EnumRegistryValueNames(const char *subKey, std::vector<std::string> &names)
@@ -218,13 +218,13 @@ HRESULT DeleteRegistryTree(HKEY parentKey, const char *subKey)
     std::vector<char> buffer(kSubkeyNameBufferBytes);
     std::string name, lastTried;
     DWORD index = 0, length = 0;
-    while (ReadNameAt(key, NameKind::Subkey, index, buffer, length) == ERROR_SUCCESS) {
+    while (ReadNameAt(key.Get(), NameKind::Subkey, index, buffer, length) == ERROR_SUCCESS) {
         name.assign(buffer.data(), length);
         if (name == lastTried) {
             ++index;
             continue;
         }
-        DeleteRegistryTree(key, name.c_str());
+        DeleteRegistryTree(key.Get(), name.c_str());
         lastTried = name;
     }
     key.Close();

@@ -347,7 +347,7 @@ TEST_P(BadInputStoredValueTest, LoadsAsTextAndSurvivesASave)
     const std::string category = std::string(kLocations) + "\\Video";
     {
         ScopedKey key = CreateKey(HKEY_CURRENT_USER, category.c_str());
-        ASSERT_EQ(SetValue(key, "0", row.type, row.data), ERROR_SUCCESS);
+        ASSERT_EQ(SetValue(key.Get(), "0", row.type, row.data), ERROR_SUCCESS);
     }
     ILocateMedia *locator = CreateLocator();
     ASSERT_NE(locator, nullptr);
@@ -357,9 +357,9 @@ TEST_P(BadInputStoredValueTest, LoadsAsTextAndSurvivesASave)
 
     ScopedKey key = CreateKey(HKEY_CURRENT_USER, category.c_str());
     DWORD type = 0;
-    EXPECT_EQ(ValueBytes(key, "0", &type), row.data);
+    EXPECT_EQ(ValueBytes(key.Get(), "0", &type), row.data);
     EXPECT_EQ(type, row.type);
-    EXPECT_EQ(ValueBytes(key, "1", &type), std::string(WithTerminator("D:\\added\\")));
+    EXPECT_EQ(ValueBytes(key.Get(), "1", &type), std::string(WithTerminator("D:\\added\\")));
     EXPECT_EQ(type, REG_SZ);
     const InterfacePtr<ILocateMedia> reloaded{CreateLocator()};
     EXPECT_EQ(StoredLocations("Video"), (std::vector<std::string>{row.loaded, "D:\\added\\"}));

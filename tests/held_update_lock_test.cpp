@@ -24,8 +24,8 @@ protected:
     {
         std::vector<std::string> texts;
         ScopedKey key = CreateKey(HKEY_CURRENT_USER, CategoryKeyPath(category).c_str());
-        for (const std::string &name : ValueNames(key)) {
-            const std::string bytes = ValueBytes(key, name.c_str());
+        for (const std::string &name : ValueNames(key.Get())) {
+            const std::string bytes = ValueBytes(key.Get(), name.c_str());
             texts.push_back(bytes.substr(0, bytes.find('\0')));
         }
         std::sort(texts.begin(), texts.end());

@@ -35,6 +35,15 @@ TEST_F(InterfacePtrTest, MovingHandsOverTheOneReference)
     InterfacePtr<ILocateMedia> &sameHolder = third;
     third = std::move(sameHolder);
     EXPECT_EQ(third.Get(), object); // NOLINT(bugprone-use-after-move): the move was onto itself
+    // Moved into, a holder lets go of the object it held: that one goes, the other stays.
+    InterfacePtr<ILocateMedia> replacement{CreateLocator()};
+    ASSERT_TRUE(replacement);
+    ILocateMedia *kept = replacement.Get();
+    EXPECT_EQ(LiveObjectCount(), 2);
+    third = std::move(replacement);
+    EXPECT_EQ(LiveObjectCount(), 1);
+    EXPECT_EQ(third.Get(), kept);
+    EXPECT_EQ(OtherReferences(*third), 0u);
     third.Reset();
     EXPECT_EQ(LiveObjectCount(), 0);
 }
@@ -51,23 +60,32 @@ TEST_F(InterfacePtrTest, ANewReferenceIsTheHoldersOwn)
     EXPECT_EQ(LiveObjectCount(), 0);
 }
 
-TEST_F(InterfacePtrTest, ReceivingReleasesWhatWasHeldAndTakesWhatIsWritten)
+TEST_F(InterfacePtrTest, ReceivingReleasesWhatWasHeldBeforeTheCallWrites)
 {
-    InterfacePtr<ILocateMedia> held{CreateLocator()};
-    ASSERT_TRUE(held);
     InterfacePtr<IUnknown> other{CreateLocator()};
     ASSERT_TRUE(other);
-    EXPECT_EQ(LiveObjectCount(), 2);
-    // The query writes the other object's reference; the first object goes.
-    EXPECT_EQ(other->QueryInterface(IID_ILocateMedia, held.Receive()), S_OK);
-    EXPECT_EQ(LiveObjectCount(), 1);
-    EXPECT_EQ(static_cast<void *>(held.Get()), static_cast<void *>(other.Get()));
+    for (const bool succeeds : {true, false}) {
+        SCOPED_TRACE(succeeds ? "a query that succeeds" : "a query that fails");
+        InterfacePtr<ILocateMedia> held{CreateLocator()};
+        ASSERT_TRUE(held);
+        EXPECT_EQ(LiveObjectCount(), 2);
+        // The object held is gone by the time the query gets the slot, and the slot is empty.
+        void **slot = held.Receive();
+        EXPECT_EQ(*slot, nullptr);
+        EXPECT_FALSE(held);
+        EXPECT_EQ(LiveObjectCount(), 1);
+        // A query writes into the holder itself: the other object's reference, or null.
+        const IID &wanted = succeeds ? IID_ILocateMedia : IID_IClassFactory;
+        EXPECT_EQ(other->QueryInterface(wanted, slot), succeeds ? S_OK : E_NOINTERFACE);
+        if (succeeds) {
+            EXPECT_EQ(static_cast<void *>(held.Get()), static_cast<void *>(other.Get()));
+            EXPECT_EQ(OtherReferences(*held), 1u); // `other`'s own
+        } else {
+            EXPECT_FALSE(held);
+        }
+        EXPECT_EQ(LiveObjectCount(), 1);
+    }
     other.Reset();
-    EXPECT_EQ(OtherReferences(*held), 0u);
-    // A query of the held interface itself, refused: it writes null, and the holder lets go
-    // of the object only after the call.
-    EXPECT_EQ(held->QueryInterface(IID_IClassFactory, held.Receive()), E_NOINTERFACE);
-    EXPECT_FALSE(held);
     EXPECT_EQ(LiveObjectCount(), 0);
 }
 

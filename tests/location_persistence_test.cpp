@@ -23,8 +23,8 @@ protected:
     {
         std::map<std::string, std::string> values;
         ScopedKey key = CreateKey(HKEY_CURRENT_USER, CategoryKey(category).c_str());
-        for (const std::string &name : ValueNames(key)) {
-            std::string bytes = ValueBytes(key, name.c_str());
+        for (const std::string &name : ValueNames(key.Get())) {
+            std::string bytes = ValueBytes(key.Get(), name.c_str());
             values[name] = bytes.substr(0, bytes.find('\0'));
         }
         return values;
@@ -32,7 +32,8 @@ protected:
     static void Store(const std::string &category, const std::string &name, const std::string &text)
     {
         ScopedKey key = CreateKey(HKEY_CURRENT_USER, CategoryKey(category).c_str());
-        ASSERT_EQ(SetValue(key, name.c_str(), REG_SZ, std::string_view(text.c_str(), text.size() + 1)), ERROR_SUCCESS);
+        ASSERT_EQ(SetValue(key.Get(), name.c_str(), REG_SZ, std::string_view(text.c_str(), text.size() + 1)),
+                  ERROR_SUCCESS);
     }
     // Adds locations through one object's whole life: a cycle that loads and then saves.
     static void AddInOneCycle(const std::vector<std::pair<std::string, std::string>> &additions)

@@ -23,11 +23,11 @@ void Collect(HKEY parent, const std::string &path, Tree &tree)
     if (RegOpenKeyExA(parent, path.c_str(), 0, KEY_READ, key.Receive()) != ERROR_SUCCESS)
         return;
     auto &values = tree[path];
-    for (const std::string &name : ValueNames(key)) {
-        const std::string bytes = ValueBytes(key, name.c_str());
+    for (const std::string &name : ValueNames(key.Get())) {
+        const std::string bytes = ValueBytes(key.Get(), name.c_str());
         values[name] = bytes.substr(0, bytes.find('\0'));
     }
-    for (const std::string &sub : SubkeyNames(key))
+    for (const std::string &sub : SubkeyNames(key.Get()))
         Collect(parent, path + "\\" + sub, tree);
 }
 
@@ -43,7 +43,7 @@ std::string DefaultValue(HKEY root, const std::string &path, const char *name = 
     ScopedKey key;
     if (RegOpenKeyExA(root, path.c_str(), 0, KEY_READ, key.Receive()) != ERROR_SUCCESS)
         return "<no key>";
-    const std::string bytes = ValueBytes(key, name);
+    const std::string bytes = ValueBytes(key.Get(), name);
     return bytes.substr(0, bytes.find('\0'));
 }
 
@@ -100,7 +100,7 @@ TEST_F(RegistrationTest, UnregisteringReportsATreeThatStays)
 {
     ASSERT_EQ(Register(), S_OK);
     ScopedKey classKey = CreateKey(HKEY_CLASSES_ROOT, kClassKey);
-    Sandbox().AddUndeletableSubkey(classKey);
+    Sandbox().AddUndeletableSubkey(classKey.Get());
     EXPECT_TRUE(FAILED(Unregister()));
     EXPECT_TRUE(KeyExists(HKEY_CLASSES_ROOT, kClassKey));
     EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, kProgId));
@@ -110,7 +110,7 @@ TEST_F(RegistrationTest, PerUserLocationsAreNeverTouched)
 {
     {
         ScopedKey video = CreateKey(HKEY_CURRENT_USER, (std::string(kLocations) + "\\Video").c_str());
-        ASSERT_EQ(SetValue(video, "0", REG_SZ, WithTerminator("D:\\clips\\")), ERROR_SUCCESS);
+        ASSERT_EQ(SetValue(video.Get(), "0", REG_SZ, WithTerminator("D:\\clips\\")), ERROR_SUCCESS);
     }
     const Tree before = TreeOf(HKEY_CURRENT_USER, "Software");
     ASSERT_EQ(Register(), S_OK);

@@ -44,10 +44,10 @@ TEST_F(RegistryAccessTest, PathsResolveUnderTheCurrentRoot)
 
 TEST_F(RegistryAccessTest, OpenRegistryKeyCreatesTheKeyAndItsParents)
 {
-    EXPECT_EQ(OpenRegistryKey(nullptr), nullptr);
+    EXPECT_FALSE(OpenRegistryKey(nullptr));
     ScopedKey key(OpenRegistryKey("Software\\a\\b"));
-    ASSERT_NE(HKEY(key), nullptr);
-    EXPECT_EQ(SetValue(key, "v", REG_SZ, WithTerminator("x")), ERROR_SUCCESS);
+    ASSERT_TRUE(key);
+    EXPECT_EQ(SetValue(key.Get(), "v", REG_SZ, WithTerminator("x")), ERROR_SUCCESS);
     EXPECT_EQ(Read("Software\\a\\b", "v"), "x");
 }
 
@@ -79,7 +79,7 @@ TEST_F(RegistryAccessTest, ReadsDataOfAnyTypeAsTextUpToItsFirstZero)
     };
     ScopedKey key = CreateKey(HKEY_CURRENT_USER, "Software\\Values");
     for (const Case &c : cases)
-        ASSERT_EQ(SetValue(key, c.name, c.type, c.bytes), ERROR_SUCCESS) << c.name;
+        ASSERT_EQ(SetValue(key.Get(), c.name, c.type, c.bytes), ERROR_SUCCESS) << c.name;
     for (const Case &c : cases)
         EXPECT_EQ(Read("Software\\Values", c.name), c.text) << c.name;
     EXPECT_EQ(Read("Software\\Values", "absent"), "default");
@@ -92,7 +92,7 @@ TEST_F(RegistryAccessTest, WritesTextAsAStringWithItsTerminator)
         ASSERT_TRUE(WriteRegistryString("Software\\Written", "v", text));
         ScopedKey key = CreateKey(HKEY_CURRENT_USER, "Software\\Written");
         DWORD type = 0;
-        EXPECT_EQ(ValueBytes(key, "v", &type), text + '\0');
+        EXPECT_EQ(ValueBytes(key.Get(), "v", &type), text + '\0');
         EXPECT_EQ(type, REG_SZ);
         // The empty text comes back as itself, not as the default.
         EXPECT_EQ(Read("Software\\Written", "v"), text);
@@ -116,9 +116,9 @@ TEST_F(RegistryAccessTest, ListsLongNamesWholeAndTheNamesAfterThem)
     const std::string longName = "0" + std::string(1499, 'l'), longestName = "1" + std::string(16382, 'm');
     ScopedKey key = CreateKey(HKEY_CURRENT_USER, "Software\\Listed");
     for (const std::string &name : {longName, longestName, std::string("2")})
-        ASSERT_EQ(SetValue(key, name.c_str(), REG_SZ, WithTerminator("")), ERROR_SUCCESS);
+        ASSERT_EQ(SetValue(key.Get(), name.c_str(), REG_SZ, WithTerminator("")), ERROR_SUCCESS);
     for (const char *name : {"a", "b"})
-        CreateKey(key, name);
+        CreateKey(key.Get(), name);
 
     Names names;
     EnumRegistryValueNames("Software\\Listed", names);
@@ -132,8 +132,8 @@ TEST_F(RegistryAccessTest, DeletesAWholeTreeAndNothingElse)
     for (const char *path : {"Software\\Tree\\a\\b\\c", "Software\\Tree\\a\\d", "Software\\Tree\\e", "Software\\Kept"})
         ASSERT_TRUE(WriteRegistryString(path, "v", path));
     ScopedKey software = CreateKey(HKEY_CURRENT_USER, "Software");
-    EXPECT_EQ(DeleteRegistryTree(software, "Tree"), S_OK);
-    EXPECT_EQ(SubkeyNames(software), Names{"Kept"});
+    EXPECT_EQ(DeleteRegistryTree(software.Get(), "Tree"), S_OK);
+    EXPECT_EQ(SubkeyNames(software.Get()), Names{"Kept"});
     EXPECT_EQ(Read("Software\\Kept", "v"), "Software\\Kept");
 }
 
@@ -141,25 +141,25 @@ TEST_F(RegistryAccessTest, DeletingAMissingTreeSucceedsAndAnEmptyPathFails)
 {
     ASSERT_TRUE(WriteRegistryString("Software\\Present", "v", "x"));
     ScopedKey software = CreateKey(HKEY_CURRENT_USER, "Software");
-    EXPECT_EQ(DeleteRegistryTree(software, "Absent"), S_OK);
-    EXPECT_EQ(DeleteRegistryTree(software, ""), E_FAIL);
-    EXPECT_EQ(DeleteRegistryTree(software, nullptr), E_FAIL);
-    EXPECT_EQ(SubkeyNames(software), Names{"Present"});
+    EXPECT_EQ(DeleteRegistryTree(software.Get(), "Absent"), S_OK);
+    EXPECT_EQ(DeleteRegistryTree(software.Get(), ""), E_FAIL);
+    EXPECT_EQ(DeleteRegistryTree(software.Get(), nullptr), E_FAIL);
+    EXPECT_EQ(SubkeyNames(software.Get()), Names{"Present"});
 }
 
 TEST_F(RegistryAccessTest, DeletingATreeEndsAtASubkeyThatCannotBeDeleted)
 {
     ScopedKey tree = CreateKey(HKEY_CURRENT_USER, "Software\\Tree");
-    const std::string stuck = Sandbox().AddUndeletableSubkey(tree);
+    const std::string stuck = Sandbox().AddUndeletableSubkey(tree.Get());
     for (const char *name : {"a", "z"})
-        CreateKey(tree, name);
+        CreateKey(tree.Get(), name);
     tree.Close();
 
     EXPECT_EQ(DeleteRegistryTree(HKEY_CURRENT_USER, "Software\\Tree"), S_OK);
     // The tree is still there, which only opening it tells; everything deletable is gone.
     ScopedKey left;
     ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Tree", 0, KEY_READ, left.Receive()), ERROR_SUCCESS);
-    EXPECT_EQ(SubkeyNames(left), Names{stuck});
+    EXPECT_EQ(SubkeyNames(left.Get()), Names{stuck});
 }
 
 TEST(KeyPathRule, StorableWhenEveryPartHoldsOneTo255Bytes)

@@ -103,7 +103,7 @@ bool WriteValue(const char *subKey, const std::string &name, const std::string &
     ScopedKey key;
     return RegCreateKeyExA(HKEY_CURRENT_USER, subKey, 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, key.Receive(),
                            nullptr) == ERROR_SUCCESS &&
-           SetValue(key, name.c_str(), REG_SZ, text) == ERROR_SUCCESS;
+           SetValue(key.Get(), name.c_str(), REG_SZ, text) == ERROR_SUCCESS;
 }
 
 std::string Contents(const fs::path &path)
@@ -366,13 +366,13 @@ TEST_F(RegistryDatabaseTest, ACallAfterAnotherConnectionCommittedSeesTheChange)
         SCOPED_TRACE(c.change);
         {
             ScopedKey key = CreateKey(HKEY_CURRENT_USER, "Software\\Watched");
-            ASSERT_EQ(SetValue(key, "v", REG_SZ, "old"), ERROR_SUCCESS);
-            CreateKey(key, "A");
+            ASSERT_EQ(SetValue(key.Get(), "v", REG_SZ, "old"), ERROR_SUCCESS);
+            CreateKey(key.Get(), "A");
         }
         ScopedKey key = CreateKey(HKEY_CURRENT_USER, "Software\\Watched");
-        EXPECT_EQ(ValueBytes(key, "v"), "old");
-        EXPECT_EQ(ValueNames(key), Names{"v"});
-        EXPECT_EQ(SubkeyNames(key), Names{"A"});
+        EXPECT_EQ(ValueBytes(key.Get(), "v"), "old");
+        EXPECT_EQ(ValueNames(key.Get()), Names{"v"});
+        EXPECT_EQ(SubkeyNames(key.Get()), Names{"A"});
         EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, "Software\\Watched\\A"));
 
         sqlite3 *other = nullptr;
@@ -381,7 +381,7 @@ TEST_F(RegistryDatabaseTest, ACallAfterAnotherConnectionCommittedSeesTheChange)
         EXPECT_EQ(sqlite3_exec(other, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr), SQLITE_OK);
         EXPECT_EQ(sqlite3_exec(other, c.sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(other);
         sqlite3_close(other);
-        c.check(key);
+        c.check(key.Get());
         EXPECT_EQ(DeleteRegistryTree(HKEY_CURRENT_USER, "Software\\Watched"), S_OK);
     }
 }
@@ -399,12 +399,12 @@ TEST_F(RegistryDatabaseTest, AHandleToAKeyAnotherProcessDeletedAnswersKeyDeleted
         return gone;
     });
     ScopedKey key = CreateKey(HKEY_CURRENT_USER, "Software\\Doomed");
-    EXPECT_EQ(ValueBytes(key, "v"), "x");
+    EXPECT_EQ(ValueBytes(key.Get(), "v"), "x");
     read.Send();
     deleted.Wait();
     ASSERT_TRUE(child.Succeeded());
     DWORD size = 0;
-    EXPECT_EQ(RegQueryValueExA(key, "v", nullptr, nullptr, nullptr, &size), ERROR_KEY_DELETED);
+    EXPECT_EQ(RegQueryValueExA(key.Get(), "v", nullptr, nullptr, nullptr, &size), ERROR_KEY_DELETED);
     EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, "Software\\Doomed"));
 }
 
@@ -429,12 +429,12 @@ TEST_F(RegistryDatabaseTest, AnUpdateIsSeenWholeWhenItEndsAndNotAtAllWhenItsProc
         written.Wait();
         // Reading does not wait for the update, and sees none of it yet.
         ScopedKey key = CreateKey(HKEY_CURRENT_USER, "Software\\Update");
-        EXPECT_EQ(ValueNames(key), Names{"before"});
+        EXPECT_EQ(ValueNames(key.Get()), Names{"before"});
         finish.Send();
         EXPECT_TRUE(child.Succeeded());
-        EXPECT_EQ(ValueNames(key), finishes ? (Names{"before", "first", "second"}) : Names{"before"});
-        RegDeleteValueA(key, "first");
-        RegDeleteValueA(key, "second");
+        EXPECT_EQ(ValueNames(key.Get()), finishes ? (Names{"before", "first", "second"}) : Names{"before"});
+        RegDeleteValueA(key.Get(), "first");
+        RegDeleteValueA(key.Get(), "second");
     }
 }
 

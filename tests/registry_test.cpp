@@ -51,17 +51,17 @@ TEST_F(RegistryTest, ResolvesSubkeyPathsAsWindowsDoes)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.created) + " -> " + c.opened);
-        CreateKey(m_key, c.created);
+        CreateKey(m_key.Get(), c.created);
         ScopedKey opened;
-        EXPECT_EQ(RegOpenKeyExA(m_key, c.opened, 0, KEY_READ, opened.Receive()), c.expected);
-        EXPECT_EQ(HKEY(opened) != nullptr, c.expected == ERROR_SUCCESS);
+        EXPECT_EQ(RegOpenKeyExA(m_key.Get(), c.opened, 0, KEY_READ, opened.Receive()), c.expected);
+        EXPECT_EQ(static_cast<bool>(opened), c.expected == ERROR_SUCCESS);
     }
     ScopedKey leading;
-    EXPECT_EQ(RegCreateKeyExA(m_key, "\\leading", 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, leading.Receive(),
+    EXPECT_EQ(RegCreateKeyExA(m_key.Get(), "\\leading", 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, leading.Receive(),
                               nullptr),
               ERROR_BAD_PATHNAME);
-    EXPECT_EQ(RegOpenKeyExA(m_key, "\\present", 0, KEY_READ, leading.Receive()), ERROR_BAD_PATHNAME);
-    EXPECT_EQ(SubkeyNames(m_key), (Names{"a", "doubled", "Mixed", "present", "trailing"}));
+    EXPECT_EQ(RegOpenKeyExA(m_key.Get(), "\\present", 0, KEY_READ, leading.Receive()), ERROR_BAD_PATHNAME);
+    EXPECT_EQ(SubkeyNames(m_key.Get()), (Names{"a", "doubled", "Mixed", "present", "trailing"}));
 }
 
 TEST_F(RegistryTest, CreateTellsANewKeyFromAnExistingOne)
@@ -69,7 +69,7 @@ TEST_F(RegistryTest, CreateTellsANewKeyFromAnExistingOne)
     DWORD disposition = 0;
     for (const DWORD expected : {REG_CREATED_NEW_KEY, REG_OPENED_EXISTING_KEY}) {
         ScopedKey key;
-        ASSERT_EQ(RegCreateKeyExA(m_key, "new", 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, key.Receive(),
+        ASSERT_EQ(RegCreateKeyExA(m_key.Get(), "new", 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, key.Receive(),
                                   &disposition),
                   ERROR_SUCCESS);
         EXPECT_EQ(disposition, expected);
@@ -81,29 +81,29 @@ TEST_F(RegistryTest, EmptyOrNullSubkeyOpensTheKeyItself)
     for (const char *itself : {"", static_cast<const char *>(nullptr)}) {
         SCOPED_TRACE(itself ? "empty" : "null");
         ScopedKey opened, created;
-        ASSERT_EQ(RegOpenKeyExA(m_key, itself, 0, KEY_READ | KEY_WRITE, opened.Receive()), ERROR_SUCCESS);
-        ASSERT_EQ(RegCreateKeyExA(m_key, itself, 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, created.Receive(),
+        ASSERT_EQ(RegOpenKeyExA(m_key.Get(), itself, 0, KEY_READ | KEY_WRITE, opened.Receive()), ERROR_SUCCESS);
+        ASSERT_EQ(RegCreateKeyExA(m_key.Get(), itself, 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, created.Receive(),
                                   nullptr),
                   ERROR_SUCCESS);
-        EXPECT_EQ(SetValue(opened, "opened", REG_SZ, WithTerminator("1")), ERROR_SUCCESS);
-        EXPECT_EQ(SetValue(created, "created", REG_SZ, WithTerminator("2")), ERROR_SUCCESS);
-        EXPECT_EQ(ValueNames(m_key), (Names{"created", "opened"}));
-        EXPECT_TRUE(SubkeyNames(m_key).empty());
+        EXPECT_EQ(SetValue(opened.Get(), "opened", REG_SZ, WithTerminator("1")), ERROR_SUCCESS);
+        EXPECT_EQ(SetValue(created.Get(), "created", REG_SZ, WithTerminator("2")), ERROR_SUCCESS);
+        EXPECT_EQ(ValueNames(m_key.Get()), (Names{"created", "opened"}));
+        EXPECT_TRUE(SubkeyNames(m_key.Get()).empty());
     }
 }
 
 TEST_F(RegistryTest, NamesCompareWithoutCaseAndKeepTheirFirstSpelling)
 {
-    CreateKey(m_key, "KeyCase");
-    CreateKey(m_key, "KEYCASE\\Sub");
-    EXPECT_TRUE(KeyExists(m_key, "keycase\\SUB"));
-    EXPECT_EQ(SubkeyNames(m_key), Names{"KeyCase"});
+    CreateKey(m_key.Get(), "KeyCase");
+    CreateKey(m_key.Get(), "KEYCASE\\Sub");
+    EXPECT_TRUE(KeyExists(m_key.Get(), "keycase\\SUB"));
+    EXPECT_EQ(SubkeyNames(m_key.Get()), Names{"KeyCase"});
 
-    ASSERT_EQ(SetValue(m_key, "ValueCase", REG_SZ, WithTerminator("first")), ERROR_SUCCESS);
-    ASSERT_EQ(SetValue(m_key, "VALUECASE", REG_BINARY, "second"), ERROR_SUCCESS);
-    EXPECT_EQ(ValueNames(m_key), Names{"ValueCase"});
+    ASSERT_EQ(SetValue(m_key.Get(), "ValueCase", REG_SZ, WithTerminator("first")), ERROR_SUCCESS);
+    ASSERT_EQ(SetValue(m_key.Get(), "VALUECASE", REG_BINARY, "second"), ERROR_SUCCESS);
+    EXPECT_EQ(ValueNames(m_key.Get()), Names{"ValueCase"});
     DWORD type = 0;
-    EXPECT_EQ(ValueBytes(m_key, "valuecase", &type), "second");
+    EXPECT_EQ(ValueBytes(m_key.Get(), "valuecase", &type), "second");
     EXPECT_EQ(type, REG_BINARY);
 }
 
@@ -112,21 +112,21 @@ TEST_F(RegistryTest, EnumeratesValuesAndSubkeysSortedByNameWithoutCase)
     // Letters sort as lower case: the punctuation between 'Z' and 'a' comes before both.
     const Names written = {"b", "_u", "A", "a2", "Z", "[", "10", "2", "~", "^", "`", "@"};
     for (const std::string &name : written) {
-        CreateKey(m_key, name.c_str());
-        ASSERT_EQ(SetValue(m_key, name.c_str(), REG_SZ, WithTerminator("")), ERROR_SUCCESS);
+        CreateKey(m_key.Get(), name.c_str());
+        ASSERT_EQ(SetValue(m_key.Get(), name.c_str(), REG_SZ, WithTerminator("")), ERROR_SUCCESS);
     }
-    ASSERT_EQ(SetValue(m_key, nullptr, REG_SZ, WithTerminator("")), ERROR_SUCCESS);
+    ASSERT_EQ(SetValue(m_key.Get(), nullptr, REG_SZ, WithTerminator("")), ERROR_SUCCESS);
     const Names sorted = {"10", "2", "@", "[", "^", "_u", "`", "A", "a2", "b", "Z", "~"};
-    EXPECT_EQ(SubkeyNames(m_key), sorted);
+    EXPECT_EQ(SubkeyNames(m_key.Get()), sorted);
     Names values = {""}; // the default value
     values.insert(values.end(), sorted.begin(), sorted.end());
-    EXPECT_EQ(ValueNames(m_key), values);
+    EXPECT_EQ(ValueNames(m_key.Get()), values);
 }
 
 TEST_F(RegistryTest, EnumerationRefusesANameThatDoesNotFitTheBuffer)
 {
-    ASSERT_EQ(SetValue(m_key, "abcdef", REG_BINARY, "12345"), ERROR_SUCCESS);
-    CreateKey(m_key, "abcdef");
+    ASSERT_EQ(SetValue(m_key.Get(), "abcdef", REG_BINARY, "12345"), ERROR_SUCCESS);
+    CreateKey(m_key.Get(), "abcdef");
     struct Case {
         DWORD capacity;
         LONG expected;
@@ -139,8 +139,9 @@ TEST_F(RegistryTest, EnumerationRefusesANameThatDoesNotFitTheBuffer)
             SCOPED_TRACE((subkeys ? "sub-key, capacity " : "value, capacity ") + std::to_string(c.capacity));
             char name[16] = {};
             DWORD size = c.capacity;
-            const LONG result = subkeys ? RegEnumKeyExA(m_key, 0, name, &size, nullptr, nullptr, nullptr, nullptr)
-                                        : RegEnumValueA(m_key, 0, name, &size, nullptr, nullptr, nullptr, nullptr);
+            const LONG result = subkeys
+                                    ? RegEnumKeyExA(m_key.Get(), 0, name, &size, nullptr, nullptr, nullptr, nullptr)
+                                    : RegEnumValueA(m_key.Get(), 0, name, &size, nullptr, nullptr, nullptr, nullptr);
             EXPECT_EQ(result, c.expected);
             EXPECT_EQ(size, c.sizeAfter);
             if (result == ERROR_SUCCESS) {
@@ -149,8 +150,8 @@ TEST_F(RegistryTest, EnumerationRefusesANameThatDoesNotFitTheBuffer)
         }
         char name[2];
         DWORD size = sizeof name;
-        EXPECT_EQ(subkeys ? RegEnumKeyExA(m_key, 1, name, &size, nullptr, nullptr, nullptr, nullptr)
-                          : RegEnumValueA(m_key, 1, name, &size, nullptr, nullptr, nullptr, nullptr),
+        EXPECT_EQ(subkeys ? RegEnumKeyExA(m_key.Get(), 1, name, &size, nullptr, nullptr, nullptr, nullptr)
+                          : RegEnumValueA(m_key.Get(), 1, name, &size, nullptr, nullptr, nullptr, nullptr),
                   ERROR_NO_MORE_ITEMS);
     }
 }
@@ -159,22 +160,23 @@ TEST_F(RegistryTest, EnumerationIndexCountsTheNamesAsTheyAreAtTheCall)
 {
     for (const bool subkeys : {false, true}) {
         SCOPED_TRACE(subkeys ? "sub-keys" : "values");
-        ScopedKey key = CreateKey(m_key, subkeys ? "subkeys" : "values");
+        ScopedKey key = CreateKey(m_key.Get(), subkeys ? "subkeys" : "values");
         const auto add = [&](const char *name) {
             if (subkeys) {
-                CreateKey(key, name);
+                CreateKey(key.Get(), name);
             } else {
-                ASSERT_EQ(SetValue(key, name, REG_SZ, WithTerminator("")), ERROR_SUCCESS);
+                ASSERT_EQ(SetValue(key.Get(), name, REG_SZ, WithTerminator("")), ERROR_SUCCESS);
             }
         };
         const auto remove = [&](const char *name) {
-            ASSERT_EQ(subkeys ? RegDeleteKeyA(key, name) : RegDeleteValueA(key, name), ERROR_SUCCESS);
+            ASSERT_EQ(subkeys ? RegDeleteKeyA(key.Get(), name) : RegDeleteValueA(key.Get(), name), ERROR_SUCCESS);
         };
         const auto nameAt = [&](DWORD index) {
             char name[64];
             DWORD size = sizeof name;
-            const LONG result = subkeys ? RegEnumKeyExA(key, index, name, &size, nullptr, nullptr, nullptr, nullptr)
-                                        : RegEnumValueA(key, index, name, &size, nullptr, nullptr, nullptr, nullptr);
+            const LONG result = subkeys
+                                    ? RegEnumKeyExA(key.Get(), index, name, &size, nullptr, nullptr, nullptr, nullptr)
+                                    : RegEnumValueA(key.Get(), index, name, &size, nullptr, nullptr, nullptr, nullptr);
             return result == ERROR_SUCCESS ? std::string(name, size) : "error " + std::to_string(result);
         };
         for (const char *name : {"b", "c", "d", "e"})
@@ -192,27 +194,29 @@ TEST_F(RegistryTest, EnumerationIndexCountsTheNamesAsTheyAreAtTheCall)
 
 TEST_F(RegistryTest, QueryGivesTheSizeOrAsksForALargerBuffer)
 {
-    ASSERT_EQ(SetValue(m_key, "text", REG_SZ, WithTerminator("abc")), ERROR_SUCCESS);
+    ASSERT_EQ(SetValue(m_key.Get(), "text", REG_SZ, WithTerminator("abc")), ERROR_SUCCESS);
     DWORD type = 0, size = 0;
-    EXPECT_EQ(RegQueryValueExA(m_key, "text", nullptr, &type, nullptr, &size), ERROR_SUCCESS);
+    EXPECT_EQ(RegQueryValueExA(m_key.Get(), "text", nullptr, &type, nullptr, &size), ERROR_SUCCESS);
     EXPECT_EQ(type, REG_SZ);
     EXPECT_EQ(size, 4u);
 
     char small[3] = {'#', '#', '#'};
     size = sizeof small;
-    EXPECT_EQ(RegQueryValueExA(m_key, "text", nullptr, &type, reinterpret_cast<BYTE *>(small), &size), ERROR_MORE_DATA);
+    EXPECT_EQ(RegQueryValueExA(m_key.Get(), "text", nullptr, &type, reinterpret_cast<BYTE *>(small), &size),
+              ERROR_MORE_DATA);
     EXPECT_EQ(size, 4u);
     EXPECT_EQ(std::string(small, 3), "###");
 
     char exact[4];
     size = sizeof exact;
-    EXPECT_EQ(RegQueryValueExA(m_key, "text", nullptr, &type, reinterpret_cast<BYTE *>(exact), &size), ERROR_SUCCESS);
+    EXPECT_EQ(RegQueryValueExA(m_key.Get(), "text", nullptr, &type, reinterpret_cast<BYTE *>(exact), &size),
+              ERROR_SUCCESS);
     EXPECT_EQ(size, 4u);
     EXPECT_STREQ(exact, "abc");
 
-    EXPECT_EQ(RegQueryValueExA(m_key, "text", nullptr, &type, reinterpret_cast<BYTE *>(exact), nullptr),
+    EXPECT_EQ(RegQueryValueExA(m_key.Get(), "text", nullptr, &type, reinterpret_cast<BYTE *>(exact), nullptr),
               ERROR_INVALID_PARAMETER);
-    EXPECT_EQ(RegQueryValueExA(m_key, "absent", nullptr, &type, nullptr, &size), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(RegQueryValueExA(m_key.Get(), "absent", nullptr, &type, nullptr, &size), ERROR_FILE_NOT_FOUND);
 }
 
 TEST_F(RegistryTest, KeepsDataOfAnyTypeAsItsBytes)
@@ -236,79 +240,80 @@ TEST_F(RegistryTest, KeepsDataOfAnyTypeAsItsBytes)
         {"type of no meaning", 0x12345, "xyz"},
     };
     for (const Case &c : cases)
-        ASSERT_EQ(SetValue(m_key, c.name, c.type, c.bytes), ERROR_SUCCESS) << c.name;
+        ASSERT_EQ(SetValue(m_key.Get(), c.name, c.type, c.bytes), ERROR_SUCCESS) << c.name;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         DWORD type = 0;
-        EXPECT_EQ(ValueBytes(m_key, c.name, &type), c.bytes);
+        EXPECT_EQ(ValueBytes(m_key.Get(), c.name, &type), c.bytes);
         EXPECT_EQ(type, c.type);
     }
 }
 
 TEST_F(RegistryTest, DefaultValueIsTheValueWithTheEmptyName)
 {
-    ASSERT_EQ(SetValue(m_key, nullptr, REG_SZ, WithTerminator("default")), ERROR_SUCCESS);
-    EXPECT_EQ(ValueBytes(m_key, ""), std::string(WithTerminator("default")));
-    ASSERT_EQ(SetValue(m_key, "", REG_SZ, WithTerminator("again")), ERROR_SUCCESS);
-    EXPECT_EQ(ValueBytes(m_key, nullptr), std::string(WithTerminator("again")));
-    EXPECT_EQ(ValueNames(m_key), Names{""});
-    EXPECT_EQ(RegDeleteValueA(m_key, nullptr), ERROR_SUCCESS);
-    EXPECT_TRUE(ValueNames(m_key).empty());
+    ASSERT_EQ(SetValue(m_key.Get(), nullptr, REG_SZ, WithTerminator("default")), ERROR_SUCCESS);
+    EXPECT_EQ(ValueBytes(m_key.Get(), ""), std::string(WithTerminator("default")));
+    ASSERT_EQ(SetValue(m_key.Get(), "", REG_SZ, WithTerminator("again")), ERROR_SUCCESS);
+    EXPECT_EQ(ValueBytes(m_key.Get(), nullptr), std::string(WithTerminator("again")));
+    EXPECT_EQ(ValueNames(m_key.Get()), Names{""});
+    EXPECT_EQ(RegDeleteValueA(m_key.Get(), nullptr), ERROR_SUCCESS);
+    EXPECT_TRUE(ValueNames(m_key.Get()).empty());
 }
 
 TEST_F(RegistryTest, DeletesAKeyOnlyWhenItHasNoSubkeys)
 {
     {
-        ScopedKey leaf = CreateKey(m_key, "parent\\leaf");
-        ASSERT_EQ(SetValue(leaf, "value", REG_SZ, WithTerminator("x")), ERROR_SUCCESS);
+        ScopedKey leaf = CreateKey(m_key.Get(), "parent\\leaf");
+        ASSERT_EQ(SetValue(leaf.Get(), "value", REG_SZ, WithTerminator("x")), ERROR_SUCCESS);
     }
-    EXPECT_EQ(RegDeleteKeyA(m_key, "parent"), ERROR_ACCESS_DENIED);
-    EXPECT_TRUE(KeyExists(m_key, "parent\\leaf"));
+    EXPECT_EQ(RegDeleteKeyA(m_key.Get(), "parent"), ERROR_ACCESS_DENIED);
+    EXPECT_TRUE(KeyExists(m_key.Get(), "parent\\leaf"));
 
-    EXPECT_EQ(RegDeleteKeyA(m_key, "PARENT\\leaf\\"), ERROR_SUCCESS);
-    EXPECT_FALSE(KeyExists(m_key, "parent\\leaf"));
+    EXPECT_EQ(RegDeleteKeyA(m_key.Get(), "PARENT\\leaf\\"), ERROR_SUCCESS);
+    EXPECT_FALSE(KeyExists(m_key.Get(), "parent\\leaf"));
     // Its values went with it.
-    EXPECT_TRUE(ValueNames(CreateKey(m_key, "parent\\leaf")).empty());
+    EXPECT_TRUE(ValueNames(CreateKey(m_key.Get(), "parent\\leaf").Get()).empty());
 
-    EXPECT_EQ(RegDeleteKeyA(m_key, "parent\\leaf"), ERROR_SUCCESS);
-    EXPECT_EQ(RegDeleteKeyA(m_key, "parent"), ERROR_SUCCESS);
-    EXPECT_EQ(RegDeleteKeyA(m_key, "parent"), ERROR_FILE_NOT_FOUND);
-    EXPECT_EQ(RegDeleteKeyA(m_key, nullptr), ERROR_INVALID_PARAMETER);
-    EXPECT_TRUE(SubkeyNames(m_key).empty());
+    EXPECT_EQ(RegDeleteKeyA(m_key.Get(), "parent\\leaf"), ERROR_SUCCESS);
+    EXPECT_EQ(RegDeleteKeyA(m_key.Get(), "parent"), ERROR_SUCCESS);
+    EXPECT_EQ(RegDeleteKeyA(m_key.Get(), "parent"), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(RegDeleteKeyA(m_key.Get(), nullptr), ERROR_INVALID_PARAMETER);
+    EXPECT_TRUE(SubkeyNames(m_key.Get()).empty());
 }
 
 TEST_F(RegistryTest, DeletesValuesByNameWithoutCase)
 {
-    ASSERT_EQ(SetValue(m_key, "Mixed", REG_SZ, WithTerminator("x")), ERROR_SUCCESS);
-    EXPECT_EQ(RegDeleteValueA(m_key, "MIXED"), ERROR_SUCCESS);
-    EXPECT_EQ(RegDeleteValueA(m_key, "Mixed"), ERROR_FILE_NOT_FOUND);
-    EXPECT_TRUE(ValueNames(m_key).empty());
+    ASSERT_EQ(SetValue(m_key.Get(), "Mixed", REG_SZ, WithTerminator("x")), ERROR_SUCCESS);
+    EXPECT_EQ(RegDeleteValueA(m_key.Get(), "MIXED"), ERROR_SUCCESS);
+    EXPECT_EQ(RegDeleteValueA(m_key.Get(), "Mixed"), ERROR_FILE_NOT_FOUND);
+    EXPECT_TRUE(ValueNames(m_key.Get()).empty());
 }
 
 TEST_F(RegistryTest, HandleToADeletedKeyAnswersKeyDeleted)
 {
-    ScopedKey doomed = CreateKey(m_key, "doomed");
-    ASSERT_EQ(RegDeleteKeyA(m_key, "doomed"), ERROR_SUCCESS);
+    ScopedKey doomed = CreateKey(m_key.Get(), "doomed");
+    ASSERT_EQ(RegDeleteKeyA(m_key.Get(), "doomed"), ERROR_SUCCESS);
 
     char name[16];
     DWORD size = sizeof name;
-    EXPECT_EQ(SetValue(doomed, "v", REG_SZ, WithTerminator("")), ERROR_KEY_DELETED);
-    EXPECT_EQ(RegQueryValueExA(doomed, "v", nullptr, nullptr, nullptr, &size), ERROR_KEY_DELETED);
-    EXPECT_EQ(RegEnumValueA(doomed, 0, name, &size, nullptr, nullptr, nullptr, nullptr), ERROR_KEY_DELETED);
-    EXPECT_EQ(RegEnumKeyExA(doomed, 0, name, &size, nullptr, nullptr, nullptr, nullptr), ERROR_KEY_DELETED);
+    EXPECT_EQ(SetValue(doomed.Get(), "v", REG_SZ, WithTerminator("")), ERROR_KEY_DELETED);
+    EXPECT_EQ(RegQueryValueExA(doomed.Get(), "v", nullptr, nullptr, nullptr, &size), ERROR_KEY_DELETED);
+    EXPECT_EQ(RegEnumValueA(doomed.Get(), 0, name, &size, nullptr, nullptr, nullptr, nullptr), ERROR_KEY_DELETED);
+    EXPECT_EQ(RegEnumKeyExA(doomed.Get(), 0, name, &size, nullptr, nullptr, nullptr, nullptr), ERROR_KEY_DELETED);
     ScopedKey below;
-    EXPECT_EQ(RegCreateKeyExA(doomed, "below", 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, below.Receive(), nullptr),
+    EXPECT_EQ(RegCreateKeyExA(doomed.Get(), "below", 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, below.Receive(),
+                              nullptr),
               ERROR_KEY_DELETED);
-    EXPECT_EQ(RegOpenKeyExA(doomed, "", 0, KEY_READ, below.Receive()), ERROR_KEY_DELETED);
+    EXPECT_EQ(RegOpenKeyExA(doomed.Get(), "", 0, KEY_READ, below.Receive()), ERROR_KEY_DELETED);
     // A key of the same name made since is another key.
-    CreateKey(m_key, "doomed");
-    EXPECT_EQ(SetValue(doomed, "v", REG_SZ, WithTerminator("")), ERROR_KEY_DELETED);
+    CreateKey(m_key.Get(), "doomed");
+    EXPECT_EQ(SetValue(doomed.Get(), "v", REG_SZ, WithTerminator("")), ERROR_KEY_DELETED);
 }
 
 TEST_F(RegistryTest, ClosedHandlesAreInvalid)
 {
     HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExA(m_key, "closed", 0, nullptr, 0, KEY_READ, nullptr, &key, nullptr), ERROR_SUCCESS);
+    ASSERT_EQ(RegCreateKeyExA(m_key.Get(), "closed", 0, nullptr, 0, KEY_READ, nullptr, &key, nullptr), ERROR_SUCCESS);
     EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
     EXPECT_EQ(RegCloseKey(key), ERROR_INVALID_HANDLE);
     // Closing a predefined root changes nothing.
@@ -319,18 +324,19 @@ TEST_F(RegistryTest, ClosedHandlesAreInvalid)
 TEST_F(RegistryTest, HoldsNamesUpToTheirLimits)
 {
     const std::string longestKey(255, 'k');
-    CreateKey(m_key, longestKey.c_str());
-    EXPECT_EQ(SubkeyNames(m_key), Names{longestKey});
+    CreateKey(m_key.Get(), longestKey.c_str());
+    EXPECT_EQ(SubkeyNames(m_key.Get()), Names{longestKey});
     ScopedKey tooLong;
-    EXPECT_NE(RegCreateKeyExA(m_key, std::string(1000, 'k').c_str(), 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr,
+    EXPECT_NE(RegCreateKeyExA(m_key.Get(), std::string(1000, 'k').c_str(), 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr,
                               tooLong.Receive(), nullptr),
               ERROR_SUCCESS);
 
     const std::string longName(1500, 'v'), longestName(16383, 'w');
-    EXPECT_EQ(SetValue(m_key, longName.c_str(), REG_SZ, WithTerminator("")), ERROR_SUCCESS);
-    EXPECT_EQ(SetValue(m_key, longestName.c_str(), REG_SZ, WithTerminator("")), ERROR_SUCCESS);
-    EXPECT_EQ(SetValue(m_key, std::string(16384, 'x').c_str(), REG_SZ, WithTerminator("")), ERROR_INVALID_PARAMETER);
-    EXPECT_EQ(ValueNames(m_key), (Names{longName, longestName}));
+    EXPECT_EQ(SetValue(m_key.Get(), longName.c_str(), REG_SZ, WithTerminator("")), ERROR_SUCCESS);
+    EXPECT_EQ(SetValue(m_key.Get(), longestName.c_str(), REG_SZ, WithTerminator("")), ERROR_SUCCESS);
+    EXPECT_EQ(SetValue(m_key.Get(), std::string(16384, 'x').c_str(), REG_SZ, WithTerminator("")),
+              ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(ValueNames(m_key.Get()), (Names{longName, longestName}));
 }
 
 TEST_F(RegistryTest, ThreadsWritingAtOnceLoseNothing)
@@ -344,17 +350,18 @@ TEST_F(RegistryTest, ThreadsWritingAtOnceLoseNothing)
                 const std::string name = std::to_string(t) + "-" + std::to_string(i);
                 ScopedKey shared = CreateKey(HKEY_CURRENT_USER, "Software\\RegistryTest\\shared");
                 ScopedKey mine = CreateKey(HKEY_CURRENT_USER, own.c_str());
-                EXPECT_EQ(SetValue(mine, name.c_str(), REG_BINARY, name), ERROR_SUCCESS);
-                EXPECT_EQ(SetValue(shared, name.c_str(), REG_BINARY, name), ERROR_SUCCESS);
-                EXPECT_EQ(ValueBytes(shared, name.c_str()), name);
+                EXPECT_EQ(SetValue(mine.Get(), name.c_str(), REG_BINARY, name), ERROR_SUCCESS);
+                EXPECT_EQ(SetValue(shared.Get(), name.c_str(), REG_BINARY, name), ERROR_SUCCESS);
+                EXPECT_EQ(ValueBytes(shared.Get(), name.c_str()), name);
             }
         });
     }
     for (std::thread &thread : threads)
         thread.join();
-    EXPECT_EQ(ValueNames(CreateKey(m_key, "shared")).size(), size_t{kThreads * kValuesEach});
+    EXPECT_EQ(ValueNames(CreateKey(m_key.Get(), "shared").Get()).size(), size_t{kThreads * kValuesEach});
     for (int t = 0; t < kThreads; ++t)
-        EXPECT_EQ(ValueNames(CreateKey(m_key, ("thread" + std::to_string(t)).c_str())).size(), size_t{kValuesEach});
+        EXPECT_EQ(ValueNames(CreateKey(m_key.Get(), ("thread" + std::to_string(t)).c_str()).Get()).size(),
+                  size_t{kValuesEach});
 }
 
 } // namespace

@@ -20,7 +20,7 @@ RegistryWriteCount::RegistryWriteCount() : m_watch(std::make_unique<Watch>())
     const std::string locations(kLocationsKey);
     if (m_watch->changed &&
         RegOpenKeyExA(HKEY_CURRENT_USER, locations.c_str(), 0, KEY_NOTIFY, m_watch->key.Receive()) == ERROR_SUCCESS)
-        RegNotifyChangeKeyValue(m_watch->key, TRUE, REG_NOTIFY_CHANGE_NAME | REG_NOTIFY_CHANGE_LAST_SET,
+        RegNotifyChangeKeyValue(m_watch->key.Get(), TRUE, REG_NOTIFY_CHANGE_NAME | REG_NOTIFY_CHANGE_LAST_SET,
                                 m_watch->changed, TRUE);
 }
 

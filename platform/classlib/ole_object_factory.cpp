@@ -42,7 +42,7 @@ bool WriteClassesRootDefault(const std::string &key, const std::string &data)
     if (RegCreateKeyExA(HKEY_CLASSES_ROOT, key.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr,
                         opened.Receive(), nullptr) != ERROR_SUCCESS)
         return false;
-    return RegSetValueExA(opened, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE *>(data.c_str()),
+    return RegSetValueExA(opened.Get(), nullptr, 0, REG_SZ, reinterpret_cast<const BYTE *>(data.c_str()),
                           static_cast<DWORD>(data.size() + 1)) == ERROR_SUCCESS;
 }
 

@@ -5,7 +5,7 @@
 #         -D GENERATOR=<generator> -D LIBDIR=<the tree's lib directory, relative>
 #         -D PLATFORM=linux|windows [-D TOOL=<tool's file name>]
 #         [-D FROM=install|package, and for a package -D CPACK=<cpack>]
-#         linux:   -D C_COMPILER=<cc> -D PKG_CONFIG=<pkg-config> [-D HOST_C_FLAGS=<flags>]
+#         linux:   -D C_COMPILER=<cc> -D PKG_CONFIG=<pkg-config> -D NM=<nm> [-D HOST_C_FLAGS=<flags>]
 #                  package: -D DPKG_DEB=<dpkg-deb> -D LINTIAN=<lintian>
 #         windows: -D TOOLCHAIN_FILE=<file> -D WINE_LOADER=<loader>
 #         -P installed_tree.cmake
@@ -18,8 +18,9 @@
 # The tree must hold the library, the header and the package files where hosts look. The
 # host is built with find_package(korvane), and on Linux once more with pkg-config alone;
 # each build runs. On Linux the installed tool (TOOL, when the build has one) must find
-# the installed library from where it is installed. HOST_C_FLAGS go to every compile and
-# link of the host (the sanitizer builds give their sanitizers).
+# the installed library from where it is installed, and the installed registry library
+# must give no name of the tests' seam (the build's test build of it has one). HOST_C_FLAGS
+# go to every compile and link of the host (the sanitizer builds give their sanitizers).
 cmake_minimum_required(VERSION 3.25)
 
 function(run what)
@@ -92,6 +93,16 @@ foreach(file IN LISTS expected_files)
     message(FATAL_ERROR "The installed tree has no ${file}; it holds:\n${installed}")
   endif()
 endforeach()
+
+if(PLATFORM STREQUAL "linux")
+  # Its dynamic symbols: the package's binaries are stripped of the others.
+  set(registry "${prefix}/${LIBDIR}/libkorvane-registry.so.1")
+  run("listing the exports of ${registry}" "${NM}" -D -C --defined-only "${registry}")
+  string(REGEX MATCH "[^\n]*Test[^\n]*" test_name "${run_output}")
+  if(test_name)
+    message(FATAL_ERROR "The installed registry library exports a name of the tests: ${test_name}")
+  endif()
+endif()
 
 # The scene every host run looks at: a clip that moved from moved/ to media/.
 file(MAKE_DIRECTORY "${WORK_DIR}/media")

@@ -34,8 +34,8 @@ TEST_F(CraftedRegistryTest, AValueNameLongerThanAnyCallTakesIsListedAndOverwrite
 {
     {
         ScopedKey video = CreateKey(HKEY_CURRENT_USER, kVideo);
-        ASSERT_EQ(SetValue(video, "0", REG_SZ, WithTerminator("A\\")), ERROR_SUCCESS);
-        ASSERT_EQ(SetValue(video, "1", REG_SZ, WithTerminator("B\\")), ERROR_SUCCESS);
+        ASSERT_EQ(SetValue(video.Get(), "0", REG_SZ, WithTerminator("A\\")), ERROR_SUCCESS);
+        ASSERT_EQ(SetValue(video.Get(), "1", REG_SZ, WithTerminator("B\\")), ERROR_SUCCESS);
     }
     Craft("INSERT INTO registry_value (key, name, type, data) SELECT key, printf('%.*c', 40000, 'n'), 1, "
           "CAST('C\\' || char(0) AS BLOB) FROM registry_value WHERE name = '0'");
@@ -46,7 +46,7 @@ TEST_F(CraftedRegistryTest, AValueNameLongerThanAnyCallTakesIsListedAndOverwrite
     ScopedKey video = CreateKey(HKEY_CURRENT_USER, kVideo);
     std::map<std::string, std::string> stored;
     const auto keep = [&](std::string_view name, std::string_view text) { stored[std::string(name)] = text; };
-    EXPECT_EQ(ReadRegistryTexts(video, keep), ERROR_SUCCESS);
+    EXPECT_EQ(ReadRegistryTexts(video.Get(), keep), ERROR_SUCCESS);
     EXPECT_EQ(stored, (std::map<std::string, std::string>{
                           {"0", "A\\"}, {"1", "B\\"}, {"2", "D:\\"}, {std::string(40000, 'n'), "C\\"}}));
 }

@@ -42,9 +42,10 @@ TEST_F(OneRegistryConnectionTest, TheComponentsSaveJoinsTheUpdateItsHostHolds)
 
     ScopedKey video;
     ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, kVideoLocations, 0, KEY_READ, video.Receive()), ERROR_SUCCESS);
-    const std::vector<std::string> names = ValueNames(video);
+    const std::vector<std::string> names = ValueNames(video.Get());
     ASSERT_EQ(names.size(), 1u);
-    EXPECT_EQ(ValueBytes(video, names[0].c_str()), std::string("D:\\clips\\") + '\0'); // with its terminating zero
+    EXPECT_EQ(ValueBytes(video.Get(), names[0].c_str()),
+              std::string("D:\\clips\\") + '\0'); // with its terminating zero
 }
 
 } // namespace

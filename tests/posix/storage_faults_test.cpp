@@ -24,8 +24,8 @@ std::map<std::string, std::string> StoredVideo()
     ScopedKey key;
     if (RegOpenKeyExA(HKEY_CURRENT_USER, kVideo, 0, KEY_READ, key.Receive()) != ERROR_SUCCESS)
         return values;
-    for (const std::string &name : ValueNames(key)) {
-        const std::string bytes = ValueBytes(key, name.c_str());
+    for (const std::string &name : ValueNames(key.Get())) {
+        const std::string bytes = ValueBytes(key.Get(), name.c_str());
         values[name] = bytes.substr(0, bytes.find('\0'));
     }
     return values;
@@ -58,7 +58,7 @@ TEST_F(StorageFaultTest, AFailedSaveWritesNoneOfItsAdditionsAndTheNextWritesThem
         ASSERT_EQ(DeleteRegistryTree(HKEY_CURRENT_USER, "Software"), S_OK);
         {
             ScopedKey video = CreateKey(HKEY_CURRENT_USER, kVideo);
-            ASSERT_EQ(SetValue(video, "0", REG_SZ, WithTerminator("A\\")), ERROR_SUCCESS);
+            ASSERT_EQ(SetValue(video.Get(), "0", REG_SZ, WithTerminator("A\\")), ERROR_SUCCESS);
         }
         ILocateMedia *locator = CreateLocator();
         ASSERT_EQ(locator->AddLocation(Wide("B\\").c_str(), Wide("Video").c_str()), S_OK);

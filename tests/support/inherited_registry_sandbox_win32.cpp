@@ -23,7 +23,7 @@ bool EnterInheritedRegistrySandbox()
             return false;
     }
     for (size_t i = 0; i < std::size(kSandboxStandIns); ++i)
-        if (RegOverridePredefKey(kSandboxStandIns[i].root, keys[i]) != ERROR_SUCCESS)
+        if (RegOverridePredefKey(kSandboxStandIns[i].root, keys[i].Get()) != ERROR_SUCCESS)
             return false;
     return true;
 }

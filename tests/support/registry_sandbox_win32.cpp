@@ -31,7 +31,7 @@ RegistrySandbox::RegistrySandbox() : m_keyPath(UniqueKeyPath())
             m_problem = "cannot make " + path;
     }
     for (size_t i = 0; i < std::size(kSandboxStandIns) && m_problem.empty(); ++i) {
-        if (RegOverridePredefKey(kSandboxStandIns[i].root, keys[i]) != ERROR_SUCCESS)
+        if (RegOverridePredefKey(kSandboxStandIns[i].root, keys[i].Get()) != ERROR_SUCCESS)
             m_problem = "cannot stand in for " + std::string(kSandboxStandIns[i].name);
     }
     // Programs that the test starts find the sandbox here (inherited_registry_sandbox.h).

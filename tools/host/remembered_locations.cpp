@@ -57,7 +57,7 @@ LONG ForgetLocation(const std::string &category, const std::string &valueName)
     RegistryKey key;
     if (const LONG opened = CreateRegistryKey(CategoryKeyPath(category).c_str(), key); opened != ERROR_SUCCESS)
         return opened;
-    return RegDeleteValueA(key, valueName.c_str());
+    return RegDeleteValueA(key.Get(), valueName.c_str());
 }
 
 LONG StoreLocation(const std::string &category, const std::string &location)

@@ -79,7 +79,7 @@ LONG RememberMoves(const std::string &category, const std::vector<TreeMove> &mov
     if (const LONG created = CreateRegistryKey(MovesKeyPath(category).c_str(), key); created != ERROR_SUCCESS)
         return created;
     for (const TreeMove &move : moves)
-        if (const LONG written = WriteRegistryText(key, move.from.c_str(), move.to); written != ERROR_SUCCESS)
+        if (const LONG written = WriteRegistryText(key.Get(), move.from.c_str(), move.to); written != ERROR_SUCCESS)
             return written;
     return together.Commit();
 }
@@ -91,7 +91,7 @@ bool ForgetMove(const std::string &category, const std::string &from)
     if (RegOpenKeyExA(HKEY_CURRENT_USER, MovesKeyPath(category).c_str(), 0, KEY_READ | KEY_WRITE, key.Receive()) !=
         ERROR_SUCCESS)
         return false;
-    return RegDeleteValueA(key, from.c_str()) == ERROR_SUCCESS;
+    return RegDeleteValueA(key.Get(), from.c_str()) == ERROR_SUCCESS;
 }
 
 void PrintRememberedMoves(const std::optional<std::string> &category)

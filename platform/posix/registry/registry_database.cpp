@@ -2,10 +2,7 @@
 
 #include <new>
 #include <string>
-#include <utility>
 
-#include "platform/posix/registry/registry_database_test_helper.h"
-#include "platform/posix/registry/registry_export.h"
 #include "platform/posix/registry/registry_location.h"
 #include "platform/registry_update_lock.h"
 
@@ -183,8 +180,6 @@ LONG Win32ErrorFromSqlite(int result)
     default: return ERROR_REGISTRY_IO_FAILED;
     }
 }
-
-std::function<void()> RegistryDatabase::s_valueWrittenWatcher;
 
 constinit RegistryConnectionMutex g_registryConnectionMutex;
 
@@ -473,16 +468,4 @@ LONG RegistryWriteTransaction::Commit()
     if (status == ERROR_SUCCESS)
         m_opened = Opened::Nothing;
     return status;
-}
-
-KORVANE_REGISTRY_EXPORT void RegistryDatabaseTestHelper::CloseDatabase()
-{
-    RegistrySession session;
-    session.Database().Close();
-}
-
-KORVANE_REGISTRY_EXPORT std::function<void()>
-RegistryDatabaseTestHelper::ExchangeValueWrittenWatcher(std::function<void()> watcher)
-{
-    return std::exchange(RegistryDatabase::s_valueWrittenWatcher, std::move(watcher));
 }

@@ -114,19 +114,25 @@ public:
     void ForgetValueCursor(HKEY handle) KORVANE_REQUIRES(g_registryConnectionMutex);
 
     // Called by RegSetValueExA once a value is written and before its write is committed
-    // (inside an update, before the update's end). Does nothing unless a test watches.
+    // (inside an update, before the update's end). Only the library's test build
+    // (KORVANE_REGISTRY_TEST_SEAM) lets a test watch it, to act in the middle of an update;
+    // the shipped one does nothing here.
     void ValueWritten()
     {
+#ifdef KORVANE_REGISTRY_TEST_SEAM
         if (s_valueWrittenWatcher)
             s_valueWrittenWatcher();
+#endif
     }
 
 private:
     friend class RegistrySession;
-    // Tests close the connection and watch value writes through this friend, to act in the
-    // middle of an update: the system's code has no way to set a watcher.
+#ifdef KORVANE_REGISTRY_TEST_SEAM
+    // Tests close the connection and watch value writes through this friend
+    // (registry_database_test_helper.h), which only the test build has.
     friend class RegistryDatabaseTestHelper;
     static std::function<void()> s_valueWrittenWatcher;
+#endif
 
     RegistryDatabase() = default;
     // The process's one instance goes when the registry library is unloaded (or the process

@@ -1,6 +1,8 @@
 // Lets tests give each case a registry database of its own, and watch its writes. Not for
-// the system's code. The registry library exports it beside the registry calls: a test that
-// loads the component as a host does reaches the one connection that the component uses.
+// the system's code, and not in the library that is installed: only the registry library's
+// test build has it (platform/posix/registry/CMakeLists.txt), which the test programs link
+// in place of the shipped one, under the same soname. So a test that loads the component as
+// a host does reaches the one connection that the component uses.
 #pragma once
 
 #include <functional>
