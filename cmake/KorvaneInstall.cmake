@@ -8,6 +8,7 @@
 #   lib/cmake/korvane/               (both) find_package(korvane): the target korvane::korvane
 #   -                                lib/pkgconfig/korvane.pc
 #   bin/korvane.exe                  bin/korvane         the host tool, where the build has it
+#   -                                share/man/man1/korvane.1.gz  its manual page, made from its help
 #   share/doc/korvane/COPYING.expat  -                   the licence of the Expat in korvane.exe
 #
 # korvane::korvane is the library with the header's directory. A Windows host reaches the
@@ -64,6 +65,10 @@ if(TARGET korvane_tool)
     set_property(TARGET korvane_tool PROPERTY INSTALL_RPATH "$ORIGIN/${lib_from_bin}")
   endif()
   install(TARGETS korvane_tool RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  if(TARGET korvane_manual_page_file)
+    get_target_property(manual_page korvane_manual_page_file KORVANE_MANUAL_PAGE)
+    install(FILES ${manual_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  endif()
   if(KORVANE_EXPAT_LICENSE)
     # Expat is compiled into the tool there: its licence goes with it.
     install(FILES ${KORVANE_EXPAT_LICENSE} DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/korvane RENAME COPYING.expat)

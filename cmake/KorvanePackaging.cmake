@@ -4,8 +4,8 @@
 #   Linux     korvane_<version>_<arch>.deb   the library with its soname (libkorvane.so.1),
 #             installed below /usr           the registry library that it and the tool link
 #                                            (libkorvane-registry.so.1), the header, the CMake
-#                                            and pkg-config files, the tool, and the Debian
-#                                            changelog and copyright
+#                                            and pkg-config files, the tool and its manual
+#                                            page, and the Debian changelog and copyright
 #   Windows   korvane-<version>-win32.zip    korvane.dll, its import library, the header, the
 #             (win64 for x86_64)             CMake files and korvane.exe, in one directory
 #

@@ -4,6 +4,7 @@
 #   cmake -D BUILD_DIR=<build> -D WORK_DIR=<scratch> -D HOST_PROJECT=<dir of the host project>
 #         -D GENERATOR=<generator> -D LIBDIR=<the tree's lib directory, relative>
 #         -D PLATFORM=linux|windows [-D TOOL=<tool's file name>]
+#         [-D MANUAL_PAGE=<the tool's manual page, relative>]
 #         [-D FROM=install|package, and for a package -D CPACK=<cpack>]
 #         linux:   -D C_COMPILER=<cc> -D PKG_CONFIG=<pkg-config> -D NM=<nm> [-D HOST_C_FLAGS=<flags>]
 #                  package: -D DPKG_DEB=<dpkg-deb> -D LINTIAN=<lintian>
@@ -12,8 +13,9 @@
 #
 # FROM=install (the default) takes the tree from `cmake --install`; FROM=package makes the
 # build's package with CPack and takes the tree from it: the .deb unpacked by dpkg-deb (its
-# /usr is the tree), which must also be free of lintian errors and declare its
-# dependencies, or the Windows zip unpacked (its one directory is the tree).
+# /usr is the tree), which must also be free of lintian errors and of its remarks on the
+# manual page, and declare its dependencies, or the Windows zip unpacked (its one
+# directory is the tree).
 #
 # The tree must hold the library, the header and the package files where hosts look. The
 # host is built with find_package(korvane), and on Linux once more with pkg-config alone;
@@ -52,7 +54,13 @@ if(FROM STREQUAL "package")
     run("unpacking ${package}" "${CMAKE_COMMAND}" -E chdir "${root}" "${CMAKE_COMMAND}" -E tar xf "${package}")
     file(GLOB prefix LIST_DIRECTORIES true "${root}/*")
   else()
-    run("lintian" "${LINTIAN}" --fail-on error "${package}")
+    run("lintian" "${LINTIAN}" --fail-on error --display-info "${package}")
+    # Nor any remark on the tool's manual page: that it is missing, set with a warning, or
+    # has a typo.
+    string(REGEX MATCHALL "[^\n]*(manual|manpage|groff|whatis|usr/share/man)[^\n]*" remarks "${run_output}")
+    if(remarks)
+      message(FATAL_ERROR "lintian remarks on the manual page:\n${remarks}")
+    endif()
     foreach(field_and_package Depends=libsqlite3-0 Depends=libexpat1 Recommends=libsystemd0)
       string(REPLACE "=" ";" field_and_package "${field_and_package}")
       list(GET field_and_package 0 field)
@@ -81,7 +89,7 @@ else()
                              ${LIBDIR}/pkgconfig/korvane.pc)
 endif()
 if(TOOL)
-  list(APPEND expected_files bin/${TOOL})
+  list(APPEND expected_files bin/${TOOL} ${MANUAL_PAGE})
   if(PLATFORM STREQUAL "windows")
     # The tool has Expat compiled in, whose licence goes with it.
     list(APPEND expected_files share/doc/korvane/COPYING.expat)

@@ -235,3 +235,11 @@ const char *CommandName(ToolCommand command)
             return spec.name.data();
     return "";
 }
+
+std::vector<ToolCommand> ToolCommands()
+{
+    std::vector<ToolCommand> commands;
+    for (const CommandSpec &spec : Commands())
+        commands.push_back(spec.command);
+    return commands;
+}

@@ -48,3 +48,6 @@ ParsedArguments ParseArguments(const std::vector<std::string> &arguments);
 
 // The command's name as the user types it.
 const char *CommandName(ToolCommand command);
+
+// Every command, in the order of the tool's help.
+std::vector<ToolCommand> ToolCommands();

@@ -28,6 +28,16 @@ loaded or used.
 The component is the library beside this program (libkorvane.so.1 on Linux, found
 there first and then on the system's library path; on Windows the registered
 korvane.dll, which `korvane register` registers from beside korvane.exe).
+
+Files: what the component remembers is kept per user, on Linux in
+$XDG_CONFIG_HOME/korvane/registry.sqlite3 (~/.config/korvane/registry.sqlite3 when
+it is not set), on Windows in the registry below
+HKEY_CURRENT_USER\Software\Brevant\Shared Tools\Korvane.
+
+Environment: on Linux no locate dialog opens without DISPLAY or WAYLAND_DISPLAY.
+The dialog is the desktop portal's, else zenity's, else kdialog's;
+KORVANE_DIALOG=portal, zenity or kdialog takes that one alone (any other value:
+none).
 )help";
 
 // How relink and locate resolve an entry, and when they ask the user: shared by both
