@@ -27,8 +27,8 @@ bool IndexSearchFolders(const ToolRequest &request, std::unique_ptr<TreeIndex> &
             return false;
         }
         std::string directory = AbsolutePath(folder);
-        if (!IsPathSeparator(directory.back()))
-            directory += kFileNaming.separator;
+        if (!kFileNaming.syntax.IsSeparator(directory.back()))
+            directory += kFileNaming.syntax.Separator();
         folders.push_back(std::move(directory));
     }
     // Shorter first, so that an outer folder is kept and the ones inside it dropped.
