@@ -113,7 +113,7 @@ void WalkTheTreeAndTestEachEntry(benchmark::State &state)
     MovedLibrary &library = Library();
     for (auto _ : state) {
         std::vector<std::string> files;
-        ListFilesUnder(library.searched + kFileNaming.separator,
+        ListFilesUnder(library.searched + kFileNaming.syntax.Separator(),
                        [&](std::string path) { files.push_back(std::move(path)); });
         size_t existing = 0;
         for (const std::string &path : library.newPaths)

@@ -1,6 +1,7 @@
-// Dividing any path into its directory part and its file-name part, in the syntax of hosts'
-// paths and in the running system's own. Locate searches the file-name part under each
-// location, and records the directory part of a picked file as a location.
+// Dividing any path into its directory part and its file-name part, in the syntax that a
+// host's path was written in and in the running system's own. Locate searches the
+// file-name part under each location, and records the directory part of a picked file as
+// a location.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -10,8 +11,6 @@
 
 namespace {
 
-bool IsSeparator(char c, const PathSyntax &syntax) { return syntax.separators.find(c) != std::string_view::npos; }
-
 void CheckSplit(std::string_view path, const PathSyntax &syntax)
 {
     std::string directory, fileName;
@@ -19,7 +18,7 @@ void CheckSplit(std::string_view path, const PathSyntax &syntax)
     Require(directory + fileName == path, "the directory part followed by the file-name part is the path");
     Require(fileName.find_first_of(syntax.separators) == std::string::npos, "the file-name part holds no separator");
     const bool drive = syntax.driveLetters && directory.size() == 2 && directory[1] == ':';
-    Require(directory.empty() || drive || IsSeparator(directory.back(), syntax),
+    Require(directory.empty() || drive || syntax.IsSeparator(directory.back()),
             "the directory part is empty, a drive alone, or ends with its separator");
 
     // A directory part, split again, is all directory: recording a picked file's directory
@@ -34,7 +33,16 @@ void CheckSplit(std::string_view path, const PathSyntax &syntax)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const std::string_view path(reinterpret_cast<const char *>(data), size);
-    CheckSplit(path, kMediaPathSyntax);
+    const PathSyntax written = WrittenPathSyntax(path);
+    CheckSplit(path, written);
     CheckSplit(path, kNativePathSyntax);
+    CheckSplit(path, kWindowsPathSyntax);
+
+    // The directory part is read as the whole path was: the paths of one folder are read
+    // alike, and what is learned of a folder serves each of its files.
+    std::string directory, fileName;
+    SplitMediaPath(path, directory, fileName, written);
+    Require(directory.empty() || WrittenPathSyntax(directory) == written,
+            "a directory part is read in the syntax of its path");
     return 0;
 }

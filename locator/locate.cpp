@@ -56,8 +56,10 @@ HRESULT cKorvane::Locate(LPCWSTR path, LPCWSTR category, LPCWSTR description, LP
         return LOCATE_S_PATH_VALID;
     }
 
+    // Not there as a path of this system: its file name is searched, read as the host wrote
+    // it, which may have been on Windows.
     std::string directory, fileName;
-    SplitMediaPath(narrowPath, directory, fileName);
+    SplitMediaPath(narrowPath, directory, fileName, WrittenPathSyntax(narrowPath));
 
     // A category with no exact narrow form cannot be in the store: AddLocation refuses
     // such categories. A null category stands for the default one.

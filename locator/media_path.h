@@ -6,13 +6,10 @@
 
 #include "platform/path_syntax.h"
 
-// The syntax of the paths that hosts keep: Windows' separators, '\' and '/', and drive
-// letters, on every platform, so that a project written on Windows can be relinked
-// elsewhere (D:\clips\intro.avi looks for intro.avi).
-inline constexpr PathSyntax kMediaPathSyntax{"\\/", true};
-
-// Sets `directoryPart` to everything up to and including the last separator (or the
-// drive alone: "C:" of "C:intro.avi"), and `fileNamePart` to everything after it.
-// directoryPart followed by fileNamePart is the path again.
+// Sets `directoryPart` to everything up to and including the last separator of `syntax`
+// (or the drive alone, where drives are: "C:" of "C:intro.avi"), and `fileNamePart` to
+// everything after it. directoryPart followed by fileNamePart is the path again. A host's
+// path is split in the syntax it was written in (WrittenPathSyntax: D:\clips\intro.avi
+// looks for intro.avi on every system), a path that this system gave in its own.
 void SplitMediaPath(std::string_view path, std::string &directoryPart, std::string &fileNamePart,
-                    const PathSyntax &syntax = kMediaPathSyntax);
+                    const PathSyntax &syntax);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/path_syntax.h"
 #include "tests/support/file_dialog_test_hook.h"
 #include "tests/support/locations_changed.h"
 #include "tests/support/locator_objects.h"
@@ -120,7 +121,7 @@ TEST_F(LocateTest, TheDefaultCategoryIsSearchedAfterTheCategory)
     EXPECT_FALSE(StoreHasCategory("Audio")); // searching creates no category
 }
 
-TEST_F(LocateTest, AWindowsPathIsSearchedByItsFileName)
+TEST_F(LocateTest, AHostsPathIsSearchedByItsFileNameAsItWasWritten)
 {
     const std::string moved = tree.Directory("moved");
     tree.File("moved/intro.avi");
@@ -129,6 +130,13 @@ TEST_F(LocateTest, AWindowsPathIsSearchedByItsFileName)
     EXPECT_EQ(Result(), moved + "intro.avi");
     EXPECT_EQ(Locate("D:intro.avi"), LOCATE_S_FOUND);
     EXPECT_EQ(Result(), moved + "intro.avi");
+    if (kNativePathSyntax.IsSeparator('\\'))
+        return; // on Windows a '\' separates in every path
+    // A path written with '/' on Linux keeps a Linux name's '\' in its file name.
+    tree.File("moved/DC.avi");
+    tree.File("moved/AC\\DC.avi");
+    EXPECT_EQ(Locate(tree.Path("gone/AC\\DC.avi")), LOCATE_S_FOUND);
+    EXPECT_EQ(Result(), moved + "AC\\DC.avi");
 }
 
 TEST_F(LocateTest, AnEmptyFileNameTestsTheLocationsThemselves)

@@ -10,7 +10,7 @@ struct SplitCase {
     const char *fileName;
 };
 
-TEST(SplitMediaPath, HostPathsSplitAtEitherSeparatorAndKeepTheirDrive)
+TEST(SplitMediaPath, WindowsPathsSplitAtEitherSeparatorAndKeepTheirDrive)
 {
     const SplitCase cases[] = {
         {"C:\\clips\\intro.avi", "C:\\clips\\", "intro.avi"},
@@ -26,7 +26,7 @@ TEST(SplitMediaPath, HostPathsSplitAtEitherSeparatorAndKeepTheirDrive)
     };
     for (const SplitCase &c : cases) {
         std::string directory = "stale", fileName = "stale";
-        SplitMediaPath(c.path, directory, fileName);
+        SplitMediaPath(c.path, directory, fileName, kWindowsPathSyntax);
         EXPECT_EQ(directory, c.directory) << c.path;
         EXPECT_EQ(fileName, c.fileName) << c.path;
     }
@@ -35,12 +35,11 @@ TEST(SplitMediaPath, HostPathsSplitAtEitherSeparatorAndKeepTheirDrive)
 TEST(SplitMediaPath, ARunningSystemsPathSplitsAtItsOwnSeparatorsOnly)
 {
     // On Linux a file name may hold a backslash; on Windows it is a separator.
-    const PathSyntax linuxSyntax{"/", false};
     std::string directory, fileName;
-    SplitMediaPath("/media/odd\\name.avi", directory, fileName, linuxSyntax);
+    SplitMediaPath("/media/odd\\name.avi", directory, fileName, kPosixPathSyntax);
     EXPECT_EQ(directory, "/media/");
     EXPECT_EQ(fileName, "odd\\name.avi");
-    SplitMediaPath("C:name.avi", directory, fileName, linuxSyntax);
+    SplitMediaPath("C:name.avi", directory, fileName, kPosixPathSyntax);
     EXPECT_EQ(directory, "");
     EXPECT_EQ(fileName, "C:name.avi");
 }

@@ -1,3 +1,3 @@
 #include "platform/path_syntax.h"
 
-const PathSyntax kNativePathSyntax{"\\/", true};
+const PathSyntax kNativePathSyntax = kWindowsPathSyntax;

@@ -2,12 +2,13 @@
 // in the entry's own form.
 #include <gtest/gtest.h>
 
+#include "tools/host/host_system.h"
 #include "tools/playlist/entry_location.h"
 
 namespace {
 
-constexpr FileNaming kLinux{'/', false};
-constexpr FileNaming kWindows{'\\', true};
+constexpr FileNaming kLinux{kPosixPathSyntax, false};
+constexpr FileNaming kWindows{kWindowsPathSyntax, true};
 
 struct Case {
     const char *location;
@@ -31,6 +32,17 @@ TEST(EntryLocationTest, EachFormIsReadAndWrittenBackInItsForm)
          "../../n/a/x.flac"},
         {"..\\m\\x.flac", kLinux, "/lists/", Kind::Path, "/m/x.flac", "/n/x.flac", "..\\n\\x.flac"},
         {"D:\\Media\\x.avi", kLinux, "/lists/", Kind::Path, "D:\\Media\\x.avi", "/n/x.avi", "/n/x.avi"},
+        // On Linux a name may hold a '\': a location with a '/' is Linux's own, and what is
+        // written reads back as the same names.
+        {"a/AC\\DC/x.flac", kLinux, "/lists/", Kind::Path, "/lists/a/AC\\DC/x.flac", "/lists/b/AC\\DC/x.flac",
+         "b/AC\\DC/x.flac"},
+        {"a/AC\\DC/x.flac", kWindows, "C:\\lists\\", Kind::Path, "C:\\lists\\a\\AC\\DC\\x.flac", "C:\\lists\\b\\x.flac",
+         "b/x.flac"},
+        {"..\\m\\x.flac", kLinux, "/lists/", Kind::Path, "/m/x.flac", "/n/AC\\DC/x.flac", "../n/AC\\DC/x.flac"},
+        {"x.flac", kLinux, "/lists/", Kind::Path, "/lists/x.flac", "/lists/AC\\DC.flac", "./AC\\DC.flac"},
+        {"x.flac", kLinux, "/lists/", Kind::Path, "/lists/x.flac", "/lists/C:/x.flac", "./C:/x.flac"},
+        {"file:///m/x.flac", kLinux, "/lists/", Kind::FileUri, "/m/x.flac", "/n/AC\\DC/x.flac",
+         "file:///n/AC%5CDC/x.flac"},
         {"file:///m/a%20b/x%23.flac", kLinux, "/lists/", Kind::FileUri, "/m/a b/x#.flac", "/n/a b/\xC3\xA9.flac",
          "file:///n/a%20b/%C3%A9.flac"},
         {"FILE://LocalHost/m/x.flac", kLinux, "/lists/", Kind::FileUri, "/m/x.flac", "/n/x.flac",
@@ -62,7 +74,7 @@ TEST(EntryLocationTest, EachFormIsReadAndWrittenBackInItsForm)
         {"https://radio.example/a%20b", kLinux, "/lists/", Kind::Remote, "https://radio.example/a%20b", "", "", kUri},
     };
     for (const Case &c : cases) {
-        const EntryLocation entry = ReadEntryLocation(c.location, c.playlistDirectory, c.naming, c.syntax);
+        const EntryLocation entry = ReadEntryLocation(c.location, c.playlistDirectory, c.naming, PathExists, c.syntax);
         EXPECT_EQ(entry.kind, c.kind) << c.location;
         EXPECT_EQ(entry.path, c.path) << c.location;
         if (c.kind != Kind::Remote) {

@@ -134,6 +134,20 @@ TEST_F(LocateCommandTest, AListWrittenOnWindowsIsRelinkedOnThisSystem)
               (std::vector<std::string>{New("Show/a/x.wav") + "\tpicked", New("Show/b/c/z.wav") + "\tmoved"}));
 }
 
+TEST_F(LocateCommandTest, OnLinuxANameThatHoldsABackslashIsOneName)
+{
+    if (kWindows)
+        GTEST_SKIP() << "a Windows name holds no '\\'";
+    const std::string kept = Tree().File("music/AC\\DC/Back/x.flac");
+    // Moved, beside the tree that the names split at the '\\' would lead to.
+    const std::string moved = Tree().File("new/AC\\DC/Back/y.flac");
+    Tree().File("new/AC/DC/Back/y.flac");
+    const ProgramRun run =
+        Run({"locate", "--no-dialog", "--search", Tree().Path("new"), kept, Tree().Path("old/AC\\DC/Back/y.flac")});
+    EXPECT_EQ(run.exitCode, 0) << run.errorOutput;
+    EXPECT_EQ(Lines(run.output), (std::vector<std::string>{kept + "\tvalid", moved + "\tfound"}));
+}
+
 TEST_F(LocateCommandTest, APlaylistKeepsItsCommentsAndLosesItsBlankLines)
 {
     const std::string first = Tree().File("music/one.mp3"), second = Tree().File("music/two.mp3");

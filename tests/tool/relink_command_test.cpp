@@ -300,6 +300,45 @@ TEST_F(RelinkCommandTest, NamesBeyondAsciiAreFoundAndWrittenBackInThePlaylistsTe
     EXPECT_EQ(ReadBytes(Tree().Path("lists/out.xspf")), xspf("../new/" + encoded, "../new/" + encoded));
 }
 
+// A list may have been written on Windows: on Linux an entry is read as Windows wrote it
+// only when Linux would write no such path, and a Linux name that holds a '\\' stays one.
+TEST_F(RelinkCommandTest, OnLinuxOnlyWhatWindowsAloneWritesNamesWindowsFolders)
+{
+    if (kWindows)
+        GTEST_SKIP() << "a Windows name holds no '\\', and both separators separate there";
+    Tree().File("lists/music/AC\\DC/Back/x.flac");
+    Tree().File("lists/AC\\DC.flac"); // as Linux reads the entry, though Windows could have written it
+    Tree().File("new/AC\\DC/Back/y.flac");
+    Tree().File("new/AC/DC/Back/y.flac"); // where the names split at the '\\' would lead
+    Tree().File("new/Music/Artist/Album/z.flac");
+    struct Entry {
+        std::string before, status, after;
+    };
+    const Entry entries[] = {
+        {"music/AC\\DC/Back/x.flac", "valid", "music/AC\\DC/Back/x.flac"},
+        {"AC\\DC.flac", "valid", "AC\\DC.flac"},
+        {"../old/AC\\DC/Back/y.flac", "found", "../new/AC\\DC/Back/y.flac"},
+        {"D:\\Music\\Artist\\Album\\z.flac", "found", Tree().Path("new/Music/Artist/Album/z.flac")},
+        {"..\\old\\Music\\Artist\\Album\\z.flac", "moved", "..\\new\\Music\\Artist\\Album\\z.flac"},
+    };
+    std::string before, after;
+    for (const Entry &entry : entries) {
+        before += entry.before + "\n";
+        after += entry.after + "\n";
+    }
+    const std::string playlist = Tree().Path("lists/mixed.m3u");
+    WriteBytes(playlist, before);
+    const ProgramRun run = Run({"relink", "--no-dialog", "--in-place", "--search", Tree().Path("new"), "--report",
+                                Tree().Path("report.tsv"), playlist});
+    EXPECT_EQ(run.exitCode, 0) << run.errorOutput;
+    EXPECT_EQ(ReadBytes(playlist), after);
+    const std::map<std::string, ReportLine> report = ReadReport(ReadBytes(Tree().Path("report.tsv")));
+    for (const Entry &entry : entries) {
+        ASSERT_EQ(report.count(entry.before), 1u) << entry.before;
+        EXPECT_EQ(report.at(entry.before).status, entry.status) << entry.before;
+    }
+}
+
 TEST_F(RelinkCommandTest, InPlaceKeepsTheOriginalAsABackupAndItsPermissions)
 {
     Tree().File("new/Show/x.wav");

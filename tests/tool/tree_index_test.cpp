@@ -5,8 +5,8 @@
 
 namespace {
 
-constexpr FileNaming kLinux{'/', false};
-constexpr FileNaming kWindows{'\\', true};
+constexpr FileNaming kLinux{kPosixPathSyntax, false};
+constexpr FileNaming kWindows{kWindowsPathSyntax, true};
 
 TEST(TreeIndexTest, TheFileSharingTheMostOfThePathIsTakenOnlyWhenNoOtherSharesAsMuch)
 {

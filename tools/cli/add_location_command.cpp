@@ -16,9 +16,8 @@ namespace {
 std::string AsLocation(const std::string &directory)
 {
     std::string location = AbsolutePath(directory);
-    const char last = location.empty() ? '\0' : location.back();
-    if (last != kFileNaming.separator && last != '/')
-        location += kFileNaming.separator;
+    if (location.empty() || !kFileNaming.syntax.IsSeparator(location.back()))
+        location += kFileNaming.syntax.Separator();
     return location;
 }
 

@@ -12,11 +12,13 @@ int RunForget(const ToolRequest &request)
     const std::string category = request.category.value_or("");
     bool all = true;
     for (const std::string &from : request.operands) {
-        // The prefix as it was learned ends with its separator; the user may leave it out.
-        const bool forgotten =
-            ForgetMove(category, from) ||
-            (!from.empty() && !IsPathSeparator(from.back()) &&
-             (ForgetMove(category, from + kFileNaming.separator) || ForgetMove(category, from + '/')));
+        // The prefix as it was learned ends with a separator of the syntax it was written
+        // in; the user may leave it out.
+        const PathSyntax syntax = WrittenSyntax(from, kFileNaming);
+        bool forgotten = ForgetMove(category, from);
+        if (!from.empty() && !syntax.IsSeparator(from.back()))
+            for (const char separator : syntax.separators)
+                forgotten = forgotten || ForgetMove(category, from + separator);
         if (forgotten) {
             std::printf("forgotten\t%s\n", from.c_str());
         } else {

@@ -68,6 +68,11 @@ none).
     "is the same), ambiguous (the search found several that fit equally well),\n"                                      \
     "missing, remote (a URL, left as it is).\n"                                                                        \
     "\n"                                                                                                               \
+    "A list may have been written on Windows. On Linux a path that starts with a\n"                                    \
+    "drive (D:\\ or D:/) or a share (\\\\server\\), or that has a '\\' and no '/',\n"                                  \
+    "names its folders as Windows does, unless read as a Linux path it names a file;\n"                                \
+    "every other path is Linux's own, and a '\\' in it is part of a name.\n"                                           \
+    "\n"                                                                                                               \
     "resolving options:\n"                                                                                             \
     "  --category C       the media's category, whose remembered directories and\n"                                    \
     "                     moves are used (default: the default category only)\n"                                       \

@@ -80,7 +80,7 @@ bool ReadWholeFile(const std::string &path, std::string &content, std::string &p
 EntryLocation ReadLocation(const PlaylistRun &run, std::string_view text, const std::string &directory, bool &named)
 {
     const Playlist &playlist = run.playlist;
-    EntryLocation location = ReadEntryLocation(text, run.entryDirectory, kFileNaming, run.syntax);
+    EntryLocation location = ReadEntryLocation(text, run.entryDirectory, kFileNaming, PathExists, run.syntax);
     std::string converted;
     named = true;
     if (location.percentEncoded) {
@@ -89,7 +89,7 @@ EntryLocation ReadLocation(const PlaylistRun &run, std::string_view text, const 
     } else if (playlist.utf8 && location.kind == EntryLocation::Kind::Path && !IsAscii(text)) {
         named = Utf8ToSystemText(text, converted);
         if (converted != text)
-            location = ReadEntryLocation(converted, directory, kFileNaming);
+            location = ReadEntryLocation(converted, directory, kFileNaming, PathExists);
     }
     return location;
 }
@@ -151,7 +151,7 @@ int ReadPlaylists(const ToolRequest &request, std::vector<PlaylistRun> &runs)
         if (!playlist)
             return Refuse(run.name + ": " + problem);
         run.playlist = std::move(*playlist);
-        const std::string directory(DirectoryPart(run.path));
+        const std::string directory(DirectoryPart(run.path, kFileNaming.syntax));
         run.entryDirectory = directory;
         if (run.playlist.format == PlaylistFormat::Xspf) {
             run.syntax = LocationSyntax::UriReference;
@@ -270,7 +270,7 @@ int RunRelink(const ToolRequest &request)
     resolutions.reserve(entries);
     size_t next = 0;
     for (PlaylistRun &run : runs) {
-        const std::string directory(DirectoryPart(run.path));
+        const std::string directory(DirectoryPart(run.path, kFileNaming.syntax));
         size_t changed = 0;
         std::string content;
         PlaylistWriter writer(run.playlist, content);

@@ -18,39 +18,58 @@ bool HasByte(std::uint64_t word, std::uint64_t repeated)
 // The position of the last separator of `path`, or npos. A run asks it of every path it
 // meets, several times: the bytes are looked at eight at a time from the end, and one at
 // a time only in the word that holds a separator.
-size_t LastSeparator(std::string_view path)
+size_t LastSeparator(std::string_view path, const PathSyntax &syntax)
 {
-    constexpr std::uint64_t kSlashes = 0x2F2F2F2F2F2F2F2Fu, kBackslashes = 0x5C5C5C5C5C5C5C5Cu;
+    const auto holdsSeparator = [&](std::uint64_t word) {
+        for (const char separator : syntax.separators)
+            if (HasByte(word, 0x0101010101010101u * static_cast<unsigned char>(separator)))
+                return true;
+        return false;
+    };
     size_t end = path.size();
     while (end >= sizeof(std::uint64_t)) {
         std::uint64_t word;
         std::memcpy(&word, path.data() + end - sizeof word, sizeof word);
-        if (HasByte(word, kSlashes) || HasByte(word, kBackslashes))
+        if (holdsSeparator(word))
             break;
         end -= sizeof word;
     }
     for (size_t i = end; i > 0; --i)
-        if (IsPathSeparator(path[i - 1]))
+        if (syntax.IsSeparator(path[i - 1]))
             return i - 1;
     return std::string_view::npos;
 }
 
+// The component of `path` that ends at `end` (none but separators after it), walking
+// back: its start, and `end` moved to it.
+std::string_view ComponentBefore(std::string_view path, const PathSyntax &syntax, size_t &end)
+{
+    while (end > 0 && syntax.IsSeparator(path[end - 1]))
+        --end;
+    size_t start = end;
+    while (start > 0 && !syntax.IsSeparator(path[start - 1]))
+        --start;
+    const std::string_view component = path.substr(start, end - start);
+    end = start;
+    return component;
+}
+
 } // namespace
 
-SplitPath SplitComponents(std::string_view path)
+SplitPath SplitComponents(std::string_view path, const PathSyntax &syntax)
 {
     SplitPath split;
     size_t i = 0;
-    while (i < path.size() && IsPathSeparator(path[i]))
+    while (i < path.size() && syntax.IsSeparator(path[i]))
         ++i;
     split.leadingSeparators = i;
     while (i < path.size()) {
         size_t end = i;
-        while (end < path.size() && !IsPathSeparator(path[end]))
+        while (end < path.size() && !syntax.IsSeparator(path[end]))
             ++end;
         split.components.push_back({path.substr(i, end - i), i});
         i = end;
-        while (i < path.size() && IsPathSeparator(path[i]))
+        while (i < path.size() && syntax.IsSeparator(path[i]))
             ++i;
     }
     return split;
@@ -65,41 +84,32 @@ bool SameComponent(std::string_view a, std::string_view b, FileNaming naming)
     });
 }
 
-size_t CommonTrailingComponents(std::string_view a, std::string_view b, FileNaming naming)
+size_t CommonTrailingComponents(std::string_view written, std::string_view path, FileNaming naming)
 {
     // From the ends backwards, a component at a time, without splitting either path: a
-    // search compares one path with every file of the same name.
+    // search compares one path with every file of the same name. Each path is read in its
+    // own syntax: a list written on Windows names the folders of a Linux tree with '\'.
+    const PathSyntax writtenSyntax = WrittenSyntax(written, naming);
     size_t common = 0;
-    size_t endA = a.size(), endB = b.size();
+    size_t endWritten = written.size(), endPath = path.size();
     for (;;) {
-        while (endA > 0 && IsPathSeparator(a[endA - 1]))
-            --endA;
-        while (endB > 0 && IsPathSeparator(b[endB - 1]))
-            --endB;
-        if (endA == 0 || endB == 0)
-            return common;
-        size_t startA = endA, startB = endB;
-        while (startA > 0 && !IsPathSeparator(a[startA - 1]))
-            --startA;
-        while (startB > 0 && !IsPathSeparator(b[startB - 1]))
-            --startB;
-        if (!SameComponent(a.substr(startA, endA - startA), b.substr(startB, endB - startB), naming))
+        const std::string_view a = ComponentBefore(written, writtenSyntax, endWritten);
+        const std::string_view b = ComponentBefore(path, naming.syntax, endPath);
+        if (a.empty() || b.empty() || !SameComponent(a, b, naming))
             return common;
         ++common;
-        endA = startA;
-        endB = startB;
     }
 }
 
-std::string_view LastComponent(std::string_view path)
+std::string_view LastComponent(std::string_view path, const PathSyntax &syntax)
 {
-    const size_t separator = LastSeparator(path);
+    const size_t separator = LastSeparator(path, syntax);
     return separator == std::string_view::npos ? path : path.substr(separator + 1);
 }
 
-std::string_view DirectoryPart(std::string_view path)
+std::string_view DirectoryPart(std::string_view path, const PathSyntax &syntax)
 {
-    const size_t separator = LastSeparator(path);
+    const size_t separator = LastSeparator(path, syntax);
     return separator == std::string_view::npos ? std::string_view() : path.substr(0, separator + 1);
 }
 

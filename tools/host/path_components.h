@@ -1,20 +1,29 @@
-// A media path seen as its components, which '\' and '/' both separate: a list written
-// on Windows names its files with '\', one written here with '/', and either may be
-// relinked on either system.
+// A media path seen as its components. A path of this system (one that exists here, that a
+// walk lists, that the component or the dialog answers, that the tool writes) is split by
+// the system's own syntax; a path as written (a playlist's entry, a path given to the tool)
+// by the syntax that it was written in, which for a list written on Windows and relinked on
+// Linux is Windows' (platform/path_syntax.h has the one rule).
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
 
-// How the running system names files: its own separator, and whether it tells names
-// apart by letter case.
+#include "platform/path_syntax.h"
+
+// How the running system names files: the syntax of its paths, and whether it tells
+// names apart by letter case.
 struct FileNaming {
-    char separator;
+    const PathSyntax &syntax;
     bool ignoresCase;
 };
 
-inline bool IsPathSeparator(char c) { return c == '/' || c == '\\'; }
+// The syntax in which `text`, a path as a list or a person wrote it, was written on a
+// system that names files as `naming` says.
+inline PathSyntax WrittenSyntax(std::string_view text, FileNaming naming)
+{
+    return WrittenPathSyntax(text, naming.syntax);
+}
 
 struct PathComponent {
     std::string_view text;
@@ -28,21 +37,22 @@ struct SplitPath {
     std::vector<PathComponent> components;
 };
 
-SplitPath SplitComponents(std::string_view path);
+SplitPath SplitComponents(std::string_view path, const PathSyntax &syntax);
 
 // Whether two components name the same file under `naming`.
 bool SameComponent(std::string_view a, std::string_view b, FileNaming naming);
 
-// How many components the two paths share at their ends: 1 when only the file name is
-// the same, 2 when its folder's name is too, and so on.
-size_t CommonTrailingComponents(std::string_view a, std::string_view b, FileNaming naming);
+// How many components `written` (a path as written) and `path` (a path of this system)
+// share at their ends: 1 when only the file name is the same, 2 when its folder's name is
+// too, and so on.
+size_t CommonTrailingComponents(std::string_view written, std::string_view path, FileNaming naming);
 
 // The last component of `path` (its file name); empty when there is none.
-std::string_view LastComponent(std::string_view path);
+std::string_view LastComponent(std::string_view path, const PathSyntax &syntax);
 
 // `path` up to and including the separator before its last component; empty when it
 // has no separator.
-std::string_view DirectoryPart(std::string_view path);
+std::string_view DirectoryPart(std::string_view path, const PathSyntax &syntax);
 
 // `path` with letter case folded when `naming` ignores it, for keys that compare names
 // as the system does.

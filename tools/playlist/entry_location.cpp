@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <vector>
 
 namespace {
 
@@ -15,6 +16,14 @@ bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix)
 }
 
 bool HasDriveLetter(std::string_view path) { return path.size() >= 2 && IsAsciiLetter(path[0]) && path[1] == ':'; }
+
+// Whether `path`, written in `syntax`, is absolute: it starts with a separator, or with a
+// drive letter, its colon and a separator where drives are.
+bool IsAbsolute(std::string_view path, const PathSyntax &syntax)
+{
+    return (!path.empty() && syntax.IsSeparator(path[0])) ||
+           (syntax.driveLetters && HasDriveLetter(path) && path.size() > 2 && syntax.IsSeparator(path[2]));
+}
 
 // A scheme ("http:", "rtsp:") before "//": a URL, not a path. A drive letter is one
 // letter, so "C://x" is a path.
@@ -83,12 +92,14 @@ std::string PercentEncoded(std::string_view path)
     return encoded;
 }
 
-// An absolute path as a URI's path: '/' between its components, and a drive's path
-// after a '/' of its own (/C:/Media/x.avi), percent-encoded.
-std::string EncodedAbsolutePath(std::string path)
+// An absolute path of this system as a URI's path: '/' between its components, and a
+// drive's path after a '/' of its own (/C:/Media/x.avi), percent-encoded. A '\' that is
+// no separator here is part of a name, and encoded as one.
+std::string EncodedAbsolutePath(std::string path, FileNaming naming)
 {
-    std::replace(path.begin(), path.end(), '\\', '/');
-    if (HasDriveLetter(path))
+    std::replace_if(
+        path.begin(), path.end(), [&](char c) { return naming.syntax.IsSeparator(c); }, '/');
+    if (naming.syntax.driveLetters && HasDriveLetter(path))
         path.insert(0, 1, '/');
     return PercentEncoded(path);
 }
@@ -98,8 +109,8 @@ std::string SystemPath(std::string path, FileNaming naming)
 {
     if (path.size() >= 3 && path[0] == '/' && HasDriveLetter(std::string_view(path).substr(1)))
         path.erase(0, 1);
-    if (naming.separator != '/')
-        std::replace(path.begin(), path.end(), '/', naming.separator);
+    if (naming.syntax.Separator() != '/')
+        std::replace(path.begin(), path.end(), '/', naming.syntax.Separator());
     return path;
 }
 
@@ -122,71 +133,114 @@ bool ReadFileUri(std::string_view location, FileNaming naming, EntryLocation &en
     return true;
 }
 
-// `path` relative to `directory` (both absolute, `directory` with its trailing
-// separator), with ".." where it lies outside; none when they share no root (another
-// drive, another server).
+// `parts` one after another with `separator` between them.
+std::string Separated(const std::vector<std::string_view> &parts, char separator)
+{
+    std::string text;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0)
+            text += separator;
+        text += parts[i];
+    }
+    return text;
+}
+
+// Whether the relative `text`, read back as a list's entry is read, names `parts` again.
+// A Linux name may hold a '\', which a text without a '/' reads as Windows' separator,
+// and may start as a drive does ("C:x") or a server's share ("\\x").
+bool ReadsBackAs(std::string_view text, const std::vector<std::string_view> &parts, FileNaming naming)
+{
+    const PathSyntax syntax = WrittenSyntax(text, naming);
+    if (IsAbsolute(text, syntax))
+        return false;
+    std::vector<PathComponent> read = SplitComponents(text, syntax).components;
+    if (!read.empty() && read.front().text == "." && (parts.empty() || parts.front() != "."))
+        read.erase(read.begin());
+    return std::equal(read.begin(), read.end(), parts.begin(), parts.end(),
+                      [](const PathComponent &component, std::string_view part) { return component.text == part; });
+}
+
+// `path` relative to `directory` (both absolute paths of this system, `directory` with its
+// trailing separator), with ".." where it lies outside, its separators `separator`; none
+// when they share no root (another drive, another server). Where `separator` would make
+// the text read as other names, it has the system's own separator, and "./" before it
+// when its first name would read as a drive or a share.
 bool RelativePath(std::string_view path, std::string_view directory, FileNaming naming, char separator,
                   std::string &relative)
 {
-    const SplitPath to = SplitComponents(path), from = SplitComponents(directory);
+    const SplitPath to = SplitComponents(path, naming.syntax), from = SplitComponents(directory, naming.syntax);
     if (to.leadingSeparators != from.leadingSeparators || to.components.empty())
         return false;
-    const bool drives = HasDriveLetter(path) || HasDriveLetter(directory);
+    const bool drives = naming.syntax.driveLetters && (HasDriveLetter(path) || HasDriveLetter(directory));
     size_t common = 0;
     while (common < from.components.size() && common + 1 < to.components.size() &&
            SameComponent(from.components[common].text, to.components[common].text, naming))
         ++common;
     if (drives && common == 0)
         return false;
-    relative.clear();
-    for (size_t i = common; i < from.components.size(); ++i) {
-        relative += "..";
-        relative += separator;
+    std::vector<std::string_view> parts(from.components.size() - common, "..");
+    for (size_t i = common; i < to.components.size(); ++i)
+        parts.push_back(to.components[i].text);
+    const char own = naming.syntax.Separator();
+    for (const std::string &candidate :
+         {Separated(parts, separator), Separated(parts, own), std::string(".") + own + Separated(parts, own)}) {
+        if (ReadsBackAs(candidate, parts, naming)) {
+            relative = candidate;
+            return true;
+        }
     }
-    for (size_t i = common; i < to.components.size(); ++i) {
-        relative += to.components[i].text;
-        if (i + 1 < to.components.size())
-            relative += separator;
-    }
-    return true;
+    return false;
 }
 
-// `directory` (absolute, with its trailing separator) joined with the relative
-// `location`, "." and ".." taken away as a player joining the two would, and every
-// separator the system's: a list written on Windows names its folders with '\'.
-std::string Joined(std::string_view directory, std::string_view location, FileNaming naming)
+// `directory` (absolute, a path of this system with its trailing separator) joined with
+// `location`, relative and written in `syntax`, "." and ".." taken away as a player joining
+// the two would, and every separator the system's: a list written on Windows names its
+// folders with '\'.
+std::string Joined(std::string_view directory, std::string_view location, const PathSyntax &syntax, FileNaming naming)
 {
-    const std::string whole = std::string(directory) + std::string(location);
-    const SplitPath split = SplitComponents(whole);
+    const SplitPath base = SplitComponents(directory, naming.syntax);
     std::vector<std::string_view> kept;
-    for (const PathComponent &component : split.components) {
-        if (component.text == ".")
-            continue;
-        if (component.text == ".." && !kept.empty() && kept.back() != ".." && !HasDriveLetter(kept.back())) {
-            kept.pop_back();
-            continue;
+    const auto keep = [&](const std::vector<PathComponent> &components) {
+        for (const PathComponent &component : components) {
+            if (component.text == ".")
+                continue;
+            if (component.text == ".." && !kept.empty() && kept.back() != ".." && !HasDriveLetter(kept.back())) {
+                kept.pop_back();
+                continue;
+            }
+            kept.push_back(component.text);
         }
-        kept.push_back(component.text);
+    };
+    keep(base.components);
+    keep(SplitComponents(location, syntax).components);
+    return std::string(base.leadingSeparators, naming.syntax.Separator()) + Separated(kept, naming.syntax.Separator());
+}
+
+// The path that the list's `text` names, made absolute against the playlist's folder
+// `directory`. A text that only Windows writes is read as Windows wrote it, unless read as
+// a path of this system it names what is there: a Linux name may hold a '\', and may
+// start as a drive does.
+void ReadPath(std::string_view text, std::string_view directory, FileNaming naming, const PathExistence &exists,
+              EntryLocation &entry)
+{
+    const PathSyntax written = WrittenSyntax(text, naming);
+    if (written != naming.syntax) {
+        const bool absolute = IsAbsolute(text, naming.syntax);
+        std::string here = absolute ? std::string(text) : Joined(directory, text, naming.syntax, naming);
+        if (exists(here)) {
+            entry.relative = !absolute;
+            entry.path = std::move(here);
+            return;
+        }
     }
-    std::string joined(split.leadingSeparators, naming.separator);
-    for (size_t i = 0; i < kept.size(); ++i) {
-        joined += kept[i];
-        if (i + 1 < kept.size())
-            joined += naming.separator;
-    }
-    return joined;
+    entry.relative = !IsAbsolute(text, written);
+    entry.path = entry.relative ? Joined(directory, text, written, naming) : std::string(text);
 }
 
 } // namespace
 
-bool IsAbsoluteAnywhere(std::string_view path)
-{
-    return (!path.empty() && IsPathSeparator(path[0])) ||
-           (HasDriveLetter(path) && path.size() > 2 && IsPathSeparator(path[2]));
-}
-
 EntryLocation ReadEntryLocation(std::string_view location, std::string_view playlistDirectory, FileNaming naming,
-                                LocationSyntax syntax)
+                                const PathExistence &exists, LocationSyntax syntax)
 {
     EntryLocation entry;
     if (StartsWithIgnoringCase(location, "file:")) {
@@ -203,9 +257,7 @@ EntryLocation ReadEntryLocation(std::string_view location, std::string_view play
             return entry;
         }
         entry.percentEncoded = true;
-        std::string path = SystemPath(PercentDecoded(location), naming);
-        entry.relative = !IsAbsoluteAnywhere(path);
-        entry.path = entry.relative ? Joined(playlistDirectory, path, naming) : std::move(path);
+        ReadPath(SystemPath(PercentDecoded(location), naming), playlistDirectory, naming, exists, entry);
         return entry;
     }
     if (IsUrl(location)) {
@@ -213,16 +265,12 @@ EntryLocation ReadEntryLocation(std::string_view location, std::string_view play
         entry.path = std::string(location);
         return entry;
     }
-    if (IsAbsoluteAnywhere(location)) {
-        entry.path = std::string(location);
-        return entry;
+    ReadPath(location, playlistDirectory, naming, exists, entry);
+    if (entry.relative) {
+        const bool slashed = location.find('/') != std::string_view::npos;
+        const bool backslashed = location.find('\\') != std::string_view::npos && !slashed;
+        entry.separator = backslashed || (naming.syntax.Separator() == '\\' && !slashed) ? '\\' : '/';
     }
-    entry.relative = true;
-    const bool slashed = location.find('/') != std::string_view::npos;
-    const bool backslashed = location.find('\\') != std::string_view::npos && !slashed;
-    entry.separator =
-        backslashed || (naming.separator == '\\' && location.find('/') == std::string_view::npos) ? '\\' : '/';
-    entry.path = Joined(playlistDirectory, location, naming);
     return entry;
 }
 
@@ -230,7 +278,7 @@ std::string WriteEntryLocation(std::string newPath, const EntryLocation &form, s
                                FileNaming naming)
 {
     if (form.kind == EntryLocation::Kind::FileUri)
-        return "file://" + form.authority + EncodedAbsolutePath(std::move(newPath));
+        return "file://" + form.authority + EncodedAbsolutePath(std::move(newPath), naming);
     std::string relative;
     if (form.relative && RelativePath(newPath, playlistDirectory, naming, form.separator, relative)) {
         if (!form.percentEncoded)
@@ -239,5 +287,5 @@ std::string WriteEntryLocation(std::string newPath, const EntryLocation &form, s
         const std::string_view first = std::string_view(relative).substr(0, relative.find('/'));
         return (first.find(':') != std::string_view::npos ? "./" : "") + PercentEncoded(relative);
     }
-    return form.percentEncoded ? EncodedAbsolutePath(std::move(newPath)) : newPath;
+    return form.percentEncoded ? EncodedAbsolutePath(std::move(newPath), naming) : newPath;
 }

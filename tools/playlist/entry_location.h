@@ -4,6 +4,7 @@
 // reference, a path is percent-encoded too, and written with '/'.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -31,16 +32,21 @@ struct EntryLocation {
     bool percentEncoded = false;
 };
 
+// Whether something is at a path of this system (PathExists).
+using PathExistence = std::function<bool(const std::string &path)>;
+
 // Reads `location` from a playlist in `playlistDirectory` (absolute, with its trailing
 // separator; in UTF-8 for a list of URI references, whose relative paths it completes).
+// A list may have been written on another system: a location is read in the syntax that it
+// was written in (WrittenPathSyntax), so that on Linux "D:\Music\x.flac", "\\server\x.flac"
+// and "Music\x.flac" name Windows' folders, and "Music/AC\DC/x.flac" a Linux name with a
+// '\'. A location that Windows alone would write is first looked for, with `exists`, as a
+// path of this system, whose reading wins when something is there.
 EntryLocation ReadEntryLocation(std::string_view location, std::string_view playlistDirectory, FileNaming naming,
-                                LocationSyntax syntax = LocationSyntax::PathOrUrl);
+                                const PathExistence &exists, LocationSyntax syntax = LocationSyntax::PathOrUrl);
 
-// The text for `newPath` in the form of `form`, for the same playlist folder (both in
-// UTF-8 when the form is percent-encoded).
+// The text for `newPath`, a path of this system, in the form of `form`, for the same
+// playlist folder (both in UTF-8 when the form is percent-encoded). The text names
+// `newPath` again when read as ReadEntryLocation reads it.
 std::string WriteEntryLocation(std::string newPath, const EntryLocation &form, std::string_view playlistDirectory,
                                FileNaming naming);
-
-// Whether `path` is absolute on either kind of system: it starts with a separator, or
-// with a drive letter, its colon and a separator. A list may come from the other one.
-bool IsAbsoluteAnywhere(std::string_view path);

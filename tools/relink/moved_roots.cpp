@@ -45,7 +45,8 @@ void MovedRoots::Put(std::string key, Root root)
 
 bool MovedRoots::Learn(std::string_view requested, std::string_view picked)
 {
-    const SplitPath from = SplitComponents(requested), to = SplitComponents(picked);
+    const SplitPath from = SplitComponents(requested, WrittenSyntax(requested, m_naming)),
+                    to = SplitComponents(picked, m_naming.syntax);
     const size_t common = CommonTrailingComponents(requested, picked, m_naming);
     const size_t oldLength = from.components.size() - common;
     const size_t newLength = to.components.size() - common;
@@ -64,15 +65,17 @@ bool MovedRoots::Learn(std::string_view requested, std::string_view picked)
 
 bool MovedRoots::Remember(const TreeMove &move)
 {
-    const SplitPath from = SplitComponents(move.from);
+    // The old root is a prefix of an entry as written; the new one a path of this system.
+    const PathSyntax fromSyntax = WrittenSyntax(move.from, m_naming);
+    const SplitPath from = SplitComponents(move.from, fromSyntax);
     if (from.components.empty() || move.to.empty())
         return false;
     std::string key = KeyOf(from.leadingSeparators, from.components, from.components.size());
     TreeMove stored = move;
-    if (!IsPathSeparator(stored.from.back()))
-        stored.from += m_naming.separator;
-    if (!IsPathSeparator(stored.to.back()))
-        stored.to += m_naming.separator;
+    if (!fromSyntax.IsSeparator(stored.from.back()))
+        stored.from += fromSyntax.Separator();
+    if (!m_naming.syntax.IsSeparator(stored.to.back()))
+        stored.to += m_naming.syntax.Separator();
     Put(std::move(key), Root{std::move(stored), from.components.size(), 0, false});
     return true;
 }
@@ -81,9 +84,10 @@ MovedRoots::DirectoryMatches MovedRoots::Matching(std::string_view path) const
 {
     // A root is looked up by each of the path's leading parts, never by the whole path.
     // The path is walked as it is, without splitting it first.
+    const PathSyntax syntax = WrittenSyntax(path, m_naming);
     DirectoryMatches found;
     size_t start = 0;
-    while (start < path.size() && IsPathSeparator(path[start]))
+    while (start < path.size() && syntax.IsSeparator(path[start]))
         ++start;
     found.key.assign(start, '/');
     found.key.reserve(path.size() + 1);
@@ -91,10 +95,10 @@ MovedRoots::DirectoryMatches MovedRoots::Matching(std::string_view path) const
     // tells by it which directories it changes.
     for (size_t length = 1;; ++length) {
         size_t end = start;
-        while (end < path.size() && !IsPathSeparator(path[end]))
+        while (end < path.size() && !syntax.IsSeparator(path[end]))
             ++end;
         size_t next = end;
-        while (next < path.size() && IsPathSeparator(path[next]))
+        while (next < path.size() && syntax.IsSeparator(path[next]))
             ++next;
         if (next == path.size())
             break; // the last component: what remains is the whole path
@@ -118,13 +122,15 @@ MovedRoots::DirectoryMatches MovedRoots::Matching(std::string_view path) const
 const std::vector<MovedRoots::Match> &MovedRoots::MatchesOf(std::string_view path) const
 {
     // The roots depend on the folders alone when a file name ends the path; a directory's
-    // key is complete only when no more than the name follows it.
+    // key is complete only when no more than the name follows it. The paths of one
+    // directory, as spelled, are all read in one syntax.
     ++m_lookupsSinceChange;
-    if (path.empty() || IsPathSeparator(path.back())) {
+    const PathSyntax syntax = WrittenSyntax(path, m_naming);
+    if (path.empty() || syntax.IsSeparator(path.back())) {
         m_uncached = Matching(path);
         return m_uncached.matches;
     }
-    const std::string_view directory = DirectoryPart(path);
+    const std::string_view directory = DirectoryPart(path, syntax);
     auto cached = m_byDirectory.find(directory);
     if (cached == m_byDirectory.end())
         cached = m_byDirectory.emplace(std::string(directory), Matching(path)).first;
@@ -135,16 +141,23 @@ void MovedRoots::Place(std::string_view path, const Match &match, bool native, s
 {
     const std::string &to = m_roots[match.root].move.to;
     candidate.assign(to).append(path.substr(match.rest));
-    if (native)
-        std::replace_if(candidate.begin() + static_cast<std::ptrdiff_t>(to.size()), candidate.end(), IsPathSeparator,
-                        m_naming.separator);
+    if (native) {
+        const PathSyntax syntax = WrittenSyntax(path, m_naming);
+        std::replace_if(
+            candidate.begin() + static_cast<std::ptrdiff_t>(to.size()), candidate.end(),
+            [&](char c) { return syntax.IsSeparator(c); }, m_naming.syntax.Separator());
+    }
 }
 
 bool MovedRoots::HasForeignSeparator(std::string_view path, const Match &match) const
 {
-    // A separator is '/' or '\\': the other one than the system's.
-    const char foreign = m_naming.separator == '/' ? '\\' : '/';
-    return path.find(foreign, match.rest) != std::string_view::npos;
+    // A separator of the path's own syntax that the system does not write: Windows' '\'
+    // in a list written there and read on Linux, a '/' in a Windows list.
+    const char own = m_naming.syntax.Separator();
+    for (const char separator : WrittenSyntax(path, m_naming).separators)
+        if (separator != own && path.find(separator, match.rest) != std::string_view::npos)
+            return true;
+    return false;
 }
 
 std::vector<std::string> MovedRoots::Candidates(std::string_view path) const

@@ -16,7 +16,8 @@
 
 #include "tools/host/path_components.h"
 
-// One moved tree: what was at `from` is at `to` now. Both end with a separator.
+// One moved tree: what was at `from` (a prefix of a path as written) is at `to` (a path of
+// this system) now. Both end with a separator.
 struct TreeMove {
     std::string from;
     std::string to;
@@ -26,11 +27,12 @@ class MovedRoots {
 public:
     explicit MovedRoots(FileNaming naming) : m_naming(naming) {}
 
-    // Learns the moved root that `picked`, where the file of `requested` turned out to
-    // be, shows. Learns nothing, and answers false, when the two share no trailing
-    // component (the user picked a file of another name) or when either root would be
-    // empty. A tree may have gone to several places (a library split over two disks):
-    // each is kept, and learning one again makes it the latest.
+    // Learns the moved root that `picked` (a path of this system), where the file of
+    // `requested` (a path as written) turned out to be, shows. Learns nothing, and
+    // answers false, when the two share no trailing component (the user picked a file of
+    // another name) or when either root would be empty. A tree may have gone to several
+    // places (a library split over two disks): each is kept, and learning one again makes
+    // it the latest.
     bool Learn(std::string_view requested, std::string_view picked);
 
     // Takes a move remembered from an earlier run, older than all that this run learns.
@@ -39,8 +41,8 @@ public:
 
     // The places where `path` may be now: under each moved root that `path` lies in,
     // the longest old root first and, between equal ones, the latest learned first. The
-    // rest of the path is kept as it is and, where the system's separator differs, also
-    // tried with its separators made the system's.
+    // rest of the path is kept as it is and, where it has separators of its own syntax that
+    // the system does not write, also tried with them made the system's.
     std::vector<std::string> Candidates(std::string_view path) const;
 
     // The first of the places that Candidates gives for which `fits` answers true, or
@@ -87,7 +89,8 @@ private:
     // Makes in `candidate` the place where `path` may be now under `match`'s root, with
     // the rest of the path as it is or, when `native`, with the system's separators.
     void Place(std::string_view path, const Match &match, bool native, std::string &candidate) const;
-    // Whether the rest of `path` after `match`'s root has a separator of the other system.
+    // Whether the rest of `path` after `match`'s root has a separator of its own syntax
+    // that the system does not write.
     bool HasForeignSeparator(std::string_view path, const Match &match) const;
 
     FileNaming m_naming;

@@ -25,6 +25,10 @@ bool IsText(std::string_view path)
     return ConvertNarrowToWide(path, wide);
 }
 
+// The syntax of an entry's path, which a list written on Windows spells in Windows' own.
+// Whether it exists is asked of it as a path of this system, whatever it was written in.
+PathSyntax Written(std::string_view path) { return WrittenSyntax(path, kFileNaming); }
+
 bool StartsWithFolder(std::string_view path, std::string_view folder)
 {
     return path.size() >= folder.size() &&
@@ -89,10 +93,10 @@ bool Relinker::FolderExists(std::string_view folder)
     // one for each of its folders. A network path's server (\\server\) is no folder to
     // test: its parent is asked from its share down.
     std::string_view parent = folder;
-    while (!parent.empty() && IsPathSeparator(parent.back()))
+    while (!parent.empty() && kFileNaming.syntax.IsSeparator(parent.back()))
         parent.remove_suffix(1);
-    parent = DirectoryPart(parent);
-    const SplitPath split = SplitComponents(parent);
+    parent = DirectoryPart(parent, kFileNaming.syntax);
+    const SplitPath split = SplitComponents(parent, kFileNaming.syntax);
     const bool testable = !split.components.empty() && (split.leadingSeparators < 2 || split.components.size() >= 2);
     std::string key(folder);
     const bool exists = (!testable || FolderExists(parent)) && PathExists(key);
@@ -104,7 +108,7 @@ bool Relinker::Exists(std::string_view path)
 {
     // A folder known to be gone answers first: most of a moved list's old paths lie in
     // one, and the walk's files need not be looked through for them.
-    const std::string_view folder = DirectoryPart(path);
+    const std::string_view folder = DirectoryPart(path, kFileNaming.syntax);
     if (!folder.empty())
         if (const auto known = m_folderExists.find(folder); known != m_folderExists.end() && !known->second)
             return false;
@@ -135,7 +139,7 @@ RelinkOutcome Relinker::Judged(std::string_view path, const Answer &answer)
     case Resolution::Picked:
         // The user's own choice: the component remembered its folder, and it shows where
         // the tree went even when the user picked it under another name.
-        m_search.Added(std::string(DirectoryPart(answer.path)));
+        m_search.Added(std::string(DirectoryPart(answer.path, kFileNaming.syntax)));
         Learn(path, answer.path);
         return {Resolution::Picked, answer.path, {}};
     case Resolution::Found:
@@ -168,13 +172,14 @@ RelinkOutcome Relinker::WithoutDialog(std::string_view path)
             // a newer location that holds a file of the same name; the choice, made on
             // more of the path than the name, stands. A component that refused the folder
             // is not asked: it would find nothing and ask the user.
-            if (Teach(std::string(DirectoryPart(choice.chosen))))
+            if (Teach(std::string(DirectoryPart(choice.chosen, kFileNaming.syntax))))
                 Ask(path, {});
             Learn(path, choice.chosen);
             return {Resolution::Found, choice.chosen, {}};
         }
     }
-    const std::string name(LastComponent(path));
+    // The name that the component searches for: it reads the path as the tool does.
+    const std::string name(LastComponent(path, Written(path)));
     if (!name.empty() && m_search.WouldFind(name))
         return Judged(path, Ask(path, {}));
     return {Resolution::Missing, std::string(path), {}};
@@ -199,7 +204,7 @@ void Relinker::Settle(const std::vector<std::string_view> &paths, std::vector<Re
 
 WideString Relinker::DialogDescription(std::string_view path, size_t number, size_t count) const
 {
-    std::string folder(DirectoryPart(path));
+    std::string folder(DirectoryPart(path, Written(path)));
     if (folder.empty())
         folder = ".";
     else if (folder.size() > 1)
@@ -213,7 +218,8 @@ void Relinker::AskTheUser(const std::vector<std::string_view> &paths, std::vecto
 {
     std::vector<size_t> pending;
     for (size_t i = 0; i < paths.size(); ++i)
-        if (!m_notText[i] && outcomes[i].resolution == Resolution::Missing && !LastComponent(paths[i]).empty())
+        if (!m_notText[i] && outcomes[i].resolution == Resolution::Missing &&
+            !LastComponent(paths[i], Written(paths[i])).empty())
             pending.push_back(i);
     std::vector<std::string> cancelledFolders;
     size_t asked = 0;
@@ -234,7 +240,7 @@ void Relinker::AskTheUser(const std::vector<std::string_view> &paths, std::vecto
         ++asked;
         outcomes[i] = Judged(path, Ask(path, DialogDescription(path, number + 1, pending.size())));
         if (outcomes[i].resolution == Resolution::Missing)
-            cancelledFolders.emplace_back(DirectoryPart(path));
+            cancelledFolders.emplace_back(DirectoryPart(path, Written(path)));
     }
 }
 

@@ -26,8 +26,8 @@ bool IndexSearchFolders(const RelinkSettings &settings, std::unique_ptr<TreeInde
             return false;
         }
         std::string directory = AbsolutePath(folder);
-        if (!IsPathSeparator(directory.back()))
-            directory += kFileNaming.separator;
+        if (!kFileNaming.syntax.IsSeparator(directory.back()))
+            directory += kFileNaming.syntax.Separator();
         folders.push_back(std::move(directory));
     }
     // Shorter first, so that an outer folder is kept and the ones inside it dropped.

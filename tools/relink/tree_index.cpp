@@ -21,21 +21,21 @@ void TreeIndex::Add(std::string_view path)
     const std::string_view file = Keep(path);
     // The name, as the system compares names, is kept too where it differs from the
     // file's own spelling; otherwise the key is the path's own last component.
-    const std::string_view name = LastComponent(file);
+    const std::string_view name = LastComponent(file, m_naming.syntax);
     m_byName[m_naming.ignoresCase ? Keep(FoldedName(name, m_naming)) : name].push_back(file);
     m_paths.Insert(file);
 }
 
 namespace {
 
-// The name of the folder that holds the file `path` names, whose own name is its last
-// `nameLength` bytes; empty when it has none.
-std::string_view ParentName(std::string_view path, size_t nameLength)
+// The name of the folder that holds the file `path` (written in `syntax`) names, whose
+// own name is its last `nameLength` bytes; empty when it has none.
+std::string_view ParentName(std::string_view path, size_t nameLength, const PathSyntax &syntax)
 {
     std::string_view folder = path.substr(0, path.size() - nameLength);
-    while (!folder.empty() && IsPathSeparator(folder.back()))
+    while (!folder.empty() && syntax.IsSeparator(folder.back()))
         folder.remove_suffix(1);
-    return LastComponent(folder);
+    return LastComponent(folder, syntax);
 }
 
 } // namespace
@@ -43,7 +43,9 @@ std::string_view ParentName(std::string_view path, size_t nameLength)
 SearchChoice TreeIndex::Choose(std::string_view missingPath) const
 {
     SearchChoice choice;
-    const std::string_view name = LastComponent(missingPath);
+    // The missing path as its list wrote it; the candidates as the walk listed them.
+    const PathSyntax written = WrittenSyntax(missingPath, m_naming);
+    const std::string_view name = LastComponent(missingPath, written);
     if (name.empty())
         return choice;
     const auto found = m_byName.find(FoldedName(name, m_naming));
@@ -53,10 +55,10 @@ SearchChoice TreeIndex::Choose(std::string_view missingPath) const
     std::vector<std::string_view> fitting;
     // Every candidate has the name: most share nothing more, which their folders' names
     // tell without comparing the whole paths.
-    const std::string_view parent = ParentName(missingPath, name.size());
+    const std::string_view parent = ParentName(missingPath, name.size(), written);
     for (const std::string_view candidate : found->second) {
         // A name folds byte for byte: every candidate's name is as long as this one.
-        const std::string_view candidateParent = ParentName(candidate, name.size());
+        const std::string_view candidateParent = ParentName(candidate, name.size(), m_naming.syntax);
         const size_t shared =
             !parent.empty() && !candidateParent.empty() && !SameComponent(parent, candidateParent, m_naming)
                 ? 1

@@ -29,10 +29,11 @@ class TreeIndex {
 public:
     explicit TreeIndex(FileNaming naming) : m_naming(naming) {}
 
-    // One file found under a searched folder, by its full path. REQUIRES: each file is
-    // added once (no searched folder lies in another).
+    // One file found under a searched folder, by its full path (of this system).
+    // REQUIRES: each file is added once (no searched folder lies in another).
     void Add(std::string_view path);
 
+    // The choice for `missingPath`, an entry's path as written.
     SearchChoice Choose(std::string_view missingPath) const;
 
     // Whether the walk found a file of exactly this spelling: a lookup that spares the

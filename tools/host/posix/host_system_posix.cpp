@@ -11,8 +11,9 @@
 #include <cstring>
 #include <vector>
 
-// A Linux file name may hold a '\'; only '/' separates, and letter case counts.
-const FileNaming kFileNaming{'/', false};
+// The platform's syntax (a Linux file name may hold a '\'; only '/' separates), and letter
+// case counts.
+const FileNaming kFileNaming{kNativePathSyntax, false};
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <cstdio>
 #include <vector>
 
-// Both separators serve, and names differ by more than letter case.
-const FileNaming kFileNaming{'\\', true};
+// The platform's syntax (both separators serve), and names differ by more than letter case.
+const FileNaming kFileNaming{kNativePathSyntax, true};
 
 namespace {
 
