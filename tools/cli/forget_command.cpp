@@ -5,24 +5,42 @@
 #include "tools/cli/commands.h"
 #include "tools/host/exit_status.h"
 #include "tools/host/host_system.h"
+#include "tools/host/remembered_locations.h"
 #include "tools/host/remembered_moves.h"
+
+namespace {
+
+// Forgets the move from `from`: as it was learned, the prefix ends with its separator,
+// which the user may leave out. ERROR_FILE_NOT_FOUND when no spelling of it is remembered.
+LONG ForgetAnySpelling(const std::string &category, const std::string &from)
+{
+    LONG status = ForgetMove(category, from);
+    if (status != ERROR_FILE_NOT_FOUND || from.empty() || IsPathSeparator(from.back()))
+        return status;
+    status = ForgetMove(category, from + kFileNaming.separator);
+    if (status != ERROR_FILE_NOT_FOUND || kFileNaming.separator == '/')
+        return status;
+    return ForgetMove(category, from + '/');
+}
+
+} // namespace
 
 int RunForget(const ToolRequest &request)
 {
     const std::string category = request.category.value_or("");
     bool all = true;
     for (const std::string &from : request.operands) {
-        // The prefix as it was learned ends with its separator; the user may leave it out.
-        const bool forgotten =
-            ForgetMove(category, from) ||
-            (!from.empty() && !IsPathSeparator(from.back()) &&
-             (ForgetMove(category, from + kFileNaming.separator) || ForgetMove(category, from + '/')));
-        if (forgotten) {
+        const LONG status = ForgetAnySpelling(category, from);
+        if (status == ERROR_SUCCESS) {
             std::printf("forgotten\t%s\n", from.c_str());
-        } else {
-            std::fprintf(stderr, "korvane forget: no move from %s is remembered (see korvane list)\n", from.c_str());
-            all = false;
+            continue;
         }
+        if (status == ERROR_FILE_NOT_FOUND)
+            std::fprintf(stderr, "korvane forget: no move from %s is remembered (see korvane list)\n", from.c_str());
+        else
+            std::fprintf(stderr, "korvane forget: the move from %s is not forgotten: %s\n", from.c_str(),
+                         RegistryProblem(status).c_str());
+        all = false;
     }
     return all ? kExitDone : kExitNotAllDone;
 }

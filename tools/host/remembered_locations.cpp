@@ -55,9 +55,9 @@ LONG ForgetLocation(const std::string &category, const std::string &valueName)
 {
     SetRegistryRoot(HKEY_CURRENT_USER);
     RegistryKey key;
-    if (const LONG opened = CreateRegistryKey(CategoryKeyPath(category).c_str(), key); opened != ERROR_SUCCESS)
+    if (const LONG opened = OpenRegistryKeyToChange(CategoryKeyPath(category).c_str(), key); opened != ERROR_SUCCESS)
         return opened;
-    return RegDeleteValueA(key, valueName.c_str());
+    return DeleteRegistryValue(key, valueName.c_str());
 }
 
 LONG StoreLocation(const std::string &category, const std::string &location)

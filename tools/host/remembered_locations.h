@@ -23,7 +23,8 @@ struct RememberedCategory {
 // nothing is stored, or why the locations could not be read.
 LONG ReadRememberedLocations(const std::optional<std::string> &category, std::vector<RememberedCategory> &categories);
 
-// Deletes the value that holds one location of `category`: ERROR_SUCCESS or why not.
+// Deletes the value that holds one location of `category`: ERROR_SUCCESS, or why not
+// (ERROR_FILE_NOT_FOUND when it is not there). Creates nothing.
 LONG ForgetLocation(const std::string &category, const std::string &valueName);
 
 // Stores `location` in `category` as the component's save does, unless it is stored

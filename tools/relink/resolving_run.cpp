@@ -59,10 +59,15 @@ int ResolveAll(const ToolRequest &request, const std::vector<std::string_view> &
         return kExitUsage;
     const std::string category = request.category.value_or("");
     MovedRoots roots(kFileNaming);
-    if (request.followMoves)
-        for (const RememberedMoves &remembered : ReadRememberedMoves(category))
-            for (const TreeMove &move : remembered.moves)
-                roots.Remember(move);
+    // Moves that cannot be read leave the run to find the trees again, and to say so.
+    LONG movesRead = ERROR_SUCCESS;
+    if (request.followMoves) {
+        std::vector<RememberedMoves> remembered;
+        movesRead = ReadRememberedMoves(category, remembered);
+        for (const RememberedMoves &ofCategory : remembered)
+            for (const StoredMove &move : ofCategory.moves)
+                roots.Remember({move.from, move.to});
+    }
     ComponentSearch search(request.category);
 
     ComponentHost host;
@@ -77,13 +82,20 @@ int ResolveAll(const ToolRequest &request, const std::vector<std::string_view> &
         Relinker relinker(*locator, request, index.get(), roots, search);
         outcomes = relinker.Run(paths, progress);
     }
-    if (request.followMoves)
-        if (const LONG kept = RememberMoves(category, roots.Learned()); kept != ERROR_SUCCESS) {
-            std::fprintf(stderr, "korvane %s: the moved trees learned could not all be remembered: %s\n",
-                         CommandName(*request.command), RegistryProblem(kept).c_str());
-            return kExitNotAllDone;
-        }
-    return kExitDone;
+    if (movesRead != ERROR_SUCCESS)
+        std::fprintf(stderr, "korvane %s: the moved trees remembered could not be read: %s\n",
+                     CommandName(*request.command), RegistryProblem(movesRead).c_str());
+    if (!request.followMoves)
+        return kExitDone;
+    std::vector<StoredMove> learned;
+    for (TreeMove &move : roots.Learned())
+        learned.push_back({std::move(move.from), std::move(move.to)});
+    if (const LONG kept = RememberMoves(category, learned); kept != ERROR_SUCCESS) {
+        std::fprintf(stderr, "korvane %s: the moved trees learned could not all be remembered: %s\n",
+                     CommandName(*request.command), RegistryProblem(kept).c_str());
+        return kExitNotAllDone;
+    }
+    return movesRead == ERROR_SUCCESS ? kExitDone : kExitNotAllDone;
 }
 
 std::string SummaryLine(const ToolRequest &request, const std::vector<Resolution> &resolutions, double seconds)
