@@ -1,5 +1,6 @@
-// The tool over a registry database that cannot serve: each command says which file and
-// why in one line and exits non-zero, and a file that is not ours is left as it was.
+// The tool over a registry database that cannot serve, or that another program keeps: each
+// command says which file and why in one line and exits non-zero, and a file that is not
+// ours is left as it was.
 // Linux only: the database is ours to break.
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -12,6 +13,7 @@
 #include <iterator>
 
 #include "platform/posix/registry/registry_database_test_helper.h"
+#include "tests/support/foreign_update.h"
 #include "tests/support/registry_keys.h"
 #include "tests/tool/support/tool_test.h"
 
@@ -163,6 +165,24 @@ TEST_F(BrokenStoreTest, AReadOnlyDatabaseIsReadAndRefusesChangesSayingSo)
         EXPECT_EQ(list.output, "(default)\n  " + stored + "\n(default): moved trees\n  " + from + " -> " + to +
                                    "\t(no longer exists)\n");
     }
+}
+
+// The component tells its host nothing of its save: add-location finds out from the store.
+TEST_F(BrokenStoreTest, AnAdditionThatAnotherProgramKeepsOutIsReportedAndNotStored)
+{
+    const std::string theirs = Tree().Path("theirs") + "/";
+    fs::create_directories(theirs);
+    ForeignUpdate other("", {theirs});
+    ASSERT_TRUE(other.Holding());
+    fs::create_directories(Tree().Path("media"));
+    const ProgramRun added = Run({"add-location", Tree().Path("media")});
+    EXPECT_EQ(added.exitCode, 1);
+    EXPECT_EQ(added.output, "");
+    EXPECT_NE(added.errorOutput.find("is not remembered: " + Database().string() + ": another program kept it busy"),
+              std::string::npos)
+        << added.errorOutput;
+    ASSERT_TRUE(other.Finish());
+    EXPECT_EQ(Run({"list"}).output, "(default)\n  " + theirs + "\n");
 }
 
 TEST_F(BrokenStoreTest, ARunWhoseLearnedMovesCannotBeKeptWritesItsAnswersAndFails)
