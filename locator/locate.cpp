@@ -21,18 +21,6 @@ void CopyResult(WideStringView text, LPWSTR resultPath)
     resultPath[text.size()] = 0;
 }
 
-// Whether a narrow candidate found under a location would fit the host's buffer as wide
-// text. Narrow text never has fewer bytes than its wide form has units, so only long
-// candidates need converting.
-bool CandidateFits(const std::string &candidate)
-{
-    if (candidate.size() < KORVANE_RESULT_CAPACITY)
-        return true;
-    WideString wide;
-    ConvertNarrowToWide(candidate, wide);
-    return FitsResult(wide);
-}
-
 } // namespace
 
 HRESULT cKorvane::Locate(LPCWSTR path, LPCWSTR category, LPCWSTR description, LPCWSTR filter, LPWSTR resultPath)
@@ -62,17 +50,17 @@ HRESULT cKorvane::Locate(LPCWSTR path, LPCWSTR category, LPCWSTR description, LP
     SplitMediaPath(narrowPath, directory, fileName, WrittenPathSyntax(narrowPath));
 
     // A category with no exact narrow form cannot be in the store: AddLocation refuses
-    // such categories. A null category stands for the default one.
+    // such categories, and its search is the default category's alone, as a null
+    // category's is.
     std::string narrowCategory;
     const bool categoryExact = ConvertWideToNarrow(WideView(category), narrowCategory);
     if (pathExact) {
+        const std::optional<std::string_view> searched =
+            category && categoryExact ? std::optional<std::string_view>(narrowCategory) : std::nullopt;
         std::optional<std::string> found;
         {
             SharedStateLock shared;
-            if (categoryExact)
-                found = g_locationStore.SearchLocations(fileName, narrowCategory, CandidateFits);
-            if (!found && category)
-                found = g_locationStore.SearchLocations(fileName, "", CandidateFits);
+            found = g_locationStore.SearchLocations(fileName, searched);
         }
         if (found) {
             WideString wideFound;

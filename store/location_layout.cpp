@@ -5,12 +5,11 @@
 #include <limits>
 #include <unordered_set>
 
+#include "store/category_keys.h"
 #include "store/registry_access.h"
 
 namespace {
 
-// The longest key path that the registry takes, in characters.
-constexpr size_t kLongestKeyPath = 259;
 // The greatest index a value name of at most 18 digits stands for.
 constexpr std::uint64_t kLargestIndex = 999'999'999'999'999'999;
 // Stored indices are placed by number, without sorting, while they are at most this many
@@ -19,14 +18,7 @@ constexpr std::uint64_t kDenseIndexSpread = 2;
 
 } // namespace
 
-std::string CategoryKeyPath(std::string_view category)
-{
-    // The default category's path ends in the backslash, which names the Locations key itself.
-    std::string path(kLocationsKey);
-    path += '\\';
-    path += category;
-    return path;
-}
+std::string CategoryKeyPath(std::string_view category) { return CategoryKeyPathUnder(kLocationsKey, category); }
 
 std::optional<unsigned long long> IndexOfValueName(std::string_view name)
 {
@@ -39,38 +31,11 @@ std::optional<unsigned long long> IndexOfValueName(std::string_view name)
     return index;
 }
 
-bool IsStorableCategory(std::string_view category)
-{
-    // The category's key path: the Locations key, a backslash, the category.
-    return IsStorableKeyPath(category) && kLocationsKey.size() + 1 + category.size() <= kLongestKeyPath;
-}
+bool IsStorableCategory(std::string_view category) { return IsStorableCategoryUnder(kLocationsKey, category); }
 
 LONG ReadStoredCategories(std::vector<std::string> &categories)
 {
-    categories.clear();
-    // Categories whose sub-keys are still to be listed, the next one last.
-    std::vector<std::string> pending{""};
-    while (!pending.empty()) {
-        const std::string category = std::move(pending.back());
-        pending.pop_back();
-        RegistryKey key;
-        const LONG opened = OpenRegistryKeyToRead(CategoryKeyPath(category).c_str(), key);
-        // A sub-key deleted since its parent was listed is no category any more.
-        if (opened == ERROR_FILE_NOT_FOUND)
-            continue;
-        if (opened != ERROR_SUCCESS)
-            return opened;
-        categories.push_back(category);
-        std::vector<std::string> names;
-        if (const LONG listed = ReadRegistrySubkeyNames(key.Get(), names); listed != ERROR_SUCCESS)
-            return listed;
-        for (auto name = names.rbegin(); name != names.rend(); ++name) {
-            std::string nested = category.empty() ? *name : category + "\\" + *name;
-            if (IsStorableCategory(nested))
-                pending.push_back(std::move(nested));
-        }
-    }
-    return ERROR_SUCCESS;
+    return ReadCategoriesUnder(kLocationsKey, categories);
 }
 
 LONG StoredCategory::Read(std::string_view category)

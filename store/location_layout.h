@@ -5,8 +5,9 @@
 //   ...\Locations\Video\Clips                             the category "Video\Clips"
 //
 // A category's locations are the string values of its key, named by their index in the
-// list ("0", "1", ...), oldest first. The component's persistence and the tool's list and
-// prune read and write them through these alone, so that both see one layout.
+// list ("0", "1", ...), oldest first; its key lies as every category's of the store does
+// (category_keys.h). The component's persistence and the tool's list and prune read and
+// write them through these alone, so that both see one layout.
 #pragma once
 
 #include <cstdint>

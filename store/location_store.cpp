@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "platform/platform.h"
+#include "store/location_search.h"
 
 bool LocationStore::s_bLocationsChanged = false;
 
@@ -44,22 +44,10 @@ LocationStore::AppendResult LocationStore::AppendLocation(LocationList &list, st
     return AppendResult::Appended;
 }
 
-std::optional<std::string> LocationStore::SearchLocations(std::string_view fileName, std::string_view category,
-                                                          CandidateFilter usable) const
+std::optional<std::string> LocationStore::SearchLocations(std::string_view fileName,
+                                                          const std::optional<std::string_view> &category) const
 {
-    const LocationList *list = FindList(category);
-    if (!list)
-        return std::nullopt;
-    std::string candidate;
-    for (size_t i = list->size(); i-- > 0;) {
-        const std::string_view location = (*list)[i];
-        if (location.empty())
-            continue;
-        candidate.assign(location).append(fileName);
-        if (_access(candidate.c_str(), 0) == 0 && (!usable || usable(candidate)))
-            return candidate;
-    }
-    return std::nullopt;
+    return SearchLocationsInOrder([this](std::string_view name) { return FindList(name); }, category, fileName);
 }
 
 void LocationStore::ForEachCategory(const std::function<void(const std::string &, const LocationList &)> &visit) const

@@ -44,16 +44,11 @@ public:
     // is there already; sets s_bLocationsChanged when it appends.
     AppendResult AppendLocation(LocationList &list, std::string_view location) KORVANE_REQUIRES(g_sharedStateMutex);
 
-    // Decides whether an existing candidate can be used; one that cannot is passed over as
-    // if nothing were there.
-    using CandidateFilter = bool (*)(const std::string &candidate);
-
-    // The first of the category's locations, newest first, that followed by `fileName`
-    // names something that exists now (and that `usable` accepts); empty locations are
-    // skipped. Every candidate is tested afresh. Nothing when the category is not in the
-    // store; it is not created.
-    std::optional<std::string> SearchLocations(std::string_view fileName, std::string_view category,
-                                               CandidateFilter usable = nullptr) const;
+    // Where Locate finds `fileName` among the store's locations: the category's, then the
+    // default category's, as SearchLocationsInOrder tries them (no category: the default
+    // category's alone). No category is created.
+    std::optional<std::string> SearchLocations(std::string_view fileName,
+                                               const std::optional<std::string_view> &category) const;
 
     // Calls `visit` once for every category, in an order of the store's own.
     void ForEachCategory(const std::function<void(const std::string &, const LocationList &)> &visit) const;

@@ -137,6 +137,14 @@ LONG OpenRegistryKeyToRead(const char *subKey, RegistryKey &key)
     return RegOpenKeyExA(CurrentRoot().load(), subKey, 0, KEY_READ, key.Receive());
 }
 
+LONG OpenRegistryKeyToChange(const char *subKey, RegistryKey &key)
+{
+    key.Close();
+    if (!subKey)
+        return ERROR_INVALID_PARAMETER;
+    return RegOpenKeyExA(CurrentRoot().load(), subKey, 0, KEY_READ | KEY_WRITE, key.Receive());
+}
+
 LONG ReadRegistryTexts(HKEY key, const RegistryTextVisitor &visit)
 {
     std::vector<char> name(kNameBufferBytes);
@@ -177,6 +185,8 @@ LONG WriteRegistryText(HKEY key, const char *valueName, std::string_view text)
     return RegSetValueExA(key, valueName, 0, REG_SZ, reinterpret_cast<const BYTE *>(data.c_str()),
                           static_cast<DWORD>(data.size() + 1));
 }
+
+LONG DeleteRegistryValue(HKEY key, const char *valueName) { return RegDeleteValueA(key, valueName); }
 
 void ReadRegistryString(const char *subKey, const char *valueName, const char *defaultText, std::string &text)
 {

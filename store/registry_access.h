@@ -3,10 +3,10 @@
 // Sub-key paths are narrow text with backslashes, resolved under the current root (for
 // DeleteRegistryTree, under the key passed in). Keys are held by RegistryKey, which closes
 // them. The functions by path are quiet about failures: a reader yields its default, a
-// lister an empty list, a writer writes nothing. The functions over an open key, which the
-// remembered locations are read and written with, answer the registry's error code, so
-// that a caller can tell an empty store from one it could not read. Allocation failures
-// surface as std::bad_alloc, as for any std::string.
+// lister an empty list, a writer writes nothing. The functions that open a key, and those
+// over an open key, which the remembered locations and moved trees are read and written
+// with, answer the registry's error code, so that a caller can tell an empty store from one
+// it could not read. Allocation failures surface as std::bad_alloc, as for any std::string.
 #pragma once
 
 #include <functional>
@@ -35,6 +35,10 @@ LONG CreateRegistryKey(const char *subKey, RegistryKey &key);
 // ERROR_FILE_NOT_FOUND when it does not exist. A read-only registry can be read this way.
 LONG OpenRegistryKeyToRead(const char *subKey, RegistryKey &key);
 
+// Opens `subKey` under the current root for reading and writing (KEY_READ | KEY_WRITE),
+// creating nothing: ERROR_FILE_NOT_FOUND when it does not exist.
+LONG OpenRegistryKeyToChange(const char *subKey, RegistryKey &key);
+
 // Reads every value of `key` in one pass, in the order in which the registry enumerates
 // them, and calls `visit` with each one's name and text: its data up to the first zero
 // byte, whatever its type and however long. Names of any length are delivered whole.
@@ -49,6 +53,11 @@ LONG ReadRegistrySubkeyNames(HKEY key, std::vector<std::string> &names);
 // Writes `text` with its terminating zero as the string value (REG_SZ) `valueName` of
 // `key`: ERROR_SUCCESS or why it was not written.
 LONG WriteRegistryText(HKEY key, const char *valueName, std::string_view text);
+
+// Deletes the value `valueName` (null or "": the default value) of `key`, opened for
+// writing: ERROR_SUCCESS, ERROR_FILE_NOT_FOUND when `key` has no such value, or why it
+// was not deleted.
+LONG DeleteRegistryValue(HKEY key, const char *valueName);
 
 // Puts into `text` the value `valueName` (null or "": the key's default value) of
 // `subKey`: its data up to the first zero byte, whatever its type and however long; or

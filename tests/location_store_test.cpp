@@ -88,19 +88,7 @@ TEST_F(LocationStoreTest, SearchOfAnUnknownCategoryCreatesNothing)
 {
     EXPECT_EQ(store.SearchLocations("clip.avi", "Audio"), std::nullopt);
     EXPECT_EQ(store.FindList("Audio"), nullptr);
-}
-
-TEST_F(LocationStoreTest, UnusableCandidatesArePassedOver)
-{
-    const std::string older = tree.Directory("old"), newer = tree.Directory("new");
-    tree.File("old/clip.avi");
-    tree.File("new/clip.avi");
-    Add("Video", older);
-    Add("Video", newer);
-    static std::string refused;
-    refused = newer + "clip.avi";
-    const auto notTheNewest = [](const std::string &candidate) { return candidate != refused; };
-    EXPECT_EQ(store.SearchLocations("clip.avi", "Video", notTheNewest), older + "clip.avi");
+    EXPECT_EQ(store.FindList(""), nullptr); // nor the default category, searched after it
 }
 
 TEST_F(LocationStoreTest, CategoriesAndLocationsCompareByteForByte)

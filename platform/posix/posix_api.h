@@ -63,6 +63,10 @@
 // - A handle to a key deleted since it was opened answers ERROR_KEY_DELETED.
 // - Access masks, classes, options and security attributes are accepted and not kept:
 //   every key of the database is the user's own. No time of last write is kept either.
+//   A database that may be read but not written (a read-only file) refuses to open or
+//   create a key for writing (KEY_SET_VALUE or KEY_CREATE_SUB_KEY) with
+//   ERROR_ACCESS_DENIED, as Windows refuses a key that the user may not write; keys open
+//   for reading as ever.
 // - Each call's changes are durable when it returns; a busy database is waited for, and
 //   a call that still cannot get through answers ERROR_BUSY.
 typedef struct HKEY__ *HKEY;

@@ -1,5 +1,6 @@
-// The tool over a registry database that cannot serve: each command says which file and
-// why in one line and exits non-zero, and a file that is not ours is left as it was.
+// The tool over a registry database that cannot serve, or that another program keeps: each
+// command says which file and why in one line and exits non-zero, and a file that is not
+// ours is left as it was.
 // Linux only: the database is ours to break.
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -11,6 +12,9 @@
 #include <functional>
 #include <iterator>
 
+#include "platform/posix/registry/registry_database_test_helper.h"
+#include "tests/support/foreign_update.h"
+#include "tests/support/registry_keys.h"
 #include "tests/tool/support/tool_test.h"
 
 namespace {
@@ -98,8 +102,11 @@ TEST_F(BrokenStoreTest, EachCommandNamesTheDatabaseAndTheCause)
         row.breakIt(*this);
         const std::string before = fs::is_regular_file(Database()) ? Contents(Database()) : "";
         fs::create_directories(Tree().Path("media"));
-        for (const std::vector<std::string> &command :
-             {std::vector<std::string>{"list"}, {"prune"}, {"add-location", Tree().Path("media")}}) {
+        for (const std::vector<std::string> &command : {std::vector<std::string>{"list"},
+                                                        {"prune"},
+                                                        {"add-location", Tree().Path("media")},
+                                                        {"forget", Tree().Path("old")},
+                                                        {"locate", "--no-dialog", Tree().Path("old/clip.wav")}}) {
             SCOPED_TRACE(command.front());
             const ProgramRun run = Run(command);
             EXPECT_EQ(run.exitCode, 1);
@@ -114,7 +121,7 @@ TEST_F(BrokenStoreTest, EachCommandNamesTheDatabaseAndTheCause)
     }
 }
 
-TEST_F(BrokenStoreTest, AReadOnlyDatabaseIsReadAndRefusesAdditionsSayingSo)
+TEST_F(BrokenStoreTest, AReadOnlyDatabaseIsReadAndRefusesChangesSayingSo)
 {
     const struct {
         const char *what;
@@ -132,17 +139,50 @@ TEST_F(BrokenStoreTest, AReadOnlyDatabaseIsReadAndRefusesAdditionsSayingSo)
         SCOPED_TRACE(row.what);
         fs::remove_all(Directory());
         const std::string stored = Remember("stored");
-        row.makeReadOnly(*this);
+        // A tree remembered as moved to a place that is gone since, as a run leaves it.
+        const std::string from = Tree().Path("old") + "/", to = Tree().Path("gone") + "/";
+        {
+            ScopedKey moves = CreateKey(HKEY_CURRENT_USER, "Software\\Brevant\\Shared Tools\\Korvane\\Moves");
+            ASSERT_EQ(SetValue(moves.Get(), from.c_str(), REG_SZ, std::string_view(to.c_str(), to.size() + 1)),
+                      ERROR_SUCCESS);
+        }
+        RegistryDatabaseTestHelper::CloseDatabase(); // the tool's runs alone have it open
         fs::create_directories(Tree().Path("new"));
 
-        const ProgramRun added = RunAsUser({"add-location", Tree().Path("new")});
-        EXPECT_EQ(added.exitCode, 1);
-        EXPECT_NE(added.errorOutput.find(Database().string() + ": it may be read but not written"), std::string::npos)
-            << added.errorOutput;
+        for (const std::vector<std::string> &command :
+             {std::vector<std::string>{"add-location", Tree().Path("new")}, {"forget", from}, {"prune"}}) {
+            SCOPED_TRACE(command.front());
+            // Made so for each run: the last connection to close takes a shared-memory file with it.
+            row.makeReadOnly(*this);
+            const ProgramRun changed = RunAsUser(command);
+            EXPECT_EQ(changed.exitCode, 1);
+            EXPECT_NE(changed.errorOutput.find(Database().string() + ": it may be read but not written"),
+                      std::string::npos)
+                << changed.errorOutput;
+        }
         const ProgramRun list = RunAsUser({"list"});
         EXPECT_EQ(list.exitCode, 0) << list.errorOutput;
-        EXPECT_EQ(list.output, "(default)\n  " + stored + "\n");
+        EXPECT_EQ(list.output, "(default)\n  " + stored + "\n(default): moved trees\n  " + from + " -> " + to +
+                                   "\t(no longer exists)\n");
     }
+}
+
+// The component tells its host nothing of its save: add-location finds out from the store.
+TEST_F(BrokenStoreTest, AnAdditionThatAnotherProgramKeepsOutIsReportedAndNotStored)
+{
+    const std::string theirs = Tree().Path("theirs") + "/";
+    fs::create_directories(theirs);
+    ForeignUpdate other("", {theirs});
+    ASSERT_TRUE(other.Holding());
+    fs::create_directories(Tree().Path("media"));
+    const ProgramRun added = Run({"add-location", Tree().Path("media")});
+    EXPECT_EQ(added.exitCode, 1);
+    EXPECT_EQ(added.output, "");
+    EXPECT_NE(added.errorOutput.find("is not remembered: " + Database().string() + ": another program kept it busy"),
+              std::string::npos)
+        << added.errorOutput;
+    ASSERT_TRUE(other.Finish());
+    EXPECT_EQ(Run({"list"}).output, "(default)\n  " + theirs + "\n");
 }
 
 TEST_F(BrokenStoreTest, ARunWhoseLearnedMovesCannotBeKeptWritesItsAnswersAndFails)

@@ -7,6 +7,7 @@
 #include "tools/host/exit_status.h"
 #include "tools/host/host_system.h"
 #include "tools/host/remembered_locations.h"
+#include "platform/registry_store_name.h"
 #include "platform/text_conversion.h"
 
 namespace {
@@ -69,13 +70,22 @@ int RunAddLocation(const ToolRequest &request)
             return kExitNotAllDone;
         }
         // The component writes what it was given to the registry when its last object
-        // goes, at the end of this scope.
+        // goes, at the end of this scope, and tells its host nothing of how that went.
     }
-    // The component tells nobody whether its save succeeded: the tool stores the location
-    // the same way, which finds it stored already or says why it cannot be.
-    if (const LONG stored = StoreLocation(request.category.value_or(""), location); stored != ERROR_SUCCESS) {
+    // What the registry holds now tells: the location is stored (by this save or an
+    // earlier one), or the component could not store it.
+    bool stored = false;
+    LONG status = IsLocationStored(request.category.value_or(""), location, stored);
+    if (status == ERROR_SUCCESS && !stored)
+        status = UpdateObstacle(request.category.value_or(""));
+    if (status != ERROR_SUCCESS) {
         std::fprintf(stderr, "korvane add-location: %s is not remembered: %s\n", location.c_str(),
-                     RegistryProblem(stored).c_str());
+                     RegistryProblem(status).c_str());
+        return kExitNotAllDone;
+    }
+    if (!stored) {
+        std::fprintf(stderr, "korvane add-location: %s is not remembered: the component did not store it in %s\n",
+                     location.c_str(), RegistryStoreName().c_str());
         return kExitNotAllDone;
     }
     std::printf("%s\n", location.c_str());

@@ -5,26 +5,46 @@
 #include "tools/cli/commands.h"
 #include "tools/host/exit_status.h"
 #include "tools/host/host_system.h"
+#include "tools/host/remembered_locations.h"
 #include "tools/host/remembered_moves.h"
+
+namespace {
+
+// Forgets the move from `from`: as it was learned, the prefix ends with a separator of the
+// syntax it was written in, which the user may leave out. ERROR_FILE_NOT_FOUND when no
+// spelling of it is remembered.
+LONG ForgetAnySpelling(const std::string &category, const std::string &from)
+{
+    LONG status = ForgetMove(category, from);
+    const PathSyntax syntax = WrittenSyntax(from, kFileNaming);
+    if (status != ERROR_FILE_NOT_FOUND || from.empty() || syntax.IsSeparator(from.back()))
+        return status;
+    for (const char separator : syntax.separators) {
+        status = ForgetMove(category, from + separator);
+        if (status != ERROR_FILE_NOT_FOUND)
+            return status;
+    }
+    return status;
+}
+
+} // namespace
 
 int RunForget(const ToolRequest &request)
 {
     const std::string category = request.category.value_or("");
     bool all = true;
     for (const std::string &from : request.operands) {
-        // The prefix as it was learned ends with a separator of the syntax it was written
-        // in; the user may leave it out.
-        const PathSyntax syntax = WrittenSyntax(from, kFileNaming);
-        bool forgotten = ForgetMove(category, from);
-        if (!from.empty() && !syntax.IsSeparator(from.back()))
-            for (const char separator : syntax.separators)
-                forgotten = forgotten || ForgetMove(category, from + separator);
-        if (forgotten) {
+        const LONG status = ForgetAnySpelling(category, from);
+        if (status == ERROR_SUCCESS) {
             std::printf("forgotten\t%s\n", from.c_str());
-        } else {
-            std::fprintf(stderr, "korvane forget: no move from %s is remembered (see korvane list)\n", from.c_str());
-            all = false;
+            continue;
         }
+        if (status == ERROR_FILE_NOT_FOUND)
+            std::fprintf(stderr, "korvane forget: no move from %s is remembered (see korvane list)\n", from.c_str());
+        else
+            std::fprintf(stderr, "korvane forget: the move from %s is not forgotten: %s\n", from.c_str(),
+                         RegistryProblem(status).c_str());
+        all = false;
     }
     return all ? kExitDone : kExitNotAllDone;
 }

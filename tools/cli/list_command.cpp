@@ -1,7 +1,9 @@
-// `korvane list`: the remembered locations, newest first, as searches try them.
+// `korvane list`: the remembered locations, newest first, as searches try them, and the
+// moved trees that runs learned.
 #include <cstdio>
 #include <vector>
 
+#include "platform/registry_update_lock.h"
 #include "tools/cli/commands.h"
 #include "tools/host/exit_status.h"
 #include "tools/host/host_system.h"
@@ -11,8 +13,19 @@
 int RunList(const ToolRequest &request)
 {
     std::vector<RememberedCategory> categories;
-    if (const LONG read = ReadRememberedLocations(request.category, categories); read != ERROR_SUCCESS) {
-        std::fprintf(stderr, "korvane list: cannot read the remembered locations: %s\n", RegistryProblem(read).c_str());
+    std::vector<RememberedMoves> moves;
+    LONG locationsRead = ERROR_SUCCESS, movesRead = ERROR_SUCCESS;
+    {
+        // Both read from one state of the registry, and shown once the lock is let go: a
+        // terminal that is slow to take the listing holds up no save meanwhile.
+        const RegistryUpdateLock snapshot(RegistryUpdateLock::Purpose::Read);
+        locationsRead = ReadRememberedLocations(request.category, categories);
+        if (locationsRead == ERROR_SUCCESS)
+            movesRead = ReadRememberedMoves(request.category, moves);
+    }
+    if (locationsRead != ERROR_SUCCESS) {
+        std::fprintf(stderr, "korvane list: cannot read the remembered locations: %s\n",
+                     RegistryProblem(locationsRead).c_str());
         return kExitNotAllDone;
     }
     for (const RememberedCategory &category : categories) {
@@ -22,6 +35,16 @@ int RunList(const ToolRequest &request)
         for (auto entry = category.locations.rbegin(); entry != category.locations.rend(); ++entry)
             std::printf("  %s%s\n", entry->location.c_str(), PathExists(entry->location) ? "" : "\t(no longer exists)");
     }
-    PrintRememberedMoves(request.category);
+    if (movesRead != ERROR_SUCCESS) {
+        std::fprintf(stderr, "korvane list: cannot read the remembered moved trees: %s\n",
+                     RegistryProblem(movesRead).c_str());
+        return kExitNotAllDone;
+    }
+    for (const RememberedMoves &remembered : moves) {
+        std::printf("%s: moved trees\n", CategoryLabel(remembered.category).c_str());
+        for (const StoredMove &move : remembered.moves)
+            std::printf("  %s -> %s%s\n", move.from.c_str(), move.to.c_str(),
+                        PathExists(move.to) ? "" : "\t(no longer exists)");
+    }
     return kExitDone;
 }

@@ -1,54 +1,77 @@
-// `korvane prune`: forgetting the remembered locations that no longer exist.
+// `korvane prune`: forgetting the remembered locations, and the moved trees, that no longer
+// exist.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "platform/registry_update_lock.h"
 #include "tools/cli/commands.h"
 #include "tools/host/exit_status.h"
 #include "tools/host/host_system.h"
-#include "platform/registry_update_lock.h"
 #include "tools/host/remembered_locations.h"
 #include "tools/host/remembered_moves.h"
 
+namespace {
+
+// One thing pruned, or on a dry run that would be: as a line names it, and how its removal
+// went.
+struct Removal {
+    std::string what;
+    LONG status;
+};
+
+} // namespace
+
 int RunPrune(const ToolRequest &request)
 {
-    // The lock that a save of the locations takes: a save that comes meanwhile waits, and
-    // neither loses its additions to the pruning nor finds the lists half pruned.
-    RegistryUpdateLock exclusive;
-    std::vector<RememberedCategory> categories;
-    LONG status = exclusive.Status();
-    if (status == ERROR_SUCCESS)
-        status = ReadRememberedLocations(request.category, categories);
+    std::vector<Removal> removals;
+    LONG status = ERROR_SUCCESS;
+    {
+        // The lock that a save of the locations takes: a save that comes meanwhile waits, and
+        // neither loses its additions to the pruning nor finds the lists half pruned. What
+        // was done is shown once it is let go.
+        RegistryUpdateLock exclusive;
+        std::vector<RememberedCategory> categories;
+        std::vector<RememberedMoves> moves;
+        status = exclusive.Status();
+        if (status == ERROR_SUCCESS)
+            status = ReadRememberedLocations(request.category, categories);
+        if (status == ERROR_SUCCESS)
+            status = ReadRememberedMoves(request.category, moves);
+        if (status == ERROR_SUCCESS) {
+            for (const RememberedCategory &category : categories)
+                for (const RememberedLocation &entry : category.locations)
+                    if (!PathExists(entry.location))
+                        removals.push_back(
+                            {entry.location + "\t" + CategoryLabel(category.name),
+                             request.dryRun ? ERROR_SUCCESS : ForgetLocation(category.name, entry.valueName)});
+            for (const RememberedMoves &remembered : moves)
+                for (const StoredMove &move : remembered.moves)
+                    if (!PathExists(move.to))
+                        removals.push_back(
+                            {move.from + " -> " + move.to + "\t" + CategoryLabel(remembered.category),
+                             request.dryRun ? ERROR_SUCCESS : ForgetMove(remembered.category, move.from)});
+        }
+        // The removals, of locations and of moves, are stored together, or none of them.
+        const bool anyRemoved = std::any_of(removals.begin(), removals.end(),
+                                            [](const Removal &removal) { return removal.status == ERROR_SUCCESS; });
+        if (status == ERROR_SUCCESS && !request.dryRun && anyRemoved)
+            status = exclusive.Commit();
+    }
     if (status != ERROR_SUCCESS) {
         std::fprintf(stderr, "korvane prune: nothing removed: %s\n", RegistryProblem(status).c_str());
         return kExitNotAllDone;
     }
     size_t removed = 0, failed = 0;
-    for (const RememberedCategory &category : categories) {
-        for (const RememberedLocation &entry : category.locations) {
-            if (PathExists(entry.location))
-                continue;
-            const std::string what = entry.location + "\t" + CategoryLabel(category.name);
-            if (request.dryRun) {
-                std::printf("would remove\t%s\n", what.c_str());
-                ++removed;
-            } else if (const LONG forgotten = ForgetLocation(category.name, entry.valueName);
-                       forgotten == ERROR_SUCCESS) {
-                std::printf("removed\t%s\n", what.c_str());
-                ++removed;
-            } else {
-                std::fprintf(stderr, "korvane prune: could not remove %s: %s\n", what.c_str(),
-                             RegistryProblem(forgotten).c_str());
-                ++failed;
-            }
-        }
-    }
-    PruneRememberedMoves(request.category, request.dryRun, removed, failed);
-    // The removals, of locations and of moves, are stored together, or none of them.
-    if (!request.dryRun && removed > 0) {
-        if (const LONG committed = exclusive.Commit(); committed != ERROR_SUCCESS) {
-            std::fprintf(stderr, "korvane prune: nothing removed: %s\n", RegistryProblem(committed).c_str());
-            return kExitNotAllDone;
+    for (const Removal &removal : removals) {
+        if (removal.status == ERROR_SUCCESS) {
+            std::printf("%s\t%s\n", request.dryRun ? "would remove" : "removed", removal.what.c_str());
+            ++removed;
+        } else {
+            std::fprintf(stderr, "korvane prune: could not remove %s: %s\n", removal.what.c_str(),
+                         RegistryProblem(removal.status).c_str());
+            ++failed;
         }
     }
     if (removed == 0 && failed == 0)

@@ -55,21 +55,44 @@ LONG ForgetLocation(const std::string &category, const std::string &valueName)
 {
     SetRegistryRoot(HKEY_CURRENT_USER);
     RegistryKey key;
-    if (const LONG opened = CreateRegistryKey(CategoryKeyPath(category).c_str(), key); opened != ERROR_SUCCESS)
+    if (const LONG opened = OpenRegistryKeyToChange(CategoryKeyPath(category).c_str(), key); opened != ERROR_SUCCESS)
         return opened;
-    return RegDeleteValueA(key.Get(), valueName.c_str());
+    return DeleteRegistryValue(key.Get(), valueName.c_str());
 }
 
-LONG StoreLocation(const std::string &category, const std::string &location)
+LONG IsLocationStored(const std::string &category, const std::string &location, bool &stored)
 {
     SetRegistryRoot(HKEY_CURRENT_USER);
-    RegistryUpdateLock exclusive;
-    if (!exclusive.IsHeld())
-        return exclusive.Status();
-    LocationList list;
-    list.Append(location);
-    const LONG appended = AppendMissingLocations(category, list);
-    return appended == ERROR_SUCCESS ? exclusive.Commit() : appended;
+    stored = false;
+    const RegistryUpdateLock snapshot(RegistryUpdateLock::Purpose::Read);
+    StoredCategory read;
+    if (const LONG status = read.Read(category); status != ERROR_SUCCESS)
+        return status;
+    for (size_t i = 0; i < read.size() && !stored; ++i)
+        stored = read.Location(i) == location;
+    return ERROR_SUCCESS;
+}
+
+LONG UpdateObstacle(const std::string &category)
+{
+    SetRegistryRoot(HKEY_CURRENT_USER);
+    // Taken and let go at once: nothing is written, and the scope's end undoes nothing.
+    const RegistryUpdateLock probe;
+    if (!probe.IsHeld())
+        return probe.Status();
+    // The category's key, or the nearest of its parents that exists, as a save would
+    // write it: the registry refuses to open it for writing where the user may not write.
+    std::string path = CategoryKeyPath(category);
+    for (;;) {
+        while (!path.empty() && path.back() == '\\')
+            path.pop_back();
+        RegistryKey key;
+        const LONG opened = OpenRegistryKeyToChange(path.c_str(), key);
+        if (opened != ERROR_FILE_NOT_FOUND || path.empty())
+            return opened;
+        const size_t parent = path.find_last_of('\\');
+        path.resize(parent == std::string::npos ? 0 : parent);
+    }
 }
 
 std::string CategoryLabel(const std::string &category) { return category.empty() ? "(default)" : category; }

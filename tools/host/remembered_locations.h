@@ -23,12 +23,20 @@ struct RememberedCategory {
 // nothing is stored, or why the locations could not be read.
 LONG ReadRememberedLocations(const std::optional<std::string> &category, std::vector<RememberedCategory> &categories);
 
-// Deletes the value that holds one location of `category`: ERROR_SUCCESS or why not.
+// Deletes the value that holds one location of `category`: ERROR_SUCCESS, or why not
+// (ERROR_FILE_NOT_FOUND when it is not there). Creates nothing.
 LONG ForgetLocation(const std::string &category, const std::string &valueName);
 
-// Stores `location` in `category` as the component's save does, unless it is stored
-// already: ERROR_SUCCESS once it is stored, or why it could not be.
-LONG StoreLocation(const std::string &category, const std::string &location);
+// Whether `category` holds `location`, byte for byte, as one read of its key tells:
+// ERROR_SUCCESS with `stored` set, or why the category could not be read. Creates nothing.
+LONG IsLocationStored(const std::string &category, const std::string &location, bool &stored);
+
+// What keeps a save of `category`'s locations from being made now: why the registry update
+// lock cannot be taken for writing (another holder keeps it past its wait, ...), or why the
+// category's key (or, while it does not exist, its nearest parent) cannot be opened for
+// writing (the user may read it but not write it); ERROR_SUCCESS when nothing does. Writes
+// nothing.
+LONG UpdateObstacle(const std::string &category);
 
 // A category as the tool names it to people: the default category as "(default)".
 std::string CategoryLabel(const std::string &category);

@@ -1,41 +1,29 @@
-// The moved trees that runs of the tool learned, kept for later runs in the tool's own
-// key beside the component's locations:
-//
-//   Software\Brevant\Shared Tools\Korvane\Moves        the default category ("")
-//   Software\Brevant\Shared Tools\Korvane\Moves\Video  the category "Video"
-//
-// Each move is one string value: its name is the old prefix, its data the new prefix.
-// A tree remembered as moved to two places keeps the later one.
+// The moved trees that runs of the tool learned, kept for later runs in the current user's
+// registry beside the component's locations, in their layout (store/move_layout.h).
 #pragma once
 
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "tools/relink/moved_roots.h"
 #include "platform/platform.h"
+#include "store/move_layout.h"
 
 struct RememberedMoves {
     std::string category;
-    std::vector<TreeMove> moves;
+    std::vector<StoredMove> moves; // in the registry's order
 };
 
-// The moves of every category (or of `category` alone) that has any. Reading creates no
-// key.
-std::vector<RememberedMoves> ReadRememberedMoves(const std::optional<std::string> &category);
+// Puts into `remembered` the moves of every category (or of `category` alone, when it is
+// given and stored) that has any, read as one state of the registry. Reading creates no
+// key. ERROR_SUCCESS, also when none are stored, or why they could not be read (and then
+// `remembered` is empty).
+LONG ReadRememberedMoves(const std::optional<std::string> &category, std::vector<RememberedMoves> &remembered);
 
-// Keeps `moves` for `category`: ERROR_SUCCESS, or why they could not all be kept (as
-// RegistryProblem tells it).
-LONG RememberMoves(const std::string &category, const std::vector<TreeMove> &moves);
+// Keeps `moves` for `category`, all of them in one update: ERROR_SUCCESS, or why they
+// could not all be kept.
+LONG RememberMoves(const std::string &category, const std::vector<StoredMove> &moves);
 
-// Forgets the move from `from` of `category`; false when none was remembered or it could
-// not be deleted.
-bool ForgetMove(const std::string &category, const std::string &from);
-
-// The lines that `korvane list` shows for the remembered moves (after the locations),
-// marking a new prefix that no longer exists.
-void PrintRememberedMoves(const std::optional<std::string> &category);
-
-// What `korvane prune` does for the moves: forgets (or, on a dry run, names) those
-// whose new prefix no longer exists, counting them in `removed` and `failed`.
-void PruneRememberedMoves(const std::optional<std::string> &category, bool dryRun, size_t &removed, size_t &failed);
+// Forgets the move from `from` of `category`: ERROR_SUCCESS, ERROR_FILE_NOT_FOUND when no
+// such move is remembered, or why it could not be forgotten.
+LONG ForgetMove(const std::string &category, const std::string &from);

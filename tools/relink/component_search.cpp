@@ -1,46 +1,44 @@
 #include "tools/relink/component_search.h"
 
-#include <algorithm>
-
-#include "tools/host/host_system.h"
+#include "store/location_search.h"
 #include "tools/host/remembered_locations.h"
 
 namespace {
 
 // What cannot be read is not searched here either: Locate may still find it, and its
 // answer is judged like any other.
-std::vector<std::string> NewestFirst(const std::string &name)
+void ReadInto(const std::string &name, LocationList &list)
 {
     std::vector<RememberedCategory> categories;
     ReadRememberedLocations(name, categories);
-    std::vector<std::string> locations;
     for (const RememberedCategory &category : categories)
         if (category.name == name)
-            for (auto entry = category.locations.rbegin(); entry != category.locations.rend(); ++entry)
-                locations.push_back(entry->location);
-    return locations;
+            for (const RememberedLocation &entry : category.locations)
+                list.Append(entry.location);
 }
 
 } // namespace
 
-ComponentSearch::ComponentSearch(const std::optional<std::string> &category) : m_bSearchesDefault(category.has_value())
+ComponentSearch::ComponentSearch(const std::optional<std::string> &category) : m_category(category)
 {
-    m_category = NewestFirst(category.value_or(""));
-    if (m_bSearchesDefault)
-        m_default = NewestFirst("");
+    for (const std::string &name : {category.value_or(""), std::string()})
+        if (const auto [list, added] = m_lists.try_emplace(name); added)
+            ReadInto(name, list->second);
 }
 
 std::optional<std::string> ComponentSearch::WouldFind(const std::string &fileName) const
 {
-    for (const std::vector<std::string> *list : {&m_category, &m_default})
-        for (const std::string &location : *list)
-            if (!location.empty() && PathExists(location + fileName))
-                return location + fileName;
-    return std::nullopt;
+    const auto listOf = [this](std::string_view name) -> const LocationList * {
+        const auto found = m_lists.find(name);
+        return found == m_lists.end() ? nullptr : &found->second;
+    };
+    return SearchLocationsInOrder(listOf, m_category, fileName);
 }
 
 void ComponentSearch::Added(const std::string &location)
 {
-    if (std::find(m_category.begin(), m_category.end(), location) == m_category.end())
-        m_category.insert(m_category.begin(), location);
+    // The component keeps no empty location, and a repeat keeps its place.
+    LocationList &list = m_lists.find(m_category.value_or(""))->second;
+    if (!location.empty() && !list.Contains(location))
+        list.Append(location);
 }

@@ -58,10 +58,15 @@ int ResolveAll(const RelinkSettings &settings, const std::vector<std::string_vie
         return kExitUsage;
     const std::string category = settings.category.value_or("");
     MovedRoots roots(kFileNaming);
-    if (settings.followMoves)
-        for (const RememberedMoves &remembered : ReadRememberedMoves(category))
-            for (const TreeMove &move : remembered.moves)
-                roots.Remember(move);
+    // Moves that cannot be read leave the run to find the trees again, and to say so.
+    LONG movesRead = ERROR_SUCCESS;
+    if (settings.followMoves) {
+        std::vector<RememberedMoves> remembered;
+        movesRead = ReadRememberedMoves(category, remembered);
+        for (const RememberedMoves &ofCategory : remembered)
+            for (const StoredMove &move : ofCategory.moves)
+                roots.Remember({move.from, move.to});
+    }
     ComponentSearch search(settings.category);
 
     ComponentHost host;
@@ -76,13 +81,20 @@ int ResolveAll(const RelinkSettings &settings, const std::vector<std::string_vie
         Relinker relinker(*locator, settings, index.get(), roots, search);
         outcomes = relinker.Run(paths, progress);
     }
-    if (settings.followMoves)
-        if (const LONG kept = RememberMoves(category, roots.Learned()); kept != ERROR_SUCCESS) {
-            std::fprintf(stderr, "%sthe moved trees learned could not all be remembered: %s\n",
-                         settings.messagePrefix.c_str(), RegistryProblem(kept).c_str());
-            return kExitNotAllDone;
-        }
-    return kExitDone;
+    if (movesRead != ERROR_SUCCESS)
+        std::fprintf(stderr, "%sthe moved trees remembered could not be read: %s\n", settings.messagePrefix.c_str(),
+                     RegistryProblem(movesRead).c_str());
+    if (!settings.followMoves)
+        return kExitDone;
+    std::vector<StoredMove> learned;
+    for (TreeMove &move : roots.Learned())
+        learned.push_back({std::move(move.from), std::move(move.to)});
+    if (const LONG kept = RememberMoves(category, learned); kept != ERROR_SUCCESS) {
+        std::fprintf(stderr, "%sthe moved trees learned could not all be remembered: %s\n",
+                     settings.messagePrefix.c_str(), RegistryProblem(kept).c_str());
+        return kExitNotAllDone;
+    }
+    return movesRead == ERROR_SUCCESS ? kExitDone : kExitNotAllDone;
 }
 
 std::string SummaryLine(std::string_view messagePrefix, const std::vector<Resolution> &resolutions, double seconds)

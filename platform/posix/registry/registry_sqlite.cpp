@@ -49,6 +49,14 @@ LONG SplitPath(LPCSTR subKey, std::vector<std::string_view> &parts)
     return ERROR_SUCCESS;
 }
 
+// Whether a key opened with `access` may be written through: a database that may only be
+// read refuses such a key, as Windows refuses a key that the user may not write.
+LONG CheckAccess(RegistryDatabase &database, REGSAM access) KORVANE_REQUIRES(g_registryConnectionMutex)
+{
+    const bool writes = (access & (KEY_SET_VALUE | KEY_CREATE_SUB_KEY)) != 0;
+    return writes && sqlite3_db_readonly(database.Connection(), "main") == 1 ? ERROR_ACCESS_DENIED : ERROR_SUCCESS;
+}
+
 // ERROR_SUCCESS while the key exists, ERROR_KEY_DELETED once it is gone.
 LONG CheckKeyExists(RegistryDatabase &database, RegistryKeyId key) KORVANE_REQUIRES(g_registryConnectionMutex)
 {
@@ -211,7 +219,7 @@ LONG DeliverValue(const RegistryRow &entry, LPSTR valueName, LPDWORD valueNameSi
 
 } // namespace
 
-KORVANE_REGISTRY_EXPORT LONG WINAPI RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM,
+KORVANE_REGISTRY_EXPORT LONG WINAPI RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM access,
                                                     LPSECURITY_ATTRIBUTES, PHKEY result, LPDWORD disposition)
 {
     if (!result)
@@ -233,6 +241,8 @@ KORVANE_REGISTRY_EXPORT LONG WINAPI RegCreateKeyExA(HKEY key, LPCSTR subKey, DWO
             const RegistryReadTransaction reading(database);
             status = FindPath(database, start, parts, found);
         }
+        if (status == ERROR_SUCCESS)
+            status = CheckAccess(database, access);
         if (status == ERROR_FILE_NOT_FOUND) {
             RegistryWriteTransaction transaction(database);
             status = transaction.Begin();
@@ -250,7 +260,7 @@ KORVANE_REGISTRY_EXPORT LONG WINAPI RegCreateKeyExA(HKEY key, LPCSTR subKey, DWO
     });
 }
 
-KORVANE_REGISTRY_EXPORT LONG WINAPI RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD, REGSAM, PHKEY result)
+KORVANE_REGISTRY_EXPORT LONG WINAPI RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD, REGSAM access, PHKEY result)
 {
     if (!result)
         return ERROR_INVALID_PARAMETER;
@@ -269,6 +279,8 @@ KORVANE_REGISTRY_EXPORT LONG WINAPI RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD
             if (const LONG status = FindPath(database, start, parts, found); status != ERROR_SUCCESS)
                 return status;
         }
+        if (const LONG allowed = CheckAccess(database, access); allowed != ERROR_SUCCESS)
+            return allowed;
         *result = HandleFor(database, key, found);
         return ERROR_SUCCESS;
     });
