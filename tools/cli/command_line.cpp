@@ -81,7 +81,8 @@ const std::array<CommandSpec, 8> &Commands()
         CommandSpec{"relink", ToolCommand::Relink,
                     ResolvingOptionsAnd({Option::InPlace, Option::NoBackup, Option::Output, Option::Report}),
                     Operands::AtLeastOne, "a playlist"},
-        CommandSpec{"locate", ToolCommand::Locate, ResolvingOptionsAnd({Option::Null}), Operands::Any, ""},
+        CommandSpec{"locate", ToolCommand::Locate, ResolvingOptionsAnd({Option::Null, Option::Report}), Operands::Any,
+                    ""},
         CommandSpec{
             "add-location", ToolCommand::AddLocation, {Option::Category, Option::Force}, Operands::One, "a directory"},
         CommandSpec{"list", ToolCommand::List, {Option::Category}, Operands::None, ""},

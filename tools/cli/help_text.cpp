@@ -122,13 +122,18 @@ constexpr std::string_view kLocateHelp = R"help(usage: korvane locate [OPTION...
 
 Resolves each PATH, or with none each line of standard input (LF or CR LF; blank
 lines are skipped, and lines starting with '#' are written out as they are).
-Writes one line per path, in input order: the path that opens now (for one not
-resolved, the path as given), a tab, the outcome, and a tab before each
-candidate not taken. Nothing on disk is moved, renamed or written. To relink a
-playlist file, use korvane relink.
+Writes one line per path, in input order, always two columns: the path that
+opens now (for one not resolved, the path as given), a tab, the outcome. Nothing
+on disk is moved, renamed or written. To relink a playlist file, use korvane
+relink.
 
   --null             paths in and lines out end with NUL instead of a line end
                      (for names that hold line breaks; no '#' lines then)
+  --report FILE      write the report to FILE instead of standard error
+
+The report has one line for each path whose candidates were not taken (the
+uncertain answer, the ambiguous files), tab-separated: the path as given, the
+outcome, and the candidates; with --null its lines end with NUL too.
 
 )help" KORVANE_RESOLVING_HELP R"help(
 Exit status: 0 every path resolved, 1 some did not, 2 wrong usage or unreadable
