@@ -81,6 +81,20 @@ TEST_F(LocateCommandTest, AnAmbiguousEntryKeepsTwoColumnsAndItsCandidatesGoToThe
     EXPECT_EQ(Lines(run.errorOutput).size(), 1u) << run.errorOutput; // the summary alone
 }
 
+TEST_F(LocateCommandTest, OnAFileSystemThatIgnoresCaseAFolderIsTheSameInAnyCase)
+{
+    const std::string hunter = Tree().File("share/Homogenic/Hunter.flac");
+    ASSERT_EQ(Run({"add-location", Tree().Path("share/Homogenic")}).exitCode, 0);
+    const std::string gone = Tree().Path("old/homogenic/Hunter.flac");
+    // Linux's own disks tell "homogenic" from "Homogenic": only the name is the same. A
+    // share that ignores case is said to be one, as Windows' disks are found to be.
+    const ProgramRun own = Run({"locate", "--no-dialog", gone});
+    EXPECT_EQ(own.output, kWindows ? hunter + "\tfound\n" : gone + "\tuncertain\n");
+    const ProgramRun share = Run({"locate", "--no-dialog", "--ignore-case", gone});
+    EXPECT_EQ(share.exitCode, 0) << share.errorOutput;
+    EXPECT_EQ(share.output, hunter + "\tfound\n");
+}
+
 TEST_F(LocateCommandTest, OnePickRelinksAWholeMovedTreeForThatRunAndItsDirectoryIsRemembered)
 {
     MakeMovedTree();

@@ -339,6 +339,30 @@ TEST_F(RelinkCommandTest, OnLinuxOnlyWhatWindowsAloneWritesNamesWindowsFolders)
     }
 }
 
+// Windows named the old folders whatever their case: "homogenic" was "Homogenic". A Linux
+// entry's names are as it spells them.
+TEST_F(RelinkCommandTest, OnLinuxAWindowsEntryIsMatchedWhateverItsCase)
+{
+    if (kWindows)
+        GTEST_SKIP() << "every name is matched whatever its case on Windows";
+    const std::string hunter = Tree().File("new/Music/Artist/Homogenic/Hunter.flac");
+    const std::string joga = Tree().File("new/Music/Artist/Homogenic/Joga.flac");
+    Tree().File("new/Music/Artist/Homogenic/Bachelorette.flac");
+    const std::string playlist = Tree().Path("lists/homogenic.m3u");
+    WriteBytes(playlist, "d:\\music\\artist\\homogenic\\hunter.flac\r\n"
+                         "D:\\MUSIC\\Artist\\homogenic\\joga.flac\r\n"
+                         "../old/music/artist/homogenic/bachelorette.flac\r\n");
+    const ProgramRun run = Run({"relink", "--no-dialog", "--in-place", "--search", Tree().Path("new"), "--report",
+                                Tree().Path("report.tsv"), playlist});
+    EXPECT_EQ(run.exitCode, 1) << run.errorOutput;
+    EXPECT_EQ(ReadBytes(playlist), hunter + "\r\n" + joga + "\r\n../old/music/artist/homogenic/bachelorette.flac\r\n");
+    const std::map<std::string, ReportLine> report = ReadReport(ReadBytes(Tree().Path("report.tsv")));
+    EXPECT_EQ(report.at("d:\\music\\artist\\homogenic\\hunter.flac").status, "found");
+    // Where the first one's tree went, spelled as the search found it.
+    EXPECT_EQ(report.at("D:\\MUSIC\\Artist\\homogenic\\joga.flac").status, "moved");
+    EXPECT_EQ(report.at("../old/music/artist/homogenic/bachelorette.flac").status, "missing");
+}
+
 TEST_F(RelinkCommandTest, InPlaceKeepsTheOriginalAsABackupAndItsPermissions)
 {
     Tree().File("new/Show/x.wav");

@@ -17,6 +17,7 @@ enum class Option {
     NoDialog,
     MaxDialogs,
     TrustNames,
+    IgnoreCase,
     InPlace,
     NoBackup,
     Output,
@@ -42,6 +43,7 @@ constexpr std::array kOptions = {
     OptionSpec{"--no-dialog", Option::NoDialog, false},
     OptionSpec{"--max-dialogs", Option::MaxDialogs, true},
     OptionSpec{"--trust-names", Option::TrustNames, false},
+    OptionSpec{"--ignore-case", Option::IgnoreCase, false},
     OptionSpec{"--in-place", Option::InPlace, false},
     OptionSpec{"--no-backup", Option::NoBackup, false},
     OptionSpec{"--output", Option::Output, true},
@@ -66,7 +68,7 @@ struct CommandSpec {
 // What relink and locate share: how entries are looked for and when the user is asked.
 const std::vector<Option> kResolvingOptions = {Option::Category,   Option::Description,   Option::Filter,
                                                Option::Search,     Option::NoFollowMoves, Option::NoDialog,
-                                               Option::MaxDialogs, Option::TrustNames};
+                                               Option::MaxDialogs, Option::TrustNames,    Option::IgnoreCase};
 
 std::vector<Option> ResolvingOptionsAnd(std::initializer_list<Option> more)
 {
@@ -123,6 +125,7 @@ bool Apply(Option option, std::string value, ToolRequest &request)
     case Option::NoDialog: request.dialogs = false; break;
     case Option::MaxDialogs: request.maxDialogs = Count(value); return request.maxDialogs.has_value();
     case Option::TrustNames: request.trustNames = true; break;
+    case Option::IgnoreCase: request.ignoreCase = true; break;
     case Option::InPlace: request.inPlace = true; break;
     case Option::NoBackup: request.backup = false; break;
     case Option::Output: request.output = std::move(value); break;

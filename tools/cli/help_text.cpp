@@ -71,7 +71,11 @@ none).
     "A list may have been written on Windows. On Linux a path that starts with a\n"                                    \
     "drive (D:\\ or D:/) or a share (\\\\server\\), or that has a '\\' and no '/',\n"                                  \
     "names its folders as Windows does, unless read as a Linux path it names a file;\n"                                \
-    "every other path is Linux's own, and a '\\' in it is part of a name.\n"                                           \
+    "every other path is Linux's own, and a '\\' in it is part of a name. Windows\n"                                   \
+    "ignores letter case, so the names of a path it wrote match whatever their case;\n"                                \
+    "a Linux path's names match as spelled, unless where they are found the file\n"                                    \
+    "system ignores case (each searched folder, and the folder of the component's\n"                                   \
+    "answer, is looked at once to tell) or --ignore-case is given.\n"                                                  \
     "\n"                                                                                                               \
     "resolving options:\n"                                                                                             \
     "  --category C       the media's category, whose remembered directories and\n"                                    \
@@ -82,6 +86,8 @@ none).
     "  --max-dialogs N    open at most N dialogs\n"                                                                    \
     "  --trust-names      write an uncertain answer back all the same (it still\n"                                     \
     "                     counts as uncertain in the exit status)\n"                                                   \
+    "  --ignore-case      names that differ only in letter case are the same name,\n"                                  \
+    "                     as on a file system that ignores case\n"                                                     \
     "  --description D    names the media in the dialog's title\n"                                                     \
     "  --filter F         the dialog's file types, as \"Audio|*.wav;*.flac|All|*.*||\"\n"                              \
     "  --no-follow-moves  learn and use no moved trees\n"                                                              \

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "tools/host/case_probe.h"
 #include "tools/host/component_host.h"
 #include "tools/host/exit_status.h"
 #include "tools/host/host_system.h"
@@ -14,8 +15,10 @@
 namespace {
 
 // The searched folders' files, each file listed once: a folder given twice, or inside
-// another one given, adds nothing. None without search folders.
-bool IndexSearchFolders(const RelinkSettings &settings, std::unique_ptr<TreeIndex> &index)
+// another one given, adds nothing. None without search folders. Their names compare as
+// `naming` says or, when every searched folder is on a file system that ignores case,
+// whatever their case: where one folder tells cases apart, they count for all.
+bool IndexSearchFolders(const RelinkSettings &settings, FileNaming naming, std::unique_ptr<TreeIndex> &index)
 {
     if (settings.searchDirectories.empty())
         return true;
@@ -36,13 +39,14 @@ bool IndexSearchFolders(const RelinkSettings &settings, std::unique_ptr<TreeInde
     std::vector<std::string> outermost;
     for (const std::string &folder : folders) {
         const bool inside = std::any_of(outermost.begin(), outermost.end(), [&](const std::string &outer) {
-            return FoldedName(std::string_view(folder).substr(0, outer.size()), kFileNaming) ==
-                   FoldedName(outer, kFileNaming);
+            return FoldedName(std::string_view(folder).substr(0, outer.size()), naming) == FoldedName(outer, naming);
         });
         if (!inside)
             outermost.push_back(folder);
     }
-    index = std::make_unique<TreeIndex>(kFileNaming);
+    const bool ignoresCase = std::all_of(outermost.begin(), outermost.end(),
+                                         [&](const std::string &folder) { return IgnoresCaseAt(folder); });
+    index = std::make_unique<TreeIndex>(ignoresCase ? FileNaming{naming.syntax, true} : naming);
     for (const std::string &folder : outermost)
         ListFilesUnder(folder, [&](const std::string &path) { index->Add(path); });
     return true;
@@ -53,11 +57,12 @@ bool IndexSearchFolders(const RelinkSettings &settings, std::unique_ptr<TreeInde
 int ResolveAll(const RelinkSettings &settings, const std::vector<std::string_view> &paths,
                std::vector<RelinkOutcome> &outcomes)
 {
+    const FileNaming naming = RunNaming(settings);
     std::unique_ptr<TreeIndex> index;
-    if (!IndexSearchFolders(settings, index))
+    if (!IndexSearchFolders(settings, naming, index))
         return kExitUsage;
     const std::string category = settings.category.value_or("");
-    MovedRoots roots(kFileNaming);
+    MovedRoots roots(naming);
     if (settings.followMoves)
         for (const RememberedMoves &remembered : ReadRememberedMoves(category))
             for (const TreeMove &move : remembered.moves)
