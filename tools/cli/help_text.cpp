@@ -104,7 +104,12 @@ byte order mark and the line ends stay as they were. A relative entry is resolve
 against the playlist's own folder and written back relative; a file:// entry is
 decoded and written back as a file:// URI. An XSPF track's every <location> is an
 entry, a URI reference: a relative one is decoded and written back percent-encoded.
-An XSPF must be UTF-8 and declare no entity; one that is not well-formed is none.
+Under an xml:base (on the playlist, a track, any element down to the location) a
+location is resolved against the nearest base; one rewritten there is written
+relative to the base when that is a local folder the new file is under, and else
+as an absolute file:// URI. An XSPF must be UTF-8 and declare no entity; one that
+is not well-formed is none. One whose elements are in no namespace is read, with
+a note on standard error.
 
 output options (one playlist goes to standard output unless one is given):
   --in-place         replace each PLAYLIST (several may be given); the old one is
