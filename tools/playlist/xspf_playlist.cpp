@@ -129,6 +129,8 @@ private:
     static void XMLCALL OnStart(void *data, const XML_Char *name, const XML_Char **attributes)
     {
         XspfReader &reader = Of(data);
+        if (!reader.m_refusal.empty())
+            return;
         if (reader.m_depth == 0) {
             if (IsElement(name, {}, kLocationPath[0])) {
                 // Its elements are all looked for in no namespace.
@@ -159,6 +161,9 @@ private:
     static void XMLCALL OnEnd(void *data, const XML_Char *)
     {
         XspfReader &reader = Of(data);
+        // An empty element's end comes with its start, even when the start was refused.
+        if (!reader.m_refusal.empty())
+            return;
         if (reader.InLocation())
             reader.TakeLocation();
         --reader.m_depth;
