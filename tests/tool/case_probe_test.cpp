@@ -21,11 +21,11 @@ TEST(CaseProbeTest, AFileOrAFolderIsLookedUpInTheOtherCase)
     // Two files that differ in case alone are two names, whatever else is at hand.
     if (!kIgnoresCase) {
         tree.File("Post/aRMY.FLAC");
-        EXPECT_FALSE(IgnoresCaseAt(tree.File("Post/Army.flac")));
+        EXPECT_EQ(IgnoresCaseAt(tree.File("Post/Army.flac")), false);
     }
-    // No letter to change: nothing tells, and the system's own rule stands.
-    EXPECT_FALSE(IgnoresCaseAt(tree.Directory("1997")));
-    EXPECT_FALSE(IgnoresCaseAt(tree.Path("gone/Hunter.flac")));
+    // No letter to change, or nothing there: nothing tells.
+    EXPECT_EQ(IgnoresCaseAt(tree.File("1997/01")), std::nullopt);
+    EXPECT_EQ(IgnoresCaseAt(tree.Path("gone/Hunter.flac")), std::nullopt);
 }
 
 } // namespace

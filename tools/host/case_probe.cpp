@@ -4,7 +4,7 @@
 
 #include "tools/host/host_system.h"
 
-bool IgnoresCaseAt(const std::string &path)
+std::optional<bool> IgnoresCaseAt(const std::string &path)
 {
     std::string swapped = path;
     while (!swapped.empty() && kFileNaming.syntax.IsSeparator(swapped.back()))
@@ -19,14 +19,9 @@ bool IgnoresCaseAt(const std::string &path)
         }
     }
     if (!changed)
-        return false;
+        return std::nullopt;
     const std::optional<FileIdentity> itself = IdentityOfFile(path);
-    return itself && IdentityOfFile(swapped) == itself;
-}
-
-FileNaming NamingAt(const std::string &path, FileNaming naming)
-{
-    if (naming.ignoresCase || !IgnoresCaseAt(path))
-        return naming;
-    return {naming.syntax, true};
+    if (!itself)
+        return std::nullopt;
+    return IdentityOfFile(swapped) == itself;
 }

@@ -155,7 +155,7 @@ FileNaming Relinker::NamingOfAnswer(const std::string &answer)
     const std::string_view folder = DirectoryPart(answer, m_naming.syntax);
     auto known = m_folderIgnoresCase.find(folder);
     if (known == m_folderIgnoresCase.end())
-        known = m_folderIgnoresCase.emplace(std::string(folder), IgnoresCaseAt(answer)).first;
+        known = m_folderIgnoresCase.emplace(std::string(folder), IgnoresCaseAt(answer).value_or(false)).first;
     return {m_naming.syntax, known->second};
 }
 

@@ -17,7 +17,9 @@ namespace {
 // The searched folders' files, each file listed once: a folder given twice, or inside
 // another one given, adds nothing. None without search folders. Their names compare as
 // `naming` says or, when every searched folder is on a file system that ignores case,
-// whatever their case: where one folder tells cases apart, they count for all.
+// whatever their case: where one folder tells cases apart, they count for all. Which it
+// is, a file of each folder tells: the folder's own name is in the file system that it is
+// mounted on.
 bool IndexSearchFolders(const RelinkSettings &settings, FileNaming naming, std::unique_ptr<TreeIndex> &index)
 {
     if (settings.searchDirectories.empty())
@@ -44,11 +46,19 @@ bool IndexSearchFolders(const RelinkSettings &settings, FileNaming naming, std::
         if (!inside)
             outermost.push_back(folder);
     }
-    const bool ignoresCase = std::all_of(outermost.begin(), outermost.end(),
-                                         [&](const std::string &folder) { return IgnoresCaseAt(folder); });
-    index = std::make_unique<TreeIndex>(ignoresCase ? FileNaming{naming.syntax, true} : naming);
-    for (const std::string &folder : outermost)
-        ListFilesUnder(folder, [&](const std::string &path) { index->Add(path); });
+    index = std::make_unique<TreeIndex>(naming);
+    bool ignoresCase = !naming.ignoresCase;
+    for (const std::string &folder : outermost) {
+        std::optional<bool> folderIgnoresCase;
+        ListFilesUnder(folder, [&](const std::string &path) {
+            index->Add(path);
+            if (!folderIgnoresCase)
+                folderIgnoresCase = IgnoresCaseAt(path);
+        });
+        ignoresCase = ignoresCase && folderIgnoresCase.value_or(false);
+    }
+    if (ignoresCase)
+        index->IgnoreCase();
     return true;
 }
 

@@ -30,6 +30,10 @@ class TreeIndex {
 public:
     explicit TreeIndex(FileNaming naming) : m_naming(naming) {}
 
+    // From now on names that differ only in letter case are one name: the searched
+    // folders were found to be on a file system that ignores case.
+    void IgnoreCase() { m_naming.ignoresCase = true; }
+
     // One file found under a searched folder, by its full path (of this system).
     // REQUIRES: each file is added once (no searched folder lies in another).
     void Add(std::string_view path);
