@@ -29,6 +29,9 @@ TEST(UriReferenceTest, AReferenceIsResolvedAgainstItsBase)
     };
     for (const Case &c : cases)
         EXPECT_EQ(ResolvedUriReference(c.base, c.reference), c.resolved) << c.base << " + " << c.reference;
+    EXPECT_TRUE(IsFileUri("FILE:///x.flac"));
+    EXPECT_FALSE(IsFileUri("files:///x.flac"));
+    EXPECT_FALSE(IsFileUri("file/x.flac"));
 }
 
 } // namespace

@@ -92,7 +92,7 @@ EntryLocation ReadLocation(const PlaylistRun &run, size_t entry, const std::stri
     std::string underBase;
     if (!base.empty() && !HasUriScheme(text)) {
         underBase = ResolvedUriReference(base, text);
-        const bool remote = HasUriScheme(underBase) && underBase.compare(0, 5, "file:") != 0;
+        const bool remote = HasUriScheme(underBase) && !IsFileUri(underBase);
         if (!DependsOnBase(text) && !remote)
             underBase = text;
     }

@@ -19,6 +19,13 @@ bool HasUriScheme(std::string_view reference)
     });
 }
 
+bool IsFileUri(std::string_view reference)
+{
+    return HasUriScheme(reference) && reference.find(':') == 4 &&
+           std::equal(reference.begin(), reference.begin() + 4, "file",
+                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+}
+
 std::string ResolvedUriReference(std::string_view base, std::string_view reference)
 {
     if (base.empty() || HasUriScheme(reference))

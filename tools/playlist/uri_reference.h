@@ -9,6 +9,9 @@
 // '#'. A drive letter is one letter, so "C:\x" has none.
 bool HasUriScheme(std::string_view reference);
 
+// Whether `reference` is a file URI: its scheme "file", in any case.
+bool IsFileUri(std::string_view reference);
+
 // `reference` resolved against `base`, both URI references: `reference` itself when it has
 // a scheme; a path from the root ("/x") under `base`'s scheme and authority; any other
 // after the last '/' of `base`'s path. `base` may be relative itself (an inner xml:base
