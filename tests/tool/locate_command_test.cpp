@@ -1,6 +1,9 @@
 // `korvane locate` over real files: how each path is resolved, what one pick teaches the
 // rest of the run, and the forms its input comes in.
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
 
 #include "tests/tool/support/tool_test.h"
 
@@ -36,23 +39,61 @@ TEST_F(LocateCommandTest, AMixedListIsAnsweredPathByPathInItsOrder)
     EXPECT_EQ(run.exitCode, 1); // one path stays missing, one uncertain
     EXPECT_EQ(Lines(run.output), (std::vector<std::string>{
                                      valid + "\tvalid",
-                                     // Only the name is the same: not taken, but shown.
-                                     Tree().Path("gone/clip.wav") + "\tuncertain\t" + named,
+                                     // Only the name is the same: not taken.
+                                     Tree().Path("gone/clip.wav") + "\tuncertain",
                                      shelved + "\tfound",
                                      New("Show/a/x.wav") + "\tpicked",
                                      New("Show/b/y.wav") + "\tmoved",
                                      Tree().Path("gone/nowhere.wav") + "\tmissing",
                                  }));
+    // What was not taken is in the report, on standard error.
     EXPECT_EQ(Lines(run.errorOutput),
-              std::vector<std::string>{"korvane locate: 6 entries: 1 valid, 1 found, 1 picked, 1 moved, 1 uncertain, "
-                                       "1 missing" +
-                                       run.errorOutput.substr(run.errorOutput.rfind(" ("), 9)});
+              (std::vector<std::string>{Tree().Path("gone/clip.wav") + "\tuncertain\t" + named,
+                                        "korvane locate: 6 entries: 1 valid, 1 found, 1 picked, 1 moved, 1 uncertain, "
+                                        "1 missing" +
+                                            run.errorOutput.substr(run.errorOutput.rfind(" ("), 9)}));
     EXPECT_EQ(Dialogs(),
               (std::vector<std::string>{"Locate was in " + Old("Show/a") + " (1 of 3) [x.wav]",
                                         "Locate was in " + Tree().Path("gone") + " (3 of 3) [nowhere.wav]"}));
 
     const ProgramRun resolved = Run({"locate", valid, Old("Show/a/x.wav")});
     EXPECT_EQ(resolved.exitCode, 0);
+}
+
+TEST_F(LocateCommandTest, AnAmbiguousEntryKeepsTwoColumnsAndItsCandidatesGoToTheReport)
+{
+    const std::string first = Tree().File("new/one/Album/x.wav"), second = Tree().File("new/two/Album/x.wav");
+    const std::string valid = Tree().File("here/kept.wav");
+    const std::string gone = Tree().Path("old/Album/x.wav");
+    const std::string report = Tree().Path("report.txt");
+    const ProgramRun run =
+        Run({"locate", "--no-dialog", "--search", Tree().Path("new"), "--report", report}, gone + "\n" + valid + "\n");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.output, gone + "\tambiguous\n" + valid + "\tvalid\n");
+    std::ifstream file(report, std::ios::binary);
+    const std::vector<std::string> lines = Lines(std::string(std::istreambuf_iterator<char>(file), {}));
+    ASSERT_EQ(lines.size(), 1u);
+    const std::vector<std::string> columns = Lines(lines[0] + '\t', '\t');
+    ASSERT_EQ(columns.size(), 4u) << lines[0];
+    EXPECT_EQ(columns[0] + "\t" + columns[1], gone + "\tambiguous");
+    // The walk lists the two folders in either order.
+    EXPECT_EQ(std::set<std::string>(columns.begin() + 2, columns.end()), (std::set<std::string>{first, second}));
+    EXPECT_EQ(Lines(run.errorOutput).size(), 1u) << run.errorOutput; // the summary alone
+}
+
+TEST_F(LocateCommandTest, OnAFileSystemThatIgnoresCaseAFolderIsTheSameInAnyCase)
+{
+    const std::string hunter = Tree().File("share/Homogenic/Hunter.flac");
+    ASSERT_EQ(Run({"add-location", Tree().Path("share/Homogenic")}).exitCode, 0);
+    const std::string gone = Tree().Path("old/homogenic/Hunter.flac");
+    // Linux's own disks tell "homogenic" from "Homogenic": only the name is the same. A
+    // share that ignores case is said to be one, as Windows' disks are found to be.
+    // Neither run learns a moved tree that the other would follow.
+    const ProgramRun own = Run({"locate", "--no-dialog", "--no-follow-moves", gone});
+    EXPECT_EQ(own.output, kWindows ? hunter + "\tfound\n" : gone + "\tuncertain\n");
+    const ProgramRun share = Run({"locate", "--no-dialog", "--no-follow-moves", "--ignore-case", gone});
+    EXPECT_EQ(share.exitCode, 0) << share.errorOutput;
+    EXPECT_EQ(share.output, hunter + "\tfound\n");
 }
 
 TEST_F(LocateCommandTest, OnePickRelinksAWholeMovedTreeForThatRunAndItsDirectoryIsRemembered)

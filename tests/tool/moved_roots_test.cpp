@@ -65,7 +65,11 @@ TEST(MovedRootsTest, AWindowsListRelinkedOnLinuxKeepsTheNamesBackslashes)
     EXPECT_EQ(roots.Candidates("D:\\Media\\Show\\b\\y.wav"),
               (std::vector<std::string>{"/home/ed/Media\\Show\\b\\y.wav", "/home/ed/Media/Show/b/y.wav"}));
     EXPECT_EQ(roots.Candidates("D:/Media/z.wav"), std::vector<std::string>{"/home/ed/Media/z.wav"});
-    EXPECT_TRUE(roots.Candidates("d:\\Media\\z.wav").empty()); // a Linux host tells case apart
+    // Windows named the old folders whatever their case; a Linux path's names are as spelled.
+    EXPECT_EQ(roots.Candidates("d:\\media\\z.wav"),
+              (std::vector<std::string>{"/home/ed/media\\z.wav", "/home/ed/media/z.wav"}));
+    ASSERT_TRUE(roots.Learn("/old/Media/a/x.wav", "/new/Media/a/x.wav"));
+    EXPECT_TRUE(roots.Candidates("/OLD/Media/z.wav").empty());
 }
 
 TEST(MovedRootsTest, OnWindowsCaseAndSeparatorsMakeNoDifference)

@@ -53,6 +53,11 @@ TEST(PathComponentsTest, AnEntryAndAPathOfThisSystemAreComparedEachInItsOwnSynta
     EXPECT_EQ(CommonTrailingComponents("/o/AC\\DC/x.flac", "/n/AC\\DC/x.flac", kLinux), 2u);
     EXPECT_EQ(CommonTrailingComponents("/o/AC\\DC/x.flac", "/n/AC/DC/x.flac", kLinux), 1u);
     EXPECT_EQ(CommonTrailingComponents("E:/old/album/x.flac", "D:\\New\\Album\\X.FLAC", kWindows), 2u);
+    // Windows ignored the case of the list's names; Linux tells it apart, unless the file
+    // system at hand ignores it too.
+    EXPECT_EQ(CommonTrailingComponents("d:\\music\\homogenic\\x.flac", "/n/Music/Homogenic/x.flac", kLinux), 3u);
+    EXPECT_EQ(CommonTrailingComponents("/o/homogenic/x.flac", "/n/Homogenic/x.flac", kLinux), 1u);
+    EXPECT_EQ(CommonTrailingComponents("/o/homogenic/x.flac", "/n/Homogenic/x.flac", {kPosixPathSyntax, true}), 2u);
 }
 
 } // namespace

@@ -123,6 +123,53 @@ TEST(PlaylistTest, AnXspfLocationIsWrittenAsXmlTextOnlyWhereItChanged)
               "<track><location>&lt;c&gt; &amp; d</location></track></trackList></playlist>");
 }
 
+// Players write, and their test lists hold, XSPF without its namespace: read, and said.
+TEST(PlaylistTest, AnXspfWithoutItsNamespaceIsReadWithANote)
+{
+    const std::string content =
+        "<?xml version=\"1.0\"?>\n<playlist version=\"1\"><trackList><track>"
+        "<location>a.flac</location></track><track><x:location xmlns:x=\"http://xspf.org/ns/0/\">"
+        "b.flac</x:location></track></trackList></playlist>\n";
+    std::string problem;
+    const std::optional<Playlist> playlist = ReadPlaylist(content, "l.xspf", problem);
+    ASSERT_TRUE(playlist) << problem;
+    // Its elements are all in no namespace: one in XSPF's is another element.
+    ASSERT_EQ(playlist->entries.size(), 1u);
+    EXPECT_EQ(playlist->Location(0), "a.flac");
+    EXPECT_EQ(playlist->notes, std::vector<std::string>{"read as XSPF, though its root <playlist> is in no namespace, "
+                                                        "not in http://xspf.org/ns/0/"});
+    const std::optional<Playlist> named =
+        ReadPlaylist("<playlist xmlns=\"http://xspf.org/ns/0/\"/>", "n.xspf", problem);
+    ASSERT_TRUE(named) << problem;
+    EXPECT_TRUE(named->notes.empty());
+}
+
+// A location is under the nearest xml:base in scope, resolved against those around it.
+TEST(PlaylistTest, EachXspfLocationKeepsTheNearestBaseInScope)
+{
+    const std::string content =
+        "<playlist xmlns=\"http://xspf.org/ns/0/\" xml:base=\"../Music/\"><trackList>"
+        "<track><location>a.flac</location></track>"
+        "<track xml:base=\"Album/\"><location>b.flac</location><location xml:base=\"/x/\">c.flac</location></track>"
+        "<track xml:base=\"\"><location>d.flac</location></track>"
+        "<track xml:base=\"http://radio.example/live/\"><location>e.mp3</location></track>"
+        "</trackList></playlist>";
+    std::string problem;
+    const std::optional<Playlist> playlist = ReadPlaylist(content, "l.xspf", problem);
+    ASSERT_TRUE(playlist) << problem;
+    std::vector<std::string> bases;
+    for (size_t i = 0; i < playlist->entries.size(); ++i)
+        bases.emplace_back(playlist->Base(i));
+    EXPECT_EQ(bases, (std::vector<std::string>{"../Music/", "../Music/Album/", "/x/", "../Music/",
+                                               "http://radio.example/live/"}));
+    const std::optional<Playlist> plain =
+        ReadPlaylist("<playlist xmlns=\"http://xspf.org/ns/0/\"><trackList><track><location>a.flac</location>"
+                     "</track></trackList></playlist>",
+                     "p.xspf", problem);
+    ASSERT_TRUE(plain) << problem;
+    EXPECT_EQ(plain->Base(0), "");
+}
+
 // Whatever is not a well-formed XSPF document in UTF-8 without declarations of its own
 // is no playlist, and says why. A document type that declares anything is refused before
 // its declarations are read: so no entity is ever expanded, no file or address that an
@@ -150,7 +197,12 @@ TEST(PlaylistTest, XmlThatIsNoXspfPlaylistIsRefusedWithItsReason)
         {"not XML", "b.xspf", "just text\n", "XML error at line 1: syntax error"},
         {"truncated", "c.xspf", root + "<trackList>", "XML error at line 1: no element found"},
         {"another root", "d.xml", "<html><body/></html>", "not XSPF: its root is <html> in no namespace"},
-        {"no namespace", "e.xspf", "<playlist/>", "not XSPF: its root is <playlist> in no namespace"},
+        {"another namespace", "e.xspf", "<playlist xmlns=\"http://example.org/other/\"/>",
+         "not XSPF: its root is <playlist> in the namespace http://example.org/other/"},
+        {"no namespace, an entity declared", "e.xspf",
+         "<!DOCTYPE playlist [<!ENTITY x \"a.flac\">]><playlist><trackList><track><location>&x;</location>"
+         "</track></trackList></playlist>",
+         "its document type declares things of its own"},
         {"UTF-16 with its byte order mark", "f.xspf", std::string("\xFF\xFE<\0p\0", 6), "its text is UTF-16"},
         {"UTF-16 without one", "g.xspf", std::string("\0<\0p", 4), "its text is UTF-16"},
         {"another encoding", "h.xspf", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + root + "</playlist>",

@@ -273,6 +273,74 @@ TEST_F(RelinkCommandTest, XspfKeepsEveryByteButTheLocationsThatChanged)
     EXPECT_FALSE(fs::exists(output));
 }
 
+// A location is under the nearest xml:base: read there, and written so that a reader
+// honouring the base finds the new file; one that still leads there stays to the byte.
+TEST_F(RelinkCommandTest, XspfLocationsAreReadAndWrittenUnderTheirBase)
+{
+    Tree().File("library/kept.flac");
+    Tree().File("library/Albums/A/x.flac");
+    Tree().File("new/B/y.flac");
+    Tree().File("new/C/z.flac");
+    struct Entry {
+        std::string track, before, after; // `track`: the track's xml:base attribute, if any
+    };
+    const std::vector<Entry> entries = {
+        // Under the playlist's base, ../library/.
+        {"", "<location>kept.flac</location>", ""},
+        {"", "<location>A/x.flac</location>", "<location>Albums/A/x.flac</location>"},
+        // Under a track's, inside the playlist's: library/B/, which new/B/ is not under.
+        {" xml:base=\"B/\"", "<location>y.flac</location>", "<location>" + Uri("new/B/y.flac") + "</location>"},
+        // Under a location's own, a file URI.
+        {"", "<location xml:base=\"" + Uri("old/") + "\">C/z.flac</location>",
+         "<location xml:base=\"" + Uri("old/") + "\">" + Uri("new/C/z.flac") + "</location>"},
+        // Under a URL: not this system's file, whatever the playlist's folder holds.
+        {" xml:base=\"http://radio.example/live/\"", "<location>kept.flac</location>", ""},
+    };
+    const auto xspf = [&](bool relinked) {
+        std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                           "<playlist version=\"1\" xmlns=\"http://xspf.org/ns/0/\" xml:base=\"../library/\">\n"
+                           "  <trackList>\n";
+        for (const Entry &entry : entries)
+            text += "    <track" + entry.track + ">" + (relinked && !entry.after.empty() ? entry.after : entry.before) +
+                    "</track>\n";
+        return text + "  </trackList>\n</playlist>\n";
+    };
+    const std::string playlist = Tree().Path("lists/based.xspf");
+    WriteBytes(playlist, xspf(false));
+    const ProgramRun run = Run({"relink", "--no-dialog", "--in-place", "--search", Tree().Path("library"), "--search",
+                                Tree().Path("new"), "--report", Tree().Path("report.tsv"), playlist});
+    EXPECT_EQ(run.exitCode, 0) << run.errorOutput;
+    EXPECT_EQ(ReadBytes(playlist), xspf(true));
+    std::vector<std::string> statuses;
+    for (const std::string &line : Lines(ReadBytes(Tree().Path("report.tsv"))))
+        statuses.push_back(Lines(line + '\t', '\t').at(1));
+    EXPECT_EQ(statuses, (std::vector<std::string>{"valid", "found", "found", "found", "remote"}));
+
+    // Read again under the same bases, every location leads to its file.
+    const ProgramRun again = Run({"relink", "--no-dialog", "--in-place", playlist});
+    EXPECT_EQ(again.exitCode, 0) << again.errorOutput;
+    EXPECT_EQ(ReadBytes(playlist), xspf(true));
+    EXPECT_EQ(again.errorOutput.find("missing"), std::string::npos) << again.errorOutput;
+}
+
+// Players write XSPF without its namespace, and their own test lists hold such documents.
+TEST_F(RelinkCommandTest, AnXspfWithoutItsNamespaceIsRelinkedWithANote)
+{
+    Tree().File("new/Music/A/x.flac");
+    const auto xspf = [](const std::string &location) {
+        return "<playlist version=\"1\"><trackList><track><location>" + location +
+               "</location></track></trackList></playlist>\n";
+    };
+    const std::string playlist = Tree().Path("lists/plain.xspf");
+    WriteBytes(playlist, xspf("../old/Music/A/x.flac"));
+    const ProgramRun run = Run({"relink", "--no-dialog", "--in-place", "--search", Tree().Path("new"), playlist});
+    EXPECT_EQ(run.exitCode, 0) << run.errorOutput;
+    EXPECT_EQ(ReadBytes(playlist), xspf("../new/Music/A/x.flac"));
+    EXPECT_EQ(Lines(run.errorOutput).front(),
+              "korvane relink: " + playlist +
+                  ": read as XSPF, though its root <playlist> is in no namespace, not in http://xspf.org/ns/0/");
+}
+
 TEST_F(RelinkCommandTest, NamesBeyondAsciiAreFoundAndWrittenBackInThePlaylistsText)
 {
     // On the disk as the system spells "Caf\u00e9/d\u00e9j\u00e0 vu.flac"; in the M3U8 as UTF-8, and
@@ -337,6 +405,30 @@ TEST_F(RelinkCommandTest, OnLinuxOnlyWhatWindowsAloneWritesNamesWindowsFolders)
         ASSERT_EQ(report.count(entry.before), 1u) << entry.before;
         EXPECT_EQ(report.at(entry.before).status, entry.status) << entry.before;
     }
+}
+
+// Windows named the old folders whatever their case: "homogenic" was "Homogenic". A Linux
+// entry's names are as it spells them.
+TEST_F(RelinkCommandTest, OnLinuxAWindowsEntryIsMatchedWhateverItsCase)
+{
+    if (kWindows)
+        GTEST_SKIP() << "every name is matched whatever its case on Windows";
+    const std::string hunter = Tree().File("new/Music/Artist/Homogenic/Hunter.flac");
+    const std::string joga = Tree().File("new/Music/Artist/Homogenic/Joga.flac");
+    Tree().File("new/Music/Artist/Homogenic/Bachelorette.flac");
+    const std::string playlist = Tree().Path("lists/homogenic.m3u");
+    WriteBytes(playlist, "d:\\music\\artist\\homogenic\\hunter.flac\r\n"
+                         "D:\\MUSIC\\Artist\\homogenic\\joga.flac\r\n"
+                         "../old/music/artist/homogenic/bachelorette.flac\r\n");
+    const ProgramRun run = Run({"relink", "--no-dialog", "--in-place", "--search", Tree().Path("new"), "--report",
+                                Tree().Path("report.tsv"), playlist});
+    EXPECT_EQ(run.exitCode, 1) << run.errorOutput;
+    EXPECT_EQ(ReadBytes(playlist), hunter + "\r\n" + joga + "\r\n../old/music/artist/homogenic/bachelorette.flac\r\n");
+    const std::map<std::string, ReportLine> report = ReadReport(ReadBytes(Tree().Path("report.tsv")));
+    EXPECT_EQ(report.at("d:\\music\\artist\\homogenic\\hunter.flac").status, "found");
+    // Where the first one's tree went, spelled as the search found it.
+    EXPECT_EQ(report.at("D:\\MUSIC\\Artist\\homogenic\\joga.flac").status, "moved");
+    EXPECT_EQ(report.at("../old/music/artist/homogenic/bachelorette.flac").status, "missing");
 }
 
 TEST_F(RelinkCommandTest, InPlaceKeepsTheOriginalAsABackupAndItsPermissions)

@@ -33,6 +33,9 @@ TEST(TreeIndexTest, TheFileSharingTheMostOfThePathIsTakenOnlyWhenNoOtherSharesAs
         // Unique under the searched folders: its name is enough.
         {"/o/D/Singles/Unique.flac", Kind::Chosen, "/n/Compilations/Unique.flac", 0},
         {"/o/D/Singles/unique.flac", Kind::NoCandidate, "", 0}, // letter case counts here
+        // but not for a list written on Windows, whose system ignored it.
+        {"d:\\o\\d\\singles\\unique.flac", Kind::Chosen, "/n/Compilations/Unique.flac", 0},
+        {"D:\\o\\a\\album 2\\track 09.flac", Kind::Chosen, "/n/A/Album 2/Track 09.flac", 0},
         {"/o/D/Singles/", Kind::NoCandidate, "", 0},
     };
     for (const Case &c : cases) {
@@ -48,6 +51,21 @@ TEST(TreeIndexTest, OnWindowsNamesMatchWhateverTheirCase)
     TreeIndex index(kWindows);
     index.Add("D:\\New\\Album\\TRACK.FLAC");
     EXPECT_EQ(index.Choose("E:/old/album/track.flac").chosen, "D:\\New\\Album\\TRACK.FLAC");
+    // So do they on Linux, on a file system found to ignore case or said to (--ignore-case).
+    TreeIndex share({kPosixPathSyntax, true});
+    share.Add("/share/Homogenic/Hunter.flac");
+    share.Add("/share/Post/Hunter.flac");
+    EXPECT_EQ(share.Choose("/old/homogenic/hunter.flac").chosen, "/share/Homogenic/Hunter.flac");
+}
+
+TEST(TreeIndexTest, AFileIsSpelledAsTheWalkFoundItOnlyWhenOneFitsInAnyCase)
+{
+    TreeIndex index(kLinux);
+    for (const char *path : {"/n/Music/Homogenic/Joga.flac", "/n/Music/Post/Army.flac", "/n/music/post/army.flac"})
+        index.Add(path);
+    EXPECT_EQ(index.SpelledIgnoringCase("/n/music/homogenic/joga.flac"), "/n/Music/Homogenic/Joga.flac");
+    EXPECT_EQ(index.SpelledIgnoringCase("/n/MUSIC/POST/ARMY.FLAC"), std::nullopt); // two fit
+    EXPECT_EQ(index.SpelledIgnoringCase("/n/Music/Homogenic/Hunter.flac"), std::nullopt);
 }
 
 } // namespace

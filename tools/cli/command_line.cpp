@@ -17,6 +17,7 @@ enum class Option {
     NoDialog,
     MaxDialogs,
     TrustNames,
+    IgnoreCase,
     InPlace,
     NoBackup,
     Output,
@@ -42,6 +43,7 @@ constexpr std::array kOptions = {
     OptionSpec{"--no-dialog", Option::NoDialog, false},
     OptionSpec{"--max-dialogs", Option::MaxDialogs, true},
     OptionSpec{"--trust-names", Option::TrustNames, false},
+    OptionSpec{"--ignore-case", Option::IgnoreCase, false},
     OptionSpec{"--in-place", Option::InPlace, false},
     OptionSpec{"--no-backup", Option::NoBackup, false},
     OptionSpec{"--output", Option::Output, true},
@@ -66,7 +68,7 @@ struct CommandSpec {
 // What relink and locate share: how entries are looked for and when the user is asked.
 const std::vector<Option> kResolvingOptions = {Option::Category,   Option::Description,   Option::Filter,
                                                Option::Search,     Option::NoFollowMoves, Option::NoDialog,
-                                               Option::MaxDialogs, Option::TrustNames};
+                                               Option::MaxDialogs, Option::TrustNames,    Option::IgnoreCase};
 
 std::vector<Option> ResolvingOptionsAnd(std::initializer_list<Option> more)
 {
@@ -81,7 +83,8 @@ const std::array<CommandSpec, 8> &Commands()
         CommandSpec{"relink", ToolCommand::Relink,
                     ResolvingOptionsAnd({Option::InPlace, Option::NoBackup, Option::Output, Option::Report}),
                     Operands::AtLeastOne, "a playlist"},
-        CommandSpec{"locate", ToolCommand::Locate, ResolvingOptionsAnd({Option::Null}), Operands::Any, ""},
+        CommandSpec{"locate", ToolCommand::Locate, ResolvingOptionsAnd({Option::Null, Option::Report}), Operands::Any,
+                    ""},
         CommandSpec{
             "add-location", ToolCommand::AddLocation, {Option::Category, Option::Force}, Operands::One, "a directory"},
         CommandSpec{"list", ToolCommand::List, {Option::Category}, Operands::None, ""},
@@ -122,6 +125,7 @@ bool Apply(Option option, std::string value, ToolRequest &request)
     case Option::NoDialog: request.dialogs = false; break;
     case Option::MaxDialogs: request.maxDialogs = Count(value); return request.maxDialogs.has_value();
     case Option::TrustNames: request.trustNames = true; break;
+    case Option::IgnoreCase: request.ignoreCase = true; break;
     case Option::InPlace: request.inPlace = true; break;
     case Option::NoBackup: request.backup = false; break;
     case Option::Output: request.output = std::move(value); break;

@@ -24,6 +24,7 @@ struct ToolRequest {
     bool dialogs = true;
     std::optional<size_t> maxDialogs;
     bool trustNames = false;
+    bool ignoreCase = false;
     bool inPlace = false;
     bool backup = true;
     std::optional<std::string> output;

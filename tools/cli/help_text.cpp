@@ -71,7 +71,11 @@ none).
     "A list may have been written on Windows. On Linux a path that starts with a\n"                                    \
     "drive (D:\\ or D:/) or a share (\\\\server\\), or that has a '\\' and no '/',\n"                                  \
     "names its folders as Windows does, unless read as a Linux path it names a file;\n"                                \
-    "every other path is Linux's own, and a '\\' in it is part of a name.\n"                                           \
+    "every other path is Linux's own, and a '\\' in it is part of a name. Windows\n"                                   \
+    "ignores letter case, so the names of a path it wrote match whatever their case;\n"                                \
+    "a Linux path's names match as spelled, unless where they are found the file\n"                                    \
+    "system ignores case (each searched folder, and the folder of the component's\n"                                   \
+    "answer, is looked at once to tell) or --ignore-case is given.\n"                                                  \
     "\n"                                                                                                               \
     "resolving options:\n"                                                                                             \
     "  --category C       the media's category, whose remembered directories and\n"                                    \
@@ -82,6 +86,8 @@ none).
     "  --max-dialogs N    open at most N dialogs\n"                                                                    \
     "  --trust-names      write an uncertain answer back all the same (it still\n"                                     \
     "                     counts as uncertain in the exit status)\n"                                                   \
+    "  --ignore-case      names that differ only in letter case are the same name,\n"                                  \
+    "                     as on a file system that ignores case\n"                                                     \
     "  --description D    names the media in the dialog's title\n"                                                     \
     "  --filter F         the dialog's file types, as \"Audio|*.wav;*.flac|All|*.*||\"\n"                              \
     "  --no-follow-moves  learn and use no moved trees\n"                                                              \
@@ -98,7 +104,12 @@ byte order mark and the line ends stay as they were. A relative entry is resolve
 against the playlist's own folder and written back relative; a file:// entry is
 decoded and written back as a file:// URI. An XSPF track's every <location> is an
 entry, a URI reference: a relative one is decoded and written back percent-encoded.
-An XSPF must be UTF-8 and declare no entity; one that is not well-formed is none.
+Under an xml:base (on the playlist, a track, any element down to the location) a
+location is resolved against the nearest base; one rewritten there is written
+relative to the base when that is a local folder the new file is under, and else
+as an absolute file:// URI. An XSPF must be UTF-8 and declare no entity; one that
+is not well-formed is none. One whose elements are in no namespace is read, with
+a note on standard error.
 
 output options (one playlist goes to standard output unless one is given):
   --in-place         replace each PLAYLIST (several may be given); the old one is
@@ -122,13 +133,18 @@ constexpr std::string_view kLocateHelp = R"help(usage: korvane locate [OPTION...
 
 Resolves each PATH, or with none each line of standard input (LF or CR LF; blank
 lines are skipped, and lines starting with '#' are written out as they are).
-Writes one line per path, in input order: the path that opens now (for one not
-resolved, the path as given), a tab, the outcome, and a tab before each
-candidate not taken. Nothing on disk is moved, renamed or written. To relink a
-playlist file, use korvane relink.
+Writes one line per path, in input order, always two columns: the path that
+opens now (for one not resolved, the path as given), a tab, the outcome. Nothing
+on disk is moved, renamed or written. To relink a playlist file, use korvane
+relink.
 
   --null             paths in and lines out end with NUL instead of a line end
                      (for names that hold line breaks; no '#' lines then)
+  --report FILE      write the report to FILE instead of standard error
+
+The report has one line for each path whose candidates were not taken (the
+uncertain answer, the ambiguous files), tab-separated: the path as given, the
+outcome, and the candidates; with --null its lines end with NUL too.
 
 )help" KORVANE_RESOLVING_HELP R"help(
 Exit status: 0 every path resolved, 1 some did not, 2 wrong usage or unreadable

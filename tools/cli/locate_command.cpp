@@ -1,6 +1,8 @@
 // `korvane locate`: media paths, given or read as a list, resolved in one run.
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -50,6 +52,11 @@ int RunLocate(const ToolRequest &request)
                                  "korvane relink --in-place\n");
             return kExitUsage;
         }
+        // The report is made anew: made over the input, it would empty it first.
+        if (input && request.report && input == IdentityOfFile(*request.report)) {
+            std::fprintf(stderr, "korvane locate: the report %s is standard input itself\n", request.report->c_str());
+            return kExitUsage;
+        }
         std::string text;
         if (!ReadStandardInput(text)) {
             std::fprintf(stderr, "korvane locate: cannot read standard input (is it a directory?)\n");
@@ -68,6 +75,13 @@ int RunLocate(const ToolRequest &request)
     if (resolvedStatus != kExitDone && resolvedStatus != kExitNotAllDone)
         return resolvedStatus;
 
+    // Standard output keeps two columns whatever the outcome; the candidates that were
+    // not taken (an uncertain answer, an ambiguous search's files) go to the report.
+    std::FILE *report = request.report ? std::fopen(request.report->c_str(), "wb") : stderr;
+    bool reported = report != nullptr;
+    if (!report)
+        std::fprintf(stderr, "korvane locate: the report %s not written: %s\n", request.report->c_str(),
+                     std::strerror(errno));
     const char terminator = request.nullSeparated ? '\0' : '\n';
     bool allDone = resolvedStatus == kExitDone;
     size_t next = 0;
@@ -78,7 +92,16 @@ int RunLocate(const ToolRequest &request)
         }
         const RelinkOutcome &outcome = outcomes[next++];
         allDone = allDone && IsResolved(outcome.resolution);
-        Write(ResultLine(outcome.path, outcome.resolution, outcome.candidates, terminator));
+        Write(ResultLine(outcome.path, outcome.resolution, terminator));
+        if (report && !outcome.candidates.empty()) {
+            const std::string line = CandidatesLine(entry.text, outcome.resolution, outcome.candidates, terminator);
+            reported = std::fwrite(line.data(), 1, line.size(), report) == line.size() && reported;
+        }
+    }
+    if (request.report && report && (std::fclose(report) != 0 || !reported)) {
+        std::fprintf(stderr, "korvane locate: the report %s not written: %s\n", request.report->c_str(),
+                     std::strerror(errno));
+        reported = false;
     }
     std::fflush(stdout);
     std::vector<Resolution> resolutions;
@@ -87,5 +110,5 @@ int RunLocate(const ToolRequest &request)
         resolutions.push_back(outcome.resolution);
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
     std::fprintf(stderr, "%s\n", SummaryLine(settings.messagePrefix, resolutions, took.count()).c_str());
-    return allDone ? kExitDone : kExitNotAllDone;
+    return allDone && reported ? kExitDone : kExitNotAllDone;
 }

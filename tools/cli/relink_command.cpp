@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "tools/playlist/ascii_text.h"
+#include "tools/playlist/based_location.h"
+#include "tools/playlist/uri_reference.h"
 #include "tools/host/chunked_output.h"
 #include "tools/cli/commands.h"
 #include "tools/playlist/entry_location.h"
@@ -28,6 +30,9 @@ struct PlaylistRun {
     // The playlist's folder as its entries' relative paths are spelled before they are
     // converted to the system's text: in UTF-8 when they are percent-encoded.
     std::string entryDirectory;
+    // The local folder of each of an XSPF's bases (Playlist::bases), in UTF-8; empty for
+    // none.
+    std::vector<std::string> baseFolders;
     std::vector<EntryLocation> locations; // one per entry
     std::vector<bool> unnamable;          // entries whose names the system's text cannot hold
     // Each entry's path: a view of its location's path or, where that is the entry's own
@@ -77,10 +82,22 @@ bool ReadWholeFile(const std::string &path, std::string &content, std::string &p
 // An entry's location in the system's text: a UTF-8 playlist's entries, and every
 // percent-decoded name (URIs spell names in UTF-8), are converted. `named` says whether
 // the name has an exact form there.
-EntryLocation ReadLocation(const PlaylistRun &run, std::string_view text, const std::string &directory, bool &named)
+EntryLocation ReadLocation(const PlaylistRun &run, size_t entry, const std::string &directory, bool &named)
 {
     const Playlist &playlist = run.playlist;
-    EntryLocation location = ReadEntryLocation(text, run.entryDirectory, kFileNaming, PathExists, run.syntax);
+    const std::string_view text = playlist.Location(entry);
+    // Under an xml:base the location names what the base makes of it; a path from the root
+    // stays one where the base is no URL of another scheme.
+    const std::string_view base = playlist.Base(entry);
+    std::string underBase;
+    if (!base.empty() && !HasUriScheme(text)) {
+        underBase = ResolvedUriReference(base, text);
+        const bool remote = HasUriScheme(underBase) && !IsFileUri(underBase);
+        if (!DependsOnBase(text) && !remote)
+            underBase = text;
+    }
+    const std::string_view read = underBase.empty() ? text : std::string_view(underBase);
+    EntryLocation location = ReadEntryLocation(read, run.entryDirectory, kFileNaming, PathExists, run.syntax);
     std::string converted;
     named = true;
     if (location.percentEncoded) {
@@ -95,13 +112,16 @@ EntryLocation ReadLocation(const PlaylistRun &run, std::string_view text, const 
 }
 
 // A new path as the entry's text, in the entry's form and the playlist's text.
-std::optional<std::string> WriteLocation(const PlaylistRun &run, std::string newPath, const EntryLocation &form,
-                                         const std::string &directory)
+std::optional<std::string> WriteLocation(const PlaylistRun &run, size_t entry, std::string newPath,
+                                         const EntryLocation &form, const std::string &directory)
 {
     std::string converted;
     if (form.percentEncoded) {
         if (!SystemTextToUtf8(newPath, converted))
             return std::nullopt;
+        const Playlist &playlist = run.playlist;
+        if (!playlist.Base(entry).empty() && DependsOnBase(playlist.Location(entry)))
+            return WriteUnderBase(std::move(converted), run.baseFolders[playlist.baseOf[entry]], kFileNaming);
         return WriteEntryLocation(std::move(converted), form, run.entryDirectory, kFileNaming);
     }
     std::string text = WriteEntryLocation(std::move(newPath), form, directory, kFileNaming);
@@ -117,7 +137,7 @@ std::optional<std::string> WriteLocation(const PlaylistRun &run, std::string new
 int ReadPlaylists(const ToolRequest &request, std::vector<PlaylistRun> &runs)
 {
     for (const std::string &name : request.operands) {
-        PlaylistRun run{name, AbsolutePath(name), std::nullopt, {}, {}, {}, {}, {}, {}};
+        PlaylistRun run{name, AbsolutePath(name), std::nullopt, {}, {}, {}, {}, {}, {}, {}};
         switch (KindOfPath(run.path)) {
         case PathKind::Missing: return Refuse("cannot read " + name + ": no such file");
         case PathKind::Directory: return Refuse(name + " is a directory, not a playlist");
@@ -157,14 +177,19 @@ int ReadPlaylists(const ToolRequest &request, std::vector<PlaylistRun> &runs)
             run.syntax = LocationSyntax::UriReference;
             if (!SystemTextToUtf8(directory, run.entryDirectory))
                 return Refuse(run.name + ": its folder's name has no form in UTF-8, in which its entries name files");
+            for (const std::string &base : run.playlist.bases)
+                run.baseFolders.push_back(base.empty() ? std::string()
+                                                       : BaseFolder(base, run.entryDirectory, kFileNaming, PathExists));
         }
+        for (const std::string &note : run.playlist.notes)
+            std::fprintf(stderr, "korvane relink: %s: %s\n", run.name.c_str(), note.c_str());
         const size_t count = run.playlist.entries.size();
         run.locations.reserve(count);
         std::vector<bool> isText(count);
         for (size_t i = 0; i < count; ++i) {
             bool named = true;
             const std::string_view text = run.playlist.Location(i);
-            run.locations.push_back(ReadLocation(run, text, directory, named));
+            run.locations.push_back(ReadLocation(run, i, directory, named));
             run.unnamable.push_back(!named);
             if (EntryLocation &location = run.locations.back(); location.path == text) {
                 std::string().swap(location.path); // its storage goes back at once
@@ -293,7 +318,7 @@ int RunRelink(const ToolRequest &request)
             // path becomes the entry's text: the report takes the text, not the path.
             std::optional<std::string> text;
             if (outcome.path != given)
-                text = WriteLocation(run, std::move(outcome.path), location, directory);
+                text = WriteLocation(run, i, std::move(outcome.path), location, directory);
             changed += text ? 1 : 0;
             const std::string_view written = text ? std::string_view(*text) : original;
             writer.Put(i, written);

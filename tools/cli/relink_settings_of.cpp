@@ -12,5 +12,6 @@ RelinkSettings RelinkSettingsOf(const ToolRequest &request)
     settings.dialogs = request.dialogs;
     settings.maxDialogs = request.maxDialogs;
     settings.trustNames = request.trustNames;
+    settings.ignoreCase = request.ignoreCase;
     return settings;
 }

@@ -90,12 +90,13 @@ size_t CommonTrailingComponents(std::string_view written, std::string_view path,
     // search compares one path with every file of the same name. Each path is read in its
     // own syntax: a list written on Windows names the folders of a Linux tree with '\'.
     const PathSyntax writtenSyntax = WrittenSyntax(written, naming);
+    const FileNaming names = NamingOfWritten(written, naming);
     size_t common = 0;
     size_t endWritten = written.size(), endPath = path.size();
     for (;;) {
         const std::string_view a = ComponentBefore(written, writtenSyntax, endWritten);
         const std::string_view b = ComponentBefore(path, naming.syntax, endPath);
-        if (a.empty() || b.empty() || !SameComponent(a, b, naming))
+        if (a.empty() || b.empty() || !SameComponent(a, b, names))
             return common;
         ++common;
     }

@@ -25,6 +25,16 @@ inline PathSyntax WrittenSyntax(std::string_view text, FileNaming naming)
     return WrittenPathSyntax(text, naming.syntax);
 }
 
+// How the names of `written`, a path as written, compare with this system's: a text
+// written on Windows (WrittenSyntax) named files on a system that ignores letter case, so
+// its names match whatever their case here too; any other text as `naming` says.
+inline FileNaming NamingOfWritten(std::string_view written, FileNaming naming)
+{
+    if (!naming.ignoresCase && WrittenSyntax(written, naming) != naming.syntax)
+        return {naming.syntax, true};
+    return naming;
+}
+
 struct PathComponent {
     std::string_view text;
     size_t offset; // where it starts in the path
@@ -44,7 +54,7 @@ bool SameComponent(std::string_view a, std::string_view b, FileNaming naming);
 
 // How many components `written` (a path as written) and `path` (a path of this system)
 // share at their ends: 1 when only the file name is the same, 2 when its folder's name is
-// too, and so on.
+// too, and so on. Names compare as NamingOfWritten says.
 size_t CommonTrailingComponents(std::string_view written, std::string_view path, FileNaming naming);
 
 // The last component of `path` (its file name); empty when there is none.

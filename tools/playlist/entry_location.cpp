@@ -1,5 +1,7 @@
 #include "tools/playlist/entry_location.h"
 
+#include "tools/playlist/uri_reference.h"
+
 #include <algorithm>
 #include <cctype>
 #include <vector>
@@ -33,18 +35,6 @@ bool IsUrl(std::string_view text)
     if (colon == std::string_view::npos || colon < 2 || !IsAsciiLetter(text[0]))
         return false;
     return std::all_of(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(colon), [](char c) {
-        return IsAsciiLetter(c) || std::isdigit(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
-    });
-}
-
-// A URI's scheme ("http:", "urn:") at the start of a URI reference, before any '/', '?'
-// or '#'. A drive letter is one letter, so "C:\x" is a path.
-bool HasScheme(std::string_view reference)
-{
-    const size_t colon = reference.find_first_of(":/?#");
-    if (colon == std::string_view::npos || reference[colon] != ':' || colon < 2 || !IsAsciiLetter(reference[0]))
-        return false;
-    return std::all_of(reference.begin(), reference.begin() + static_cast<std::ptrdiff_t>(colon), [](char c) {
         return IsAsciiLetter(c) || std::isdigit(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
     });
 }
@@ -251,7 +241,7 @@ EntryLocation ReadEntryLocation(std::string_view location, std::string_view play
         return entry;
     }
     if (syntax == LocationSyntax::UriReference) {
-        if (HasScheme(location)) {
+        if (HasUriScheme(location)) {
             entry.kind = EntryLocation::Kind::Remote;
             entry.path = std::string(location);
             return entry;

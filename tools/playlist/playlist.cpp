@@ -74,7 +74,7 @@ std::optional<Playlist> ReadPlaylist(std::string content, std::string_view fileN
     playlist.format = *format;
     if (*format == PlaylistFormat::Xspf) {
         playlist.utf8 = true;
-        if (!ReadXspfEntries(content, playlist.entries, playlist.decoded, problem))
+        if (!ReadXspfEntries(content, playlist, problem))
             return std::nullopt;
         playlist.bytes = std::move(content);
         return playlist;

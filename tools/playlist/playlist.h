@@ -35,6 +35,17 @@ struct Playlist {
     // XSPF's only: each entry's location as XML means it, its references and CDATA
     // resolved. M3U and PLS spell their locations as they are.
     std::vector<std::string> decoded;
+    // XSPF's only: the bases (xml:base) that its locations are under, each the nearest one
+    // in scope resolved against those around it (the document's own folder still to come),
+    // and the index of each entry's; bases[0] is "", that of a location under none.
+    std::vector<std::string> bases;
+    std::vector<size_t> baseOf;
+    // What a reader should know of how the file was read, in a few words each: an XSPF
+    // read without its namespace.
+    std::vector<std::string> notes;
+
+    // The base that entry `i`'s location is under; empty: none but the playlist's folder.
+    std::string_view Base(size_t i) const { return baseOf.empty() ? std::string_view() : bases[baseOf[i]]; }
 
     // Entry `i`'s location: as the file spells it, or as XML means it; valid while the
     // playlist is unchanged.

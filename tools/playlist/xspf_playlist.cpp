@@ -7,6 +7,8 @@
 
 #include <expat.h>
 
+#include "tools/playlist/uri_reference.h"
+
 namespace {
 
 // Expat names an element of a namespace as its namespace, this separator and its local
@@ -14,15 +16,21 @@ namespace {
 // it, and XML has no form for this character at all.
 constexpr char kNamespaceSeparator = '\x01';
 constexpr std::string_view kXspfNamespace = "http://xspf.org/ns/0/";
+// xml:base, as Expat names the attribute: the xml prefix is bound to this namespace in
+// every document.
+constexpr std::string_view kXmlBase = "http://www.w3.org/XML/1998/namespace\x01"
+                                      "base";
 // The elements from the root down to an entry's location.
 constexpr std::array<std::string_view, 4> kLocationPath = {"playlist", "trackList", "track", "location"};
 constexpr std::string_view kXmlWhitespace = " \t\r\n";
 
-bool IsXspfElement(std::string_view name, std::string_view local)
+// Whether `name` is the element `local` in the namespace `space` (empty: in none).
+bool IsElement(std::string_view name, std::string_view space, std::string_view local)
 {
-    return name.size() == kXspfNamespace.size() + 1 + local.size() &&
-           name.substr(0, kXspfNamespace.size()) == kXspfNamespace &&
-           name[kXspfNamespace.size()] == kNamespaceSeparator && name.substr(kXspfNamespace.size() + 1) == local;
+    if (space.empty())
+        return name == local;
+    return name.size() == space.size() + 1 + local.size() && name.substr(0, space.size()) == space &&
+           name[space.size()] == kNamespaceSeparator && name.substr(space.size() + 1) == local;
 }
 
 // An element's name as a person reads it: <local> and the namespace it is in.
@@ -52,13 +60,16 @@ std::string_view TrimmedXmlWhitespace(std::string_view text)
 
 class XspfReader {
 public:
-    XspfReader(XML_Parser parser, std::string_view bytes, std::vector<PlaylistEntry> &entries,
-               std::vector<std::string> &texts)
+    XspfReader(XML_Parser parser, std::string_view bytes, Playlist &playlist)
         : m_parser(parser),
           m_bytes(bytes),
-          m_entries(entries),
-          m_texts(texts)
+          m_entries(playlist.entries),
+          m_texts(playlist.decoded),
+          m_bases(playlist.bases),
+          m_baseOf(playlist.baseOf),
+          m_notes(playlist.notes)
     {
+        m_bases.assign(1, std::string());
         XML_SetUserData(parser, this);
         XML_SetXmlDeclHandler(parser, &XspfReader::OnDeclaration);
         XML_SetStartDoctypeDeclHandler(parser, &XspfReader::OnDocumentType);
@@ -115,20 +126,30 @@ private:
         Of(reader).Refuse(std::string("it refers to the entity ") + name + ", which it does not declare");
     }
 
-    static void XMLCALL OnStart(void *data, const XML_Char *name, const XML_Char **)
+    static void XMLCALL OnStart(void *data, const XML_Char *name, const XML_Char **attributes)
     {
         XspfReader &reader = Of(data);
-        if (reader.m_depth == 0 && !IsXspfElement(name, kLocationPath[0])) {
-            reader.Refuse("an XML document, but not XSPF: its root is " + Described(name) + ", not <playlist> in " +
-                          std::string(kXspfNamespace));
+        if (!reader.m_refusal.empty())
             return;
+        if (reader.m_depth == 0) {
+            if (IsElement(name, {}, kLocationPath[0])) {
+                // Its elements are all looked for in no namespace.
+                reader.m_namespace = {};
+                reader.m_notes.emplace_back("read as XSPF, though its root <playlist> is in no namespace, not in " +
+                                            std::string(kXspfNamespace));
+            } else if (!IsElement(name, kXspfNamespace, kLocationPath[0])) {
+                reader.Refuse("an XML document, but not XSPF: its root is " + Described(name) + ", not <playlist> in " +
+                              std::string(kXspfNamespace));
+                return;
+            }
         }
         if (reader.InLocation())
             reader.m_locationHoldsMarkup = true;
         if (reader.m_matched == reader.m_depth && reader.m_depth < kLocationPath.size() &&
-            IsXspfElement(name, kLocationPath[reader.m_depth]))
+            IsElement(name, reader.m_namespace, kLocationPath[reader.m_depth]))
             ++reader.m_matched;
         ++reader.m_depth;
+        reader.EnterBase(attributes);
         if (reader.InLocation()) {
             reader.m_locationStart = reader.Position() + static_cast<size_t>(XML_GetCurrentByteCount(reader.m_parser));
             reader.m_locationLine = static_cast<size_t>(XML_GetCurrentLineNumber(reader.m_parser));
@@ -140,9 +161,13 @@ private:
     static void XMLCALL OnEnd(void *data, const XML_Char *)
     {
         XspfReader &reader = Of(data);
+        // An empty element's end comes with its start, even when the start was refused.
+        if (!reader.m_refusal.empty())
+            return;
         if (reader.InLocation())
             reader.TakeLocation();
         --reader.m_depth;
+        reader.m_baseStack.pop_back();
         reader.m_matched = std::min(reader.m_matched, reader.m_depth);
     }
 
@@ -162,6 +187,25 @@ private:
 
     static void XMLCALL OnInstruction(void *data, const XML_Char *, const XML_Char *) { OnComment(data, nullptr); }
 
+    // The base in scope of the element that starts with `attributes`: its own xml:base
+    // resolved against the one around it, or the one around it. An empty xml:base names
+    // the base around it.
+    void EnterBase(const XML_Char **attributes)
+    {
+        const size_t around = m_baseStack.empty() ? 0 : m_baseStack.back();
+        size_t base = around;
+        for (const XML_Char **attribute = attributes; attribute[0]; attribute += 2) {
+            if (kXmlBase != attribute[0] || attribute[1][0] == '\0')
+                continue;
+            std::string resolved = ResolvedUriReference(m_bases[around], attribute[1]);
+            const auto same = std::find(m_bases.begin(), m_bases.end(), resolved);
+            base = static_cast<size_t>(same - m_bases.begin());
+            if (same == m_bases.end())
+                m_bases.push_back(std::move(resolved));
+        }
+        m_baseStack.push_back(base);
+    }
+
     // The location that ends here, when it is one to relink.
     void TakeLocation()
     {
@@ -177,12 +221,18 @@ private:
         const size_t last = raw.find_last_not_of(kXmlWhitespace);
         m_entries.push_back({m_locationLine, m_locationStart + first, last + 1 - first});
         m_texts.emplace_back(text);
+        m_baseOf.push_back(m_baseStack.back());
     }
 
     XML_Parser m_parser;
     std::string_view m_bytes;
     std::vector<PlaylistEntry> &m_entries;
     std::vector<std::string> &m_texts;
+    std::vector<std::string> &m_bases;
+    std::vector<size_t> &m_baseOf;
+    std::vector<std::string> &m_notes;
+    std::string_view m_namespace = kXspfNamespace; // the one that its elements are in; empty: none
+    std::vector<size_t> m_baseStack;               // the base in scope of each open element
     std::string m_refusal;
     size_t m_depth = 0;   // of the element open now
     size_t m_matched = 0; // how many of the open elements, from the root, are on kLocationPath
@@ -193,8 +243,7 @@ private:
 
 } // namespace
 
-bool ReadXspfEntries(std::string_view bytes, std::vector<PlaylistEntry> &entries, std::vector<std::string> &texts,
-                     std::string &problem)
+bool ReadXspfEntries(std::string_view bytes, Playlist &playlist, std::string &problem)
 {
     // UTF-8 whatever the document says: Expat then reads no other encoding, and a
     // declaration of another is refused (OnDeclaration).
@@ -205,7 +254,7 @@ bool ReadXspfEntries(std::string_view bytes, std::vector<PlaylistEntry> &entries
         problem = "not read (no memory for the XML parser)";
         return false;
     }
-    XspfReader reader(parser.get(), bytes, entries, texts);
+    XspfReader reader(parser.get(), bytes, playlist);
     // Fed in pieces that an int can count; Expat counts the positions across them.
     constexpr size_t kPiece = INT_MAX / 2 + 1;
     size_t at = 0;
@@ -224,8 +273,11 @@ bool ReadXspfEntries(std::string_view bytes, std::vector<PlaylistEntry> &entries
     else
         problem =
             "not a playlist (XML error at line " + line + ": " + XML_ErrorString(XML_GetErrorCode(parser.get())) + ")";
-    entries.clear();
-    texts.clear();
+    playlist.entries.clear();
+    playlist.decoded.clear();
+    playlist.bases.clear();
+    playlist.baseOf.clear();
+    playlist.notes.clear();
     return false;
 }
 

@@ -2,7 +2,12 @@
 // http://xspf.org/ns/0/, read with Expat. Each <location> of a playlist/trackList/track
 // is an entry (a track may have several); its span in the bytes is kept with its text as
 // XML means it, character references, entities and CDATA sections resolved, so that
-// everything else is written back byte for byte.
+// everything else is written back byte for byte. A location is a URI reference under the
+// nearest xml:base in scope (on any element from the root to the location itself).
+//
+// Players write, and their own test lists hold, documents of the same elements in no
+// namespace at all: such a document, whose root is <playlist> in none, is read as one of
+// XSPF's whose elements are all in none, with a note that says so.
 #pragma once
 
 #include <string>
@@ -11,14 +16,13 @@
 
 #include "tools/playlist/playlist.h"
 
-// The entries of the XSPF document `bytes` (a UTF-8 byte order mark included), with
-// `texts[i]` entry i's text. A location's surrounding whitespace is not part of it; an
-// empty location, and one that holds markup (an element, a comment), is no entry: it
-// stays as it is. False, with `problem` saying why in a few words, when `bytes` is not
-// well-formed XML (the error and its line), not XSPF, declares an encoding other than
-// UTF-8, or declares an entity.
-bool ReadXspfEntries(std::string_view bytes, std::vector<PlaylistEntry> &entries, std::vector<std::string> &texts,
-                     std::string &problem);
+// The entries of the XSPF document `bytes` (a UTF-8 byte order mark included) into
+// `playlist`: its entries, with `decoded[i]` entry i's text, its bases and its notes. A
+// location's surrounding whitespace is not part of it; an empty location, and one that
+// holds markup (an element, a comment), is no entry: it stays as it is. False, with
+// `problem` saying why in a few words, when `bytes` is not well-formed XML (the error and
+// its line), not XSPF, declares an encoding other than UTF-8, or declares an entity.
+bool ReadXspfEntries(std::string_view bytes, Playlist &playlist, std::string &problem);
 
 // Appends `text` as an element's character data: '&', '<' and '>' escaped.
 void AppendXmlText(std::string_view text, std::string &to);

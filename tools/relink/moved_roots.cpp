@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-std::string MovedRoots::KeyOf(size_t leadingSeparators, const std::vector<PathComponent> &components,
-                              size_t count) const
+std::string MovedRoots::KeyOf(size_t leadingSeparators, const std::vector<PathComponent> &components, size_t count,
+                              FileNaming names)
 {
     std::string key(leadingSeparators, '/');
     for (size_t i = 0; i < count; ++i) {
-        AppendFolded(components[i].text, m_naming, key);
+        AppendFolded(components[i].text, names, key);
         key += '/';
     }
     return key;
@@ -59,7 +59,8 @@ bool MovedRoots::Learn(std::string_view requested, std::string_view picked)
                   std::string(picked.substr(0, replacementEnd))};
     if (move.to.empty())
         return false;
-    Put(KeyOf(from.leadingSeparators, from.components, oldLength), Root{std::move(move), oldLength, 0, true});
+    Put(KeyOf(from.leadingSeparators, from.components, oldLength, NamingOfWritten(requested, m_naming)),
+        Root{std::move(move), oldLength, 0, true});
     return true;
 }
 
@@ -70,7 +71,8 @@ bool MovedRoots::Remember(const TreeMove &move)
     const SplitPath from = SplitComponents(move.from, fromSyntax);
     if (from.components.empty() || move.to.empty())
         return false;
-    std::string key = KeyOf(from.leadingSeparators, from.components, from.components.size());
+    std::string key =
+        KeyOf(from.leadingSeparators, from.components, from.components.size(), NamingOfWritten(move.from, m_naming));
     TreeMove stored = move;
     if (!fromSyntax.IsSeparator(stored.from.back()))
         stored.from += fromSyntax.Separator();
@@ -85,6 +87,7 @@ MovedRoots::DirectoryMatches MovedRoots::Matching(std::string_view path) const
     // A root is looked up by each of the path's leading parts, never by the whole path.
     // The path is walked as it is, without splitting it first.
     const PathSyntax syntax = WrittenSyntax(path, m_naming);
+    const FileNaming names = NamingOfWritten(path, m_naming);
     DirectoryMatches found;
     size_t start = 0;
     while (start < path.size() && syntax.IsSeparator(path[start]))
@@ -102,7 +105,7 @@ MovedRoots::DirectoryMatches MovedRoots::Matching(std::string_view path) const
             ++next;
         if (next == path.size())
             break; // the last component: what remains is the whole path
-        AppendFolded(path.substr(start, end - start), m_naming, found.key);
+        AppendFolded(path.substr(start, end - start), names, found.key);
         found.key += '/';
         if (length > m_deepest || !m_rootLengths[length])
             ; // no root has this many components

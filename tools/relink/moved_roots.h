@@ -79,8 +79,10 @@ private:
         size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
     };
 
-    // The key of a root: its leading separators and its folded components.
-    std::string KeyOf(size_t leadingSeparators, const std::vector<PathComponent> &components, size_t count) const;
+    // The key of a root: its leading separators and its components, folded as `names`
+    // compares them (an old root written on Windows whatever the case of its names).
+    static std::string KeyOf(size_t leadingSeparators, const std::vector<PathComponent> &components, size_t count,
+                             FileNaming names);
     void Put(std::string key, Root root);
     DirectoryMatches Matching(std::string_view path) const;
     // The roots that `path` lies in, in the order they are tried; valid until the next

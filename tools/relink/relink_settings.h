@@ -28,4 +28,8 @@ struct RelinkSettings {
     std::optional<size_t> maxDialogs;
     // An answer found only by its file's name is taken all the same (still uncertain).
     bool trustNames = false;
+    // Names that differ only in letter case are one name, as on a file system that
+    // ignores case. Without it a searched folder, and the folder of a component's answer,
+    // are each looked at once to tell.
+    bool ignoreCase = false;
 };

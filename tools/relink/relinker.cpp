@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "tools/host/case_probe.h"
 #include "tools/playlist/ascii_text.h"
 #include "tools/host/host_system.h"
 #include "tools/host/progress.h"
@@ -29,17 +30,24 @@ bool IsText(std::string_view path)
 // Whether it exists is asked of it as a path of this system, whatever it was written in.
 PathSyntax Written(std::string_view path) { return WrittenSyntax(path, kFileNaming); }
 
-bool StartsWithFolder(std::string_view path, std::string_view folder)
+bool StartsWithFolder(std::string_view path, std::string_view folder, FileNaming naming)
 {
+    const FileNaming names = NamingOfWritten(folder, naming);
     return path.size() >= folder.size() &&
-           FoldedName(path.substr(0, folder.size()), kFileNaming) == FoldedName(folder, kFileNaming);
+           FoldedName(path.substr(0, folder.size()), names) == FoldedName(folder, names);
 }
 
 } // namespace
 
+FileNaming RunNaming(const RelinkSettings &settings)
+{
+    return {kFileNaming.syntax, kFileNaming.ignoresCase || settings.ignoreCase};
+}
+
 Relinker::Relinker(ILocateMedia &locator, const RelinkSettings &settings, const TreeIndex *index, MovedRoots &roots,
                    ComponentSearch &search)
-    : m_locator(locator),
+    : m_naming(RunNaming(settings)),
+      m_locator(locator),
       m_index(index),
       m_roots(roots),
       m_search(search),
@@ -125,12 +133,30 @@ RelinkOutcome Relinker::FromMoves(std::string_view path)
         return {Resolution::Missing, std::string(path), {}};
     // Where a moved tree puts a path, a searched folder mostly holds it: the walk's files
     // are looked through first.
+    // An entry written on Windows names the moved tree's folders whatever their case: where
+    // the system tells cases apart, the walk's files say how they are spelled.
+    const bool anyCase = m_index && !m_naming.ignoresCase && NamingOfWritten(path, m_naming).ignoresCase;
+    std::optional<std::string_view> spelled;
     std::optional<std::string> moved = m_roots.FirstCandidate(path, [&](const std::string &candidate) {
-        return (m_index && m_index->Holds(candidate)) || Exists(candidate);
+        if ((m_index && m_index->Holds(candidate)) || Exists(candidate))
+            return true;
+        spelled = anyCase ? m_index->SpelledIgnoringCase(candidate) : std::nullopt;
+        return spelled.has_value();
     });
     if (!moved)
         return {Resolution::Missing, std::string(path), {}};
-    return {Resolution::Moved, std::move(*moved), {}};
+    return {Resolution::Moved, spelled ? std::string(*spelled) : std::move(*moved), {}};
+}
+
+FileNaming Relinker::NamingOfAnswer(const std::string &answer)
+{
+    if (m_naming.ignoresCase)
+        return m_naming;
+    const std::string_view folder = DirectoryPart(answer, m_naming.syntax);
+    auto known = m_folderIgnoresCase.find(folder);
+    if (known == m_folderIgnoresCase.end())
+        known = m_folderIgnoresCase.emplace(std::string(folder), IgnoresCaseAt(answer).value_or(false)).first;
+    return {m_naming.syntax, known->second};
 }
 
 RelinkOutcome Relinker::Judged(std::string_view path, const Answer &answer)
@@ -143,7 +169,8 @@ RelinkOutcome Relinker::Judged(std::string_view path, const Answer &answer)
         Learn(path, answer.path);
         return {Resolution::Picked, answer.path, {}};
     case Resolution::Found:
-        if (CommonTrailingComponents(path, answer.path, kFileNaming) >= 2) {
+        // On a file system that ignores case, "homogenic" is the folder "Homogenic".
+        if (CommonTrailingComponents(path, answer.path, NamingOfAnswer(answer.path)) >= 2) {
             Learn(path, answer.path);
             return {Resolution::Found, answer.path, {}};
         }
@@ -230,7 +257,7 @@ void Relinker::AskTheUser(const std::vector<std::string_view> &paths, std::vecto
             break;
         bool cancelledThere = false;
         for (const std::string &folder : cancelledFolders)
-            cancelledThere = cancelledThere || StartsWithFolder(path, folder);
+            cancelledThere = cancelledThere || StartsWithFolder(path, folder, m_naming);
         if (cancelledThere)
             continue;
         // An earlier pick may have taught what serves this one.

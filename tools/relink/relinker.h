@@ -32,6 +32,10 @@
 
 class Progress;
 
+// How a run compares names: as the system does, or whatever their case with
+// settings.ignoreCase.
+FileNaming RunNaming(const RelinkSettings &settings);
+
 struct RelinkOutcome {
     Resolution resolution = Resolution::Missing;
     // The path that opens now; for an entry not resolved, the path as given (with
@@ -63,6 +67,7 @@ private:
     RelinkOutcome WithoutDialog(std::string_view path);
     RelinkOutcome FromMoves(std::string_view path);
     RelinkOutcome Judged(std::string_view path, const Answer &answer);
+    FileNaming NamingOfAnswer(const std::string &answer);
     Answer Ask(std::string_view path, const WideString &description);
     bool Teach(const std::string &directory);
     void Learn(std::string_view path, std::string_view answer);
@@ -70,6 +75,7 @@ private:
     void AskTheUser(const std::vector<std::string_view> &paths, std::vector<RelinkOutcome> &outcomes);
     WideString DialogDescription(std::string_view path, size_t number, size_t count) const;
 
+    FileNaming m_naming;
     ILocateMedia &m_locator;
     const TreeIndex *m_index;
     MovedRoots &m_roots;
@@ -91,5 +97,8 @@ private:
         size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
     };
     std::unordered_map<std::string, bool, TextHash, std::equal_to<>> m_folderExists;
+    // Whether the file system of each folder that held an answer ignores case: looked at
+    // once for each folder.
+    std::unordered_map<std::string, bool, TextHash, std::equal_to<>> m_folderIgnoresCase;
     size_t m_learnings = 0; // how often a tree was learned, to tell when a pass taught something
 };

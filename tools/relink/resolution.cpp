@@ -37,10 +37,19 @@ bool IsResolved(Resolution resolution)
     }
 }
 
-std::string ResultLine(std::string_view path, Resolution resolution, const std::vector<std::string> &candidates,
-                       char terminator)
+std::string ResultLine(std::string_view path, Resolution resolution, char terminator)
 {
     std::string line(path);
+    line += '\t';
+    line += ResolutionWord(resolution);
+    line += terminator;
+    return line;
+}
+
+std::string CandidatesLine(std::string_view given, Resolution resolution, const std::vector<std::string> &candidates,
+                           char terminator)
+{
+    std::string line(given);
     line += '\t';
     line += ResolutionWord(resolution);
     for (const std::string &candidate : candidates) {

@@ -35,7 +35,12 @@ std::string_view ResolutionWord(Resolution resolution);
 // exit status 1.
 bool IsResolved(Resolution resolution);
 
-// One line of `locate`'s output: the path, a tab, the resolution's word, a tab before
-// each candidate that was not taken, and the terminator (a line end, or NUL).
-std::string ResultLine(std::string_view path, Resolution resolution, const std::vector<std::string> &candidates,
-                       char terminator);
+// One line of `locate`'s output: the path, a tab, the resolution's word, and the
+// terminator (a line end, or NUL). Always these two columns, so that a reader may split
+// them at the first tab; what was not taken goes to the report (CandidatesLine).
+std::string ResultLine(std::string_view path, Resolution resolution, char terminator);
+
+// One line of `locate`'s report for an entry whose candidates were not taken: the path as
+// given, a tab, the resolution's word, a tab before each candidate, and the terminator.
+std::string CandidatesLine(std::string_view given, Resolution resolution, const std::vector<std::string> &candidates,
+                           char terminator);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "tools/host/case_probe.h"
 #include "tools/host/component_host.h"
 #include "tools/host/exit_status.h"
 #include "tools/host/host_system.h"
@@ -14,8 +15,12 @@
 namespace {
 
 // The searched folders' files, each file listed once: a folder given twice, or inside
-// another one given, adds nothing. None without search folders.
-bool IndexSearchFolders(const RelinkSettings &settings, std::unique_ptr<TreeIndex> &index)
+// another one given, adds nothing. None without search folders. Their names compare as
+// `naming` says or, when every searched folder is on a file system that ignores case,
+// whatever their case: where one folder tells cases apart, they count for all. Which it
+// is, a file of each folder tells: the folder's own name is in the file system that it is
+// mounted on.
+bool IndexSearchFolders(const RelinkSettings &settings, FileNaming naming, std::unique_ptr<TreeIndex> &index)
 {
     if (settings.searchDirectories.empty())
         return true;
@@ -36,15 +41,24 @@ bool IndexSearchFolders(const RelinkSettings &settings, std::unique_ptr<TreeInde
     std::vector<std::string> outermost;
     for (const std::string &folder : folders) {
         const bool inside = std::any_of(outermost.begin(), outermost.end(), [&](const std::string &outer) {
-            return FoldedName(std::string_view(folder).substr(0, outer.size()), kFileNaming) ==
-                   FoldedName(outer, kFileNaming);
+            return FoldedName(std::string_view(folder).substr(0, outer.size()), naming) == FoldedName(outer, naming);
         });
         if (!inside)
             outermost.push_back(folder);
     }
-    index = std::make_unique<TreeIndex>(kFileNaming);
-    for (const std::string &folder : outermost)
-        ListFilesUnder(folder, [&](const std::string &path) { index->Add(path); });
+    index = std::make_unique<TreeIndex>(naming);
+    bool ignoresCase = !naming.ignoresCase;
+    for (const std::string &folder : outermost) {
+        std::optional<bool> folderIgnoresCase;
+        ListFilesUnder(folder, [&](const std::string &path) {
+            index->Add(path);
+            if (!folderIgnoresCase)
+                folderIgnoresCase = IgnoresCaseAt(path);
+        });
+        ignoresCase = ignoresCase && folderIgnoresCase.value_or(false);
+    }
+    if (ignoresCase)
+        index->IgnoreCase();
     return true;
 }
 
@@ -53,11 +67,12 @@ bool IndexSearchFolders(const RelinkSettings &settings, std::unique_ptr<TreeInde
 int ResolveAll(const RelinkSettings &settings, const std::vector<std::string_view> &paths,
                std::vector<RelinkOutcome> &outcomes)
 {
+    const FileNaming naming = RunNaming(settings);
     std::unique_ptr<TreeIndex> index;
-    if (!IndexSearchFolders(settings, index))
+    if (!IndexSearchFolders(settings, naming, index))
         return kExitUsage;
     const std::string category = settings.category.value_or("");
-    MovedRoots roots(kFileNaming);
+    MovedRoots roots(naming);
     // Moves that cannot be read leave the run to find the trees again, and to say so.
     LONG movesRead = ERROR_SUCCESS;
     if (settings.followMoves) {

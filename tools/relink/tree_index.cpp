@@ -19,11 +19,30 @@ std::string_view TreeIndex::Keep(std::string_view path)
 void TreeIndex::Add(std::string_view path)
 {
     const std::string_view file = Keep(path);
-    // The name, as the system compares names, is kept too where it differs from the
-    // file's own spelling; otherwise the key is the path's own last component.
+    // Files are found by their names with letter case folded, even where the system tells
+    // cases apart: an entry written on Windows names them whatever their case. The folded
+    // name is kept too where it differs from the file's own spelling; otherwise the key is
+    // the path's own last component.
     const std::string_view name = LastComponent(file, m_naming.syntax);
-    m_byName[m_naming.ignoresCase ? Keep(FoldedName(name, m_naming)) : name].push_back(file);
+    const std::string folded = FoldedName(name, kFolding);
+    m_byName[folded == name ? name : Keep(folded)].push_back(file);
     m_paths.Insert(file);
+}
+
+std::optional<std::string_view> TreeIndex::SpelledIgnoringCase(std::string_view path) const
+{
+    const auto found = m_byName.find(FoldedName(LastComponent(path, m_naming.syntax), kFolding));
+    if (found == m_byName.end())
+        return std::nullopt;
+    std::optional<std::string_view> spelled;
+    for (const std::string_view file : found->second) {
+        if (!SameComponent(file, path, kFolding))
+            continue;
+        if (spelled)
+            return std::nullopt;
+        spelled = file;
+    }
+    return spelled;
 }
 
 namespace {
@@ -48,9 +67,10 @@ SearchChoice TreeIndex::Choose(std::string_view missingPath) const
     const std::string_view name = LastComponent(missingPath, written);
     if (name.empty())
         return choice;
-    const auto found = m_byName.find(FoldedName(name, m_naming));
+    const auto found = m_byName.find(FoldedName(name, kFolding));
     if (found == m_byName.end())
         return choice;
+    const FileNaming naming = NamingOfWritten(missingPath, m_naming);
     size_t best = 0;
     std::vector<std::string_view> fitting;
     // Every candidate has the name: most share nothing more, which their folders' names
@@ -58,9 +78,11 @@ SearchChoice TreeIndex::Choose(std::string_view missingPath) const
     const std::string_view parent = ParentName(missingPath, name.size(), written);
     for (const std::string_view candidate : found->second) {
         // A name folds byte for byte: every candidate's name is as long as this one.
+        if (!naming.ignoresCase && LastComponent(candidate, m_naming.syntax) != name)
+            continue; // the same name in another case: another file here
         const std::string_view candidateParent = ParentName(candidate, name.size(), m_naming.syntax);
         const size_t shared =
-            !parent.empty() && !candidateParent.empty() && !SameComponent(parent, candidateParent, m_naming)
+            !parent.empty() && !candidateParent.empty() && !SameComponent(parent, candidateParent, naming)
                 ? 1
                 : CommonTrailingComponents(missingPath, candidate, m_naming);
         if (shared > best) {
@@ -70,6 +92,8 @@ SearchChoice TreeIndex::Choose(std::string_view missingPath) const
         if (shared == best)
             fitting.push_back(candidate);
     }
+    if (fitting.empty())
+        return choice;
     if (fitting.size() == 1) {
         choice.kind = SearchChoice::Kind::Chosen;
         choice.chosen = fitting.front();
