@@ -20,5 +20,6 @@
 bool ReadXspfEntries(std::string_view bytes, std::vector<PlaylistEntry> &entries, std::vector<std::string> &texts,
                      std::string &problem);
 
-// Appends `text` as an element's character data: '&', '<' and '>' escaped.
+// Appends `text` as an element's character data: '&', '<' and '>' escaped, and a tab or
+// line end as a character reference, which no parser turns into another.
 void AppendXmlText(std::string_view text, std::string &to);
