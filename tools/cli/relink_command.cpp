@@ -158,7 +158,7 @@ int ReadPlaylists(const ToolRequest &request, std::vector<PlaylistRun> &runs)
         run.state = StateOfFile(run.path);
         if (!ReadWholeFile(run.path, content, problem))
             return Refuse("cannot read " + run.name + ": " + problem);
-        std::optional<Playlist> playlist = ReadPlaylist(std::move(content), run.name, problem);
+        std::optional<Playlist> playlist = ReadPlaylist(std::move(content), run.path, problem);
         if (!playlist)
             return Refuse(run.name + ": " + problem);
         run.playlist = std::move(*playlist);
