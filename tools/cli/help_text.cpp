@@ -128,8 +128,8 @@ Replacing files: --in-place replaces a playlist only while it is the file that
 was read (same file, size and time): one that another program or run wrote
 meanwhile is left as it is, "PLAYLIST not written: it changed since it was
 read", exit status 1, and its backup is not touched. The new file gets the old
-one's owner, group and mode, or the playlist is not written (a user who may not
-give it that owner). A playlist named twice (through a link, or "dir/..") is
+one's owner, group and mode, or the playlist is not written (where the user may
+not give it them). A playlist named twice (through a link, or "dir/..") is
 wrong usage. -o FILE replaces a symbolic link at FILE by the file instead of
 writing through it; on Linux another user's link in a sticky folder (/tmp) is
 refused. A new file left beside a playlist by a killed run (.NAME.korvane-XXXXXX)

@@ -216,10 +216,13 @@ bool ReplaceFileContent(const std::string &target, std::string_view content, con
     Descriptor read;
     if (how.expected) {
         read.value = open(target.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (read.value >= 0 && !TakeTurn(read.value)) {
+            problem = "another program holds it locked; it is left as it is";
+            return false;
+        }
         struct stat locked, named;
-        if (read.value < 0 || !TakeTurn(read.value) || fstat(read.value, &locked) != 0 ||
-            stat(target.c_str(), &named) != 0 || StateOf(locked) != *how.expected ||
-            StateOf(named).identity != how.expected->identity) {
+        if (read.value < 0 || fstat(read.value, &locked) != 0 || stat(target.c_str(), &named) != 0 ||
+            StateOf(locked) != *how.expected || StateOf(named).identity != how.expected->identity) {
             problem = "it changed since it was read (another program or run wrote it); it is left as it is";
             return false;
         }
