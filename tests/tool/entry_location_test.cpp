@@ -70,6 +70,14 @@ TEST(EntryLocationTest, EachFormIsReadAndWrittenBackInItsForm)
          kUri},
         {"file://localhost/m/x%20y.flac", kLinux, "/lists/", Kind::FileUri, "/m/x y.flac", "/n/x.flac",
          "file://localhost/n/x.flac", kUri},
+        // An absolute path's "." and ".." are taken by its text; above the root, a drive
+        // or a server's share there is nothing to climb to.
+        {"/m/a/../../../x.flac", kLinux, "/lists/", Kind::Path, "/x.flac", "/n/x.flac", "/n/x.flac"},
+        {"file:///m/./a/../x.flac", kLinux, "/lists/", Kind::FileUri, "/m/x.flac", "/n/x.flac", "file:///n/x.flac"},
+        {"D:\\Media\\..\\..\\x.avi", kLinux, "/lists/", Kind::Path, "D:\\x.avi", "/n/x.avi", "/n/x.avi"},
+        {"C:\\Media\\..\\..\\x.avi", kWindows, "C:\\lists\\", Kind::Path, "C:\\x.avi", "D:\\x.avi", "D:\\x.avi"},
+        {"\\\\server\\share\\..\\..\\x.avi", kWindows, "C:\\lists\\", Kind::Path, "\\\\server\\share\\x.avi",
+         "\\\\server\\share\\y.avi", "\\\\server\\share\\y.avi"},
         {"urn:x-radio:live", kLinux, "/lists/", Kind::Remote, "urn:x-radio:live", "", "", kUri},
         {"https://radio.example/a%20b", kLinux, "/lists/", Kind::Remote, "https://radio.example/a%20b", "", "", kUri},
     };
@@ -80,6 +88,30 @@ TEST(EntryLocationTest, EachFormIsReadAndWrittenBackInItsForm)
         if (c.kind != Kind::Remote) {
             EXPECT_EQ(WriteEntryLocation(c.newPath, entry, c.playlistDirectory, c.naming), c.written) << c.location;
         }
+    }
+}
+
+TEST(EntryLocationTest, AnEscapeForANulAndAClimbOutOfANameAreTold)
+{
+    struct Told {
+        const char *location;
+        LocationSyntax syntax;
+        bool holdsNul, climbsBack;
+    };
+    const Told cases[] = {
+        {"file:///m/x.flac%00.txt", LocationSyntax::PathOrUrl, true, false},
+        {"a/x%00.flac", LocationSyntax::UriReference, true, false},
+        {"a/x%2500.flac", LocationSyntax::UriReference, false, false}, // "%00" as a name's text
+        {"/m/x%00.flac", LocationSyntax::PathOrUrl, false, false},     // no escapes outside a URI
+        {"../m/x.flac", LocationSyntax::PathOrUrl, false, false},
+        {"m/a/../x.flac", LocationSyntax::PathOrUrl, false, true},
+        {"/m/../x.flac", LocationSyntax::PathOrUrl, false, true},
+        {"file:///m/a/../x.flac", LocationSyntax::PathOrUrl, false, true},
+    };
+    for (const Told &c : cases) {
+        const EntryLocation entry = ReadEntryLocation(c.location, "/lists/", kLinux, PathExists, c.syntax);
+        EXPECT_EQ(entry.holdsNul, c.holdsNul) << c.location;
+        EXPECT_EQ(entry.climbsBack, c.climbsBack) << c.location;
     }
 }
 

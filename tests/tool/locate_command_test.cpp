@@ -240,10 +240,11 @@ TEST_F(LocateCommandTest, TheDialogNamesTheMediaAndOffersTheFilter)
               std::vector<std::string>{"Locate Take 1, was in " + Tree().Path("gone") + " (1 of 1) [x.wav]"});
 }
 
+// COM finds the library through the class registry, wherever the tool is: only a Linux
+// tool can be without it.
+#ifndef _WIN32
 TEST_F(LocateCommandTest, WithoutItsLibraryTheToolSaysSoAndTriesNothing)
 {
-    if (kWindows)
-        GTEST_SKIP() << "COM finds the library through the class registry, wherever the tool is";
     // The tool alone, in a directory without the library, on no library path of the
     // caller's.
     const std::string lonely = Tree().Path("bin/korvane");
@@ -264,5 +265,6 @@ TEST_F(LocateCommandTest, WithoutItsLibraryTheToolSaysSoAndTriesNothing)
     EXPECT_EQ(run.output, "");
     EXPECT_NE(run.errorOutput.find(KORVANE_LIBRARY_FILE_NAME), std::string::npos) << run.errorOutput;
 }
+#endif
 
 } // namespace

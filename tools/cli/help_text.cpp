@@ -122,11 +122,34 @@ output options (one playlist goes to standard output unless one is given):
 
 The report has one line per entry, tab-separated: PLAYLIST:LINE, the outcome, the
 entry as it was, the entry as written, and the candidates not taken (the
-uncertain answer, the ambiguous files).
+uncertain answer, the ambiguous files). A text with a control character (a line
+end, a tab, an escape) is shown in double quotes with C escapes ("a\nb",
+"\033[31m"), in the report and in every message.
+
+Names that would change a playlist: a new path with a control character, or a
+blank at an end, is not written into an M3U or PLS (nor one starting with '#'
+into an M3U); the entry stays as it was, reported missing with the path as its
+candidate, and a message says why. An XSPF and a file:// URI percent-encode it.
+An entry whose %XX escapes stand for a NUL names no file: reported missing, kept.
+An absolute entry's "." and ".." are taken by its text before anything is looked
+for (old/Album/../x is old/x, whatever old/Album is now); one with a ".." after a
+name is written back without it once resolved.
+
+Replacing files: --in-place replaces a playlist only while it is the file that
+was read (same file, size and time): one that another program or run wrote
+meanwhile is left as it is, "PLAYLIST not written: it changed since it was
+read", exit status 1, and its backup is not touched. The new file gets the old
+one's owner, group and mode, or the playlist is not written (where the user may
+not give it them). A playlist named twice (through a link, or "dir/..") is
+wrong usage. -o FILE replaces a symbolic link at FILE by the file instead of
+writing through it; on Linux another user's link in a sticky folder (/tmp) is
+refused. A new file left beside a playlist by a killed run (.NAME.korvane-XXXXXX)
+is removed by the next run that writes that playlist.
 
 )help" KORVANE_RESOLVING_HELP R"help(
-Exit status: 0 every entry resolved and every file written, 1 not, 2 wrong usage,
-or a playlist that cannot be read or is none (then nothing is written).
+Exit status: 0 every entry resolved and every file written, 1 not (an entry
+missing, a file not written), 2 wrong usage, or a playlist that cannot be read
+or is none (then nothing is written).
 )help";
 
 constexpr std::string_view kLocateHelp = R"help(usage: korvane locate [OPTION...] [--null] [PATH...]

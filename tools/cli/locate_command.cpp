@@ -9,6 +9,7 @@
 #include "tools/cli/commands.h"
 #include "tools/host/exit_status.h"
 #include "tools/host/host_system.h"
+#include "tools/host/quoted_text.h"
 #include "tools/playlist/input_entries.h"
 #include "tools/playlist/playlist.h"
 #include "tools/cli/relink_settings_of.h"
@@ -39,7 +40,7 @@ int RunLocate(const ToolRequest &request)
         for (const std::string &path : request.operands) {
             if (HasPlaylistExtension(path) && KindOfPath(path) == PathKind::File)
                 std::fprintf(stderr, "korvane locate: %s is a playlist; `korvane relink %s` relinks its entries\n",
-                             path.c_str(), path.c_str());
+                             QuotedText(path).c_str(), QuotedText(path).c_str());
             entries.push_back({path, false});
         }
     } else {

@@ -16,6 +16,7 @@
 #include "tools/host/exit_status.h"
 #include "tools/host/host_system.h"
 #include "tools/playlist/playlist.h"
+#include "tools/host/quoted_text.h"
 #include "tools/cli/relink_settings_of.h"
 #include "tools/relink/resolving_run.h"
 
@@ -25,6 +26,7 @@ struct PlaylistRun {
     std::string name; // as given
     std::string path; // absolute
     std::optional<FileIdentity> identity;
+    std::optional<FileState> state; // as it was read
     Playlist playlist;
     LocationSyntax syntax = LocationSyntax::PathOrUrl;
     // The playlist's folder as its entries' relative paths are spelled before they are
@@ -34,7 +36,9 @@ struct PlaylistRun {
     // none.
     std::vector<std::string> baseFolders;
     std::vector<EntryLocation> locations; // one per entry
-    std::vector<bool> unnamable;          // entries whose names the system's text cannot hold
+    // Entries that name no file the system can reach: their names' text has no form in
+    // the system's, or an escape in them stands for a NUL.
+    std::vector<bool> unnamable;
     // Each entry's path: a view of its location's path or, where that is the entry's own
     // text (most of a list's entries), of the playlist's text, and the location keeps
     // no copy of it. Valid for as long as the run.
@@ -43,7 +47,7 @@ struct PlaylistRun {
 
 int Refuse(const std::string &message)
 {
-    std::fprintf(stderr, "korvane relink: %s\n", message.c_str());
+    std::fprintf(stderr, "korvane relink: %s\n", EscapedControls(message).c_str());
     return kExitUsage;
 }
 
@@ -137,14 +141,19 @@ std::optional<std::string> WriteLocation(const PlaylistRun &run, size_t entry, s
 int ReadPlaylists(const ToolRequest &request, std::vector<PlaylistRun> &runs)
 {
     for (const std::string &name : request.operands) {
-        PlaylistRun run{name, AbsolutePath(name), std::nullopt, {}, {}, {}, {}, {}, {}, {}};
+        PlaylistRun run{QuotedText(name), AbsolutePath(name), std::nullopt, std::nullopt, {}, {}, {}, {}, {}, {}, {}};
         switch (KindOfPath(run.path)) {
-        case PathKind::Missing: return Refuse("cannot read " + name + ": no such file");
-        case PathKind::Directory: return Refuse(name + " is a directory, not a playlist");
-        case PathKind::Other: return Refuse(name + " is not a file");
+        case PathKind::Missing: return Refuse("cannot read " + run.name + ": no such file");
+        case PathKind::Directory: return Refuse(run.name + " is a directory, not a playlist");
+        case PathKind::Other: return Refuse(run.name + " is not a file");
         case PathKind::File: break;
         }
         run.identity = IdentityOfFile(run.path);
+        // In place, a file named twice would be replaced twice, and its backup would be
+        // the first relinking's result rather than the original.
+        for (const PlaylistRun &earlier : runs)
+            if (request.inPlace && run.identity && earlier.identity == run.identity)
+                return Refuse(earlier.name + " and " + run.name + " are one playlist; name it once");
         runs.push_back(std::move(run));
     }
     // The output must be another file than every input: writing it would empty the
@@ -156,18 +165,20 @@ int ReadPlaylists(const ToolRequest &request, std::vector<PlaylistRun> &runs)
     const std::optional<FileIdentity> report = request.report ? IdentityOfFile(*request.report) : std::nullopt;
     for (const PlaylistRun &run : runs) {
         if (output && run.identity == output)
-            return Refuse((request.output ? "the output " + *request.output
+            return Refuse((request.output ? "the output " + QuotedText(*request.output)
                                           : std::string("standard output (a `>` empties it before korvane starts)")) +
                           " is the playlist " + run.name + " itself; use --in-place to relink it in place");
         if (report && run.identity == report)
-            return Refuse("the report " + *request.report + " is the playlist " + run.name + " itself");
+            return Refuse("the report " + QuotedText(*request.report) + " is the playlist " + run.name + " itself");
     }
 
     for (PlaylistRun &run : runs) {
         std::string content, problem;
+        // Taken before the read: a change while it is read shows as one since then.
+        run.state = StateOfFile(run.path);
         if (!ReadWholeFile(run.path, content, problem))
             return Refuse("cannot read " + run.name + ": " + problem);
-        std::optional<Playlist> playlist = ReadPlaylist(std::move(content), run.name, problem);
+        std::optional<Playlist> playlist = ReadPlaylist(std::move(content), run.path, problem);
         if (!playlist)
             return Refuse(run.name + ": " + problem);
         run.playlist = std::move(*playlist);
@@ -190,7 +201,7 @@ int ReadPlaylists(const ToolRequest &request, std::vector<PlaylistRun> &runs)
             bool named = true;
             const std::string_view text = run.playlist.Location(i);
             run.locations.push_back(ReadLocation(run, i, directory, named));
-            run.unnamable.push_back(!named);
+            run.unnamable.push_back(!named || run.locations.back().holdsNul);
             if (EntryLocation &location = run.locations.back(); location.path == text) {
                 std::string().swap(location.path); // its storage goes back at once
                 isText[i] = true;
@@ -207,18 +218,18 @@ int ReadPlaylists(const ToolRequest &request, std::vector<PlaylistRun> &runs)
 void AppendReportLine(const PlaylistRun &run, size_t entry, const RelinkOutcome &outcome, std::string_view written,
                       std::string &report)
 {
-    report += run.name;
+    report += run.name; // quoted already
     report += ':';
     report += std::to_string(run.playlist.entries[entry].line);
     report += '\t';
     report += ResolutionWord(outcome.resolution);
     report += '\t';
-    report += run.playlist.Location(entry);
+    AppendQuoted(run.playlist.Location(entry), report);
     report += '\t';
-    report += written;
+    AppendQuoted(written, report);
     for (const std::string &candidate : outcome.candidates) {
         report += '\t';
-        report += candidate;
+        AppendQuoted(candidate, report);
     }
     report += '\n';
 }
@@ -240,10 +251,15 @@ bool WriteOut(const ToolRequest &request, const PlaylistRun &run, const std::str
         // one replaced, and backed up beside itself.
         const std::string target = LinkTarget(run.path);
         const std::string backup = target + "~";
-        if (ReplaceFileContent(target, content, request.backup ? &backup : nullptr, problem))
+        if (!run.state) {
+            problem = "it could not be looked at when it was read";
+        } else if (ReplaceFileContent(target, content, {request.backup ? &backup : nullptr, &*run.state}, problem)) {
             return true;
+        }
     } else if (request.output) {
-        if (ReplaceFileContent(LinkTarget(AbsolutePath(*request.output)), content, nullptr, problem))
+        // The output is the name given: a link there is replaced by the file, not
+        // written through (another user may have planted it).
+        if (ReplaceFileContent(AbsolutePath(*request.output), content, {}, problem))
             return true;
     } else {
         PrepareStandardStreams(true); // the playlist's own line ends, byte for byte
@@ -251,7 +267,7 @@ bool WriteOut(const ToolRequest &request, const PlaylistRun &run, const std::str
             return true;
         problem = "cannot write standard output";
     }
-    std::fprintf(stderr, "korvane relink: %s not written: %s\n", run.name.c_str(), problem.c_str());
+    std::fprintf(stderr, "korvane relink: %s not written: %s\n", run.name.c_str(), EscapedControls(problem).c_str());
     return false;
 }
 
@@ -286,7 +302,7 @@ int RunRelink(const ToolRequest &request)
     bool allResolved = true, allWritten = resolvedStatus == kExitDone;
     std::FILE *reportFile = request.report ? std::fopen(request.report->c_str(), "wb") : stderr;
     if (!reportFile) {
-        std::fprintf(stderr, "korvane relink: the report %s not written: %s\n", request.report->c_str(),
+        std::fprintf(stderr, "korvane relink: the report %s not written: %s\n", QuotedText(*request.report).c_str(),
                      std::strerror(errno));
         allWritten = false;
     }
@@ -307,18 +323,32 @@ int RunRelink(const ToolRequest &request)
             if (location.kind == EntryLocation::Kind::Remote) {
                 outcome = {Resolution::Remote, std::string(given), {}};
             } else if (run.unnamable[i]) {
-                std::fprintf(stderr, "korvane relink: %s:%zu: a name that the system's text cannot hold: %.*s\n",
-                             run.name.c_str(), run.playlist.entries[i].line, static_cast<int>(original.size()),
-                             original.data());
+                std::fprintf(stderr, "korvane relink: %s:%zu: %s: %s\n", run.name.c_str(), run.playlist.entries[i].line,
+                             location.holdsNul ? "an escape that stands for a NUL, which no name holds"
+                                               : "a name that the system's text cannot hold",
+                             QuotedText(original).c_str());
                 outcome = {Resolution::Missing, std::string(given), {}};
             } else {
                 outcome = std::move(resolved[next++]);
             }
-            // An entry that still leads to its file keeps its text to the byte. The new
-            // path becomes the entry's text: the report takes the text, not the path.
+            // An entry that still leads to its file keeps its text to the byte, unless the
+            // text climbs back out of a name. The new path becomes the entry's text: the
+            // report takes the text, not the path.
             std::optional<std::string> text;
-            if (outcome.path != given)
-                text = WriteLocation(run, i, std::move(outcome.path), location, directory);
+            const bool rewritten = outcome.path != given || (location.climbsBack && IsResolved(outcome.resolution));
+            if (rewritten) {
+                text = WriteLocation(run, i, outcome.path, location, directory);
+                if (text && !CarriesLocation(run.playlist, *text)) {
+                    // Written, the name would change the list's lines or be read as another.
+                    std::fprintf(stderr,
+                                 "korvane relink: %s:%zu: %s has a line end, a control character or a blank at "
+                                 "an end, which the playlist cannot hold; the entry is kept as it was\n",
+                                 run.name.c_str(), run.playlist.entries[i].line, QuotedText(*text).c_str());
+                    outcome.candidates.insert(outcome.candidates.begin(), std::move(*text));
+                    outcome.resolution = Resolution::Missing;
+                    text.reset();
+                }
+            }
             changed += text ? 1 : 0;
             const std::string_view written = text ? std::string_view(*text) : original;
             writer.Put(i, written);
@@ -333,7 +363,7 @@ int RunRelink(const ToolRequest &request)
 
     const bool reported = report.Flush();
     if (request.report && reportFile && (std::fclose(reportFile) != 0 || !reported)) {
-        std::fprintf(stderr, "korvane relink: the report %s not written: %s\n", request.report->c_str(),
+        std::fprintf(stderr, "korvane relink: the report %s not written: %s\n", QuotedText(*request.report).c_str(),
                      std::strerror(errno));
         allWritten = false;
     }

@@ -46,13 +46,36 @@ std::optional<FileIdentity> IdentityOfFile(const std::string &path);
 // Standard input (0) or output (1), when it is a file on disk.
 std::optional<FileIdentity> IdentityOfStandardStream(int stream);
 
+// What a file was when it was read: which file, its size and the time it was last
+// written, to tell whether another program has written it since.
+struct FileState {
+    FileIdentity identity;
+    unsigned long long size = 0;
+    long long modified = 0; // in the system's own units, finer than a second
+    bool operator==(const FileState &) const = default;
+};
+std::optional<FileState> StateOfFile(const std::string &path);
+
+// How ReplaceFileContent replaces a file.
+struct Replacement {
+    // Where the old file stays, when it is kept.
+    const std::string *backup = nullptr;
+    // What the old file was when it was read: it is replaced only while it still is, so
+    // that neither another program's save nor another run's result is replaced unseen,
+    // nor becomes the backup. Without one, whatever is at the target is replaced.
+    const FileState *expected = nullptr;
+};
+
 // Puts `content` in place of the file `target` at once: it is written to a new file
 // beside the target, flushed to the disk (when there is an old file to keep), given the
-// target's permissions and only then renamed over it, so that a run that fails or is
-// killed halfway leaves the old file whole. With `backup`, the old file stays under that
-// name. False, with `problem` saying why, when the target was not replaced; the old file
-// is then as it was.
-bool ReplaceFileContent(const std::string &target, std::string_view content, const std::string *backup,
+// old file's owner, group and permissions and only then renamed over it, so that a run
+// that fails or is killed halfway leaves the old file whole; a new file left behind by
+// a killed run is removed by the next one. With `expected`, runs that replace one file
+// take turns. A target that is a symbolic link is replaced as a name, the file it leads
+// to left alone (Linux: refused when the link is another user's in a folder where only
+// a file's owner may replace it, the sticky /tmp). False, with `problem` saying why,
+// when the target was not replaced; the old file is then as it was.
+bool ReplaceFileContent(const std::string &target, std::string_view content, const Replacement &how,
                         std::string &problem);
 
 // Text between UTF-8, in which M3U8 playlists and file URIs spell names, and the

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tools/host/host_system.h"
+#include "tools/host/quoted_text.h"
 
 Progress::Progress(size_t total) : m_bShown(StandardErrorIsTerminal()), m_total(total) { Show(); }
 
@@ -25,7 +26,9 @@ void Progress::Advance(bool resolved)
 void Progress::Message(std::string_view text)
 {
     Erase();
-    std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
+    // A message may carry a name, whose control characters must not reach the terminal.
+    const std::string shown = EscapedControls(text);
+    std::fprintf(stderr, "%s\n", shown.c_str());
     Show();
 }
 

@@ -104,6 +104,22 @@ std::string SystemPath(std::string path, FileNaming naming)
     return path;
 }
 
+std::string LexicallyNormal(std::string_view path, const PathSyntax &syntax);
+
+// Whether `path` has a ".." after a name, which the system follows through that name:
+// one that is missing, or a link, makes the text name another file than its components
+// do ("old/Album/../x" opens nothing once old/Album has moved).
+bool ClimbsBack(std::string_view path, const PathSyntax &syntax)
+{
+    bool named = false;
+    for (const PathComponent &component : SplitComponents(path, syntax).components) {
+        if (component.text == ".." && named)
+            return true;
+        named = named || (component.text != "." && component.text != "..");
+    }
+    return false;
+}
+
 // file:///path, file://localhost/path, file:/path. None for another host's file.
 bool ReadFileUri(std::string_view location, FileNaming naming, EntryLocation &entry)
 {
@@ -118,7 +134,11 @@ bool ReadFileUri(std::string_view location, FileNaming naming, EntryLocation &en
         rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash);
     }
     entry.kind = EntryLocation::Kind::FileUri;
-    entry.path = SystemPath(PercentDecoded(rest), naming);
+    std::string decoded = PercentDecoded(rest);
+    entry.holdsNul = decoded.find('\0') != std::string::npos;
+    entry.path = SystemPath(std::move(decoded), naming);
+    entry.climbsBack = ClimbsBack(entry.path, naming.syntax);
+    entry.path = LexicallyNormal(entry.path, naming.syntax);
     entry.percentEncoded = true;
     return true;
 }
@@ -206,6 +226,44 @@ std::string Joined(std::string_view directory, std::string_view location, const 
     return std::string(base.leadingSeparators, naming.syntax.Separator()) + Separated(kept, naming.syntax.Separator());
 }
 
+// The absolute `path`, written in `syntax`, with its "." and ".." components taken away by
+// its text alone, as the joining of a relative one does: what the path names is tested
+// and relinked by its own components, so that a ".." cannot climb out of a moved tree
+// into a file that a move never touched. ".." above the root stays at the root; a drive
+// and a server's share are never climbed out of. As it is when it has neither.
+std::string LexicallyNormal(std::string_view path, const PathSyntax &syntax)
+{
+    const SplitPath split = SplitComponents(path, syntax);
+    if (std::none_of(split.components.begin(), split.components.end(),
+                     [](const PathComponent &component) { return component.text == "." || component.text == ".."; }))
+        return std::string(path);
+    size_t floor = 0; // components that are the root's own
+    if (!split.components.empty() && split.leadingSeparators == 0 && syntax.driveLetters &&
+        HasDriveLetter(split.components.front().text))
+        floor = 1;
+    else if (split.leadingSeparators >= 2 && syntax.driveLetters)
+        floor = 2;
+    std::vector<std::string_view> kept;
+    for (const PathComponent &component : split.components) {
+        if (component.text == ".")
+            continue;
+        if (component.text == "..") {
+            if (kept.size() > floor)
+                kept.pop_back();
+            continue;
+        }
+        kept.push_back(component.text);
+    }
+    const size_t rootEnd = split.components.empty() ? path.size() : split.components.front().offset;
+    std::string normal(path.substr(0, floor == 1 ? 0 : rootEnd));
+    if (floor == 1) {
+        normal += kept.front();
+        normal += syntax.Separator();
+        kept.erase(kept.begin());
+    }
+    return normal + Separated(kept, syntax.Separator());
+}
+
 // The path that the list's `text` names, made absolute against the playlist's folder
 // `directory`. A text that only Windows writes is read as Windows wrote it, unless read as
 // a path of this system it names what is there: a Linux name may hold a '\', and may
@@ -216,15 +274,18 @@ void ReadPath(std::string_view text, std::string_view directory, FileNaming nami
     const PathSyntax written = WrittenSyntax(text, naming);
     if (written != naming.syntax) {
         const bool absolute = IsAbsolute(text, naming.syntax);
-        std::string here = absolute ? std::string(text) : Joined(directory, text, naming.syntax, naming);
+        std::string here =
+            absolute ? LexicallyNormal(text, naming.syntax) : Joined(directory, text, naming.syntax, naming);
         if (exists(here)) {
+            entry.climbsBack = ClimbsBack(text, naming.syntax);
             entry.relative = !absolute;
             entry.path = std::move(here);
             return;
         }
     }
     entry.relative = !IsAbsolute(text, written);
-    entry.path = entry.relative ? Joined(directory, text, written, naming) : std::string(text);
+    entry.climbsBack = ClimbsBack(text, written);
+    entry.path = entry.relative ? Joined(directory, text, written, naming) : LexicallyNormal(text, written);
 }
 
 } // namespace
@@ -247,7 +308,9 @@ EntryLocation ReadEntryLocation(std::string_view location, std::string_view play
             return entry;
         }
         entry.percentEncoded = true;
-        ReadPath(SystemPath(PercentDecoded(location), naming), playlistDirectory, naming, exists, entry);
+        std::string decoded = PercentDecoded(location);
+        entry.holdsNul = decoded.find('\0') != std::string::npos;
+        ReadPath(SystemPath(std::move(decoded), naming), playlistDirectory, naming, exists, entry);
         return entry;
     }
     if (IsUrl(location)) {

@@ -30,6 +30,13 @@ struct EntryLocation {
     // Whether its path was percent-decoded, and is written back percent-encoded: a file
     // URI's, or any path of a list of URI references. Such a path is spelled in UTF-8.
     bool percentEncoded = false;
+    // Whether a percent-escape decoded to a NUL, which no name holds: the system would
+    // read the path only up to it. Such a location names no file and is not relinked.
+    bool holdsNul = false;
+    // Whether its text has a ".." after a name ("old/Album/../x"): its path is what its
+    // components name, which the system may not open by that text; it is written back
+    // without the "..", as the path it named, once resolved.
+    bool climbsBack = false;
 };
 
 // Whether something is at a path of this system (PathExists).
@@ -41,7 +48,9 @@ using PathExistence = std::function<bool(const std::string &path)>;
 // was written in (WrittenPathSyntax), so that on Linux "D:\Music\x.flac", "\\server\x.flac"
 // and "Music\x.flac" name Windows' folders, and "Music/AC\DC/x.flac" a Linux name with a
 // '\'. A location that Windows alone would write is first looked for, with `exists`, as a
-// path of this system, whose reading wins when something is there.
+// path of this system, whose reading wins when something is there. An absolute path's "."
+// and ".." are taken away by its text, as a relative one's are in joining it to the
+// playlist's folder, before anything is looked for.
 EntryLocation ReadEntryLocation(std::string_view location, std::string_view playlistDirectory, FileNaming naming,
                                 const PathExistence &exists, LocationSyntax syntax = LocationSyntax::PathOrUrl);
 

@@ -5,6 +5,10 @@
 #include "tools/playlist/pls_playlist.h"
 #include "tools/playlist/xspf_playlist.h"
 
+#include <algorithm>
+
+#include "tools/host/quoted_text.h"
+
 namespace {
 
 constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
@@ -86,6 +90,20 @@ std::optional<Playlist> ReadPlaylist(std::string content, std::string_view fileN
     else
         ReadPlsEntries(playlist.bytes, start, playlist.entries);
     return playlist;
+}
+
+bool CarriesLocation(const Playlist &playlist, std::string_view location)
+{
+    const bool xml = playlist.format == PlaylistFormat::Xspf;
+    const std::string_view blanks = xml ? " \t\r\n" : " \t";
+    if (location.empty() || blanks.find(location.front()) != std::string_view::npos ||
+        blanks.find(location.back()) != std::string_view::npos)
+        return false; // read back without them
+    if (xml)
+        return std::none_of(location.begin(), location.end(), [](char c) {
+            return HasControlCharacter(std::string_view(&c, 1)) && c != '\t' && c != '\n' && c != '\r';
+        });
+    return !HasControlCharacter(location) && (playlist.format != PlaylistFormat::M3u || location.front() != '#');
 }
 
 PlaylistWriter::PlaylistWriter(const Playlist &playlist, std::string &out) : m_playlist(playlist), m_out(out)

@@ -83,6 +83,14 @@ private:
     size_t m_copied = 0; // the playlist's bytes up to here are in m_out
 };
 
+// Whether `location` can be written as an entry's location of `playlist` and be read back
+// as this one entry. An M3U or PLS line holds no line end and keeps no blank at its ends,
+// and an M3U line that starts with '#' is a comment: a name that would need one of them,
+// or holds any other control character, would change the list's lines or be read as
+// another name. XML escapes a tab and a line end, holds no other control character, and
+// keeps no blank at a location's ends either.
+bool CarriesLocation(const Playlist &playlist, std::string_view location);
+
 // The playlist's bytes with each entry's location replaced by `locations[i]`, as
 // PlaylistWriter makes them. REQUIRES: one location per entry.
 std::string WritePlaylist(const Playlist &playlist, const std::vector<std::string> &locations);

@@ -288,6 +288,11 @@ void AppendXmlText(std::string_view text, std::string &to)
         case '&': to += "&amp;"; break;
         case '<': to += "&lt;"; break;
         case '>': to += "&gt;"; break;
+        // A parser makes one LF of a CR and of CR LF in the text, and a location's
+        // blanks at its ends are not its own; as references they are kept.
+        case '\t': to += "&#9;"; break;
+        case '\n': to += "&#10;"; break;
+        case '\r': to += "&#13;"; break;
         default: to += c;
         }
     }

@@ -24,5 +24,6 @@
 // its line), not XSPF, declares an encoding other than UTF-8, or declares an entity.
 bool ReadXspfEntries(std::string_view bytes, Playlist &playlist, std::string &problem);
 
-// Appends `text` as an element's character data: '&', '<' and '>' escaped.
+// Appends `text` as an element's character data: '&', '<' and '>' escaped, and a tab or
+// line end as a character reference, which no parser turns into another.
 void AppendXmlText(std::string_view text, std::string &to);

@@ -6,6 +6,7 @@
 #include "tools/playlist/ascii_text.h"
 #include "tools/host/host_system.h"
 #include "tools/host/progress.h"
+#include "tools/host/quoted_text.h"
 
 namespace {
 
@@ -278,7 +279,7 @@ std::vector<RelinkOutcome> Relinker::Run(const std::vector<std::string_view> &pa
     for (size_t i = 0; i < paths.size(); ++i) {
         if (!IsText(paths[i])) {
             // Its wide form would name another file.
-            progress.Message(m_messagePrefix + "not a path in the system's text encoding: " + std::string(paths[i]));
+            progress.Message(m_messagePrefix + "not a path in the system's text encoding: " + QuotedText(paths[i]));
             m_notText[i] = true;
             outcomes[i] = {Resolution::Missing, std::string(paths[i]), {}};
         } else {

@@ -9,6 +9,7 @@
 #include "tools/host/exit_status.h"
 #include "tools/host/host_system.h"
 #include "tools/host/progress.h"
+#include "tools/host/quoted_text.h"
 #include "tools/host/remembered_locations.h"
 #include "tools/host/remembered_moves.h"
 
@@ -27,7 +28,8 @@ bool IndexSearchFolders(const RelinkSettings &settings, FileNaming naming, std::
     std::vector<std::string> folders;
     for (const std::string &folder : settings.searchDirectories) {
         if (KindOfPath(folder) != PathKind::Directory) {
-            std::fprintf(stderr, "%s--search %s: not a directory\n", settings.messagePrefix.c_str(), folder.c_str());
+            std::fprintf(stderr, "%s--search %s: not a directory\n", settings.messagePrefix.c_str(),
+                         QuotedText(folder).c_str());
             return false;
         }
         std::string directory = AbsolutePath(folder);
@@ -88,7 +90,7 @@ int ResolveAll(const RelinkSettings &settings, const std::vector<std::string_vie
     std::string problem;
     const InterfacePtr<ILocateMedia> locator = host.CreateLocator(problem);
     if (!locator) {
-        std::fprintf(stderr, "%s\n", problem.c_str());
+        std::fprintf(stderr, "%s\n", EscapedControls(problem).c_str());
         return kExitComponentUnavailable;
     }
     {

@@ -107,3 +107,17 @@ inline std::vector<std::string> Lines(const std::string &output, char terminator
         lines.push_back(output.substr(start) + "<no line end>");
     return lines;
 }
+
+// A file's bytes; none when it cannot be read.
+inline std::string ReadBytes(const std::string &path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+// Writes a file, and the folders it is in, with exactly `bytes`.
+inline void WriteBytes(const std::string &path, const std::string &bytes)
+{
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}

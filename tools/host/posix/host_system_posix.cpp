@@ -2,13 +2,17 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <thread>
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 // The platform's syntax (a Linux file name may hold a '\'; only '/' separates), and letter
@@ -30,6 +34,72 @@ bool WriteAll(int descriptor, std::string_view content)
         content.remove_prefix(static_cast<size_t>(written));
     }
     return true;
+}
+
+// A descriptor closed when it goes out of scope.
+struct Descriptor {
+    int value = -1;
+    Descriptor() = default;
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+    ~Descriptor()
+    {
+        if (value >= 0)
+            close(value);
+    }
+};
+
+// What marks a new file beside its target: ".NAME.korvane-XXXXXX".
+constexpr std::string_view kTemporaryMark = ".korvane-";
+
+FileState StateOf(const struct stat &status)
+{
+    return {{static_cast<unsigned long long>(status.st_dev), static_cast<unsigned long long>(status.st_ino)},
+            static_cast<unsigned long long>(status.st_size),
+            static_cast<long long>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec};
+}
+
+// Waits for the lock on an open file that another run replacing it holds, which is
+// a matter of its write and rename; a lock held much longer is some other program's,
+// and the file is then not replaced.
+bool TakeTurn(int descriptor)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+        if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() > until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+// Removes the new files for `name` in `directory` that a killed run left: those that no
+// run holds a lock on any more (a run's lock goes with the run).
+void RemoveStaleTemporaries(const std::string &directory, const std::string &name)
+{
+    DIR *folder = opendir(directory.empty() ? "." : directory.c_str());
+    if (!folder)
+        return;
+    const std::string prefix = "." + name + std::string(kTemporaryMark);
+    std::vector<std::string> stale;
+    while (const dirent *entry = readdir(folder)) {
+        const std::string_view found = entry->d_name;
+        if (found.size() != prefix.size() + 6 || found.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        const std::string path = directory + std::string(found);
+        Descriptor file;
+        file.value = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        struct stat opened, named;
+        // Still the file that was locked when it is removed: a name that another run
+        // took meanwhile is that run's.
+        if (file.value >= 0 && flock(file.value, LOCK_EX | LOCK_NB) == 0 && fstat(file.value, &opened) == 0 &&
+            S_ISREG(opened.st_mode) && lstat(path.c_str(), &named) == 0 && named.st_ino == opened.st_ino &&
+            named.st_dev == opened.st_dev)
+            stale.push_back(path);
+    }
+    closedir(folder);
+    for (const std::string &path : stale)
+        unlink(path.c_str());
 }
 
 mode_t CurrentUmask()
@@ -125,39 +195,102 @@ std::optional<FileIdentity> IdentityOfStandardStream(int stream)
     return FileIdentity{static_cast<unsigned long long>(status.st_dev), static_cast<unsigned long long>(status.st_ino)};
 }
 
-bool ReplaceFileContent(const std::string &target, std::string_view content, const std::string *backup,
+std::optional<FileState> StateOfFile(const std::string &path)
+{
+    struct stat status;
+    if (stat(path.c_str(), &status) != 0)
+        return std::nullopt;
+    return StateOf(status);
+}
+
+bool ReplaceFileContent(const std::string &target, std::string_view content, const Replacement &how,
                         std::string &problem)
 {
     const size_t slash = target.rfind('/');
     const std::string directory = slash == std::string::npos ? "" : target.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-    std::string temporary = directory + "." + name + ".korvane-XXXXXX";
-    const int descriptor = mkstemp(temporary.data());
-    if (descriptor < 0) {
-        problem = ErrorText("cannot create a file in " + (directory.empty() ? std::string(".") : directory));
+    const std::string folder = directory.empty() ? std::string(".") : directory;
+
+    // Runs that replace one file take turns at a lock on the file that they read; the
+    // first one's rename makes the name another file's, which the next one then sees.
+    Descriptor read;
+    if (how.expected) {
+        read.value = open(target.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (read.value >= 0 && !TakeTurn(read.value)) {
+            problem = "another program holds it locked; it is left as it is";
+            return false;
+        }
+        struct stat locked, named;
+        if (read.value < 0 || fstat(read.value, &locked) != 0 || stat(target.c_str(), &named) != 0 ||
+            StateOf(locked) != *how.expected || StateOf(named).identity != how.expected->identity) {
+            problem = "it changed since it was read (another program or run wrote it); it is left as it is";
+            return false;
+        }
+    }
+
+    struct stat original;
+    const bool exists = lstat(target.c_str(), &original) == 0;
+    const bool linked = exists && S_ISLNK(original.st_mode);
+    if (linked && original.st_uid != geteuid()) {
+        // In a sticky folder a name is its owner's (and the folder owner's) to replace:
+        // another user's link there is a trap laid for whoever writes through it.
+        struct stat parent;
+        if (stat(folder.c_str(), &parent) == 0 && (parent.st_mode & S_ISVTX) && parent.st_uid != original.st_uid) {
+            problem = "it is a symbolic link of another user's in a folder where only a file's owner may replace it";
+            return false;
+        }
+    }
+    const bool replacing = exists && !linked;
+    RemoveStaleTemporaries(directory, name);
+
+    std::string temporary = directory + "." + name + std::string(kTemporaryMark) + "XXXXXX";
+    Descriptor written, held;
+    written.value = mkostemp(temporary.data(), O_CLOEXEC);
+    if (written.value < 0) {
+        problem = ErrorText("cannot create a file in " + folder);
         return false;
     }
-    struct stat original;
-    const bool replacing = stat(target.c_str(), &original) == 0;
-    const mode_t mode = replacing ? original.st_mode & 07777 : 0666 & ~CurrentUmask();
-    // On the disk before the rename, so that a crash cannot leave the target's name on a
-    // file not yet written; a new name has no old content to lose.
-    bool done =
-        WriteAll(descriptor, content) && (!replacing || fsync(descriptor) == 0) && fchmod(descriptor, mode) == 0;
+    // Held for as long as the new file is this run's: a later run removes only a new
+    // file that no run holds (RemoveStaleTemporaries).
+    held.value = open(temporary.c_str(), O_RDONLY | O_CLOEXEC);
+    if (held.value >= 0)
+        flock(held.value, LOCK_EX | LOCK_NB);
+
+    bool done = WriteAll(written.value, content);
     if (!done)
         problem = ErrorText("cannot write " + temporary);
-    if (close(descriptor) != 0 && done) {
+    // The old file's owner and group before its mode: a change of owner clears the bits
+    // that run a program as its owner.
+    if (done && replacing && (original.st_uid != geteuid() || original.st_gid != getegid()) &&
+        fchown(written.value, original.st_uid, original.st_gid) != 0) {
+        problem = ErrorText("cannot give the new file the old one's owner and group (" +
+                            std::to_string(original.st_uid) + ":" + std::to_string(original.st_gid) + ")");
+        done = false;
+    }
+    const mode_t mode = replacing ? original.st_mode & 07777 : 0666 & ~CurrentUmask();
+    if (done && fchmod(written.value, mode) != 0) {
+        problem = ErrorText("cannot give the new file the old one's permissions");
+        done = false;
+    }
+    // On the disk before the rename, so that a crash cannot leave the target's name on a
+    // file not yet written; a new name has no old content to lose.
+    if (done && replacing && fsync(written.value) != 0) {
         problem = ErrorText("cannot write " + temporary);
         done = false;
     }
-    if (done && backup) {
+    if (close(std::exchange(written.value, -1)) != 0 && done) {
+        problem = ErrorText("cannot write " + temporary);
+        done = false;
+    }
+    if (done && how.backup && replacing) {
         // The backup is a second name of the old file, so the target's name never stops
         // naming a whole file; where names cannot be linked, the old file is renamed.
-        if (unlink(backup->c_str()) != 0 && errno != ENOENT) {
-            problem = ErrorText("cannot replace the backup " + *backup);
+        const std::string &backup = *how.backup;
+        if (unlink(backup.c_str()) != 0 && errno != ENOENT) {
+            problem = ErrorText("cannot replace the backup " + backup);
             done = false;
-        } else if (link(target.c_str(), backup->c_str()) != 0 && rename(target.c_str(), backup->c_str()) != 0) {
-            problem = ErrorText("cannot keep the backup " + *backup);
+        } else if (link(target.c_str(), backup.c_str()) != 0 && rename(target.c_str(), backup.c_str()) != 0) {
+            problem = ErrorText("cannot keep the backup " + backup);
             done = false;
         }
     }

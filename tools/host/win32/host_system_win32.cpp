@@ -114,9 +114,30 @@ std::optional<FileIdentity> IdentityOfStandardStream(int stream)
     return IdentityOfHandle(GetStdHandle(stream == 0 ? STD_INPUT_HANDLE : STD_OUTPUT_HANDLE));
 }
 
-bool ReplaceFileContent(const std::string &target, std::string_view content, const std::string *backup,
+std::optional<FileState> StateOfFile(const std::string &path)
+{
+    HANDLE file = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return std::nullopt;
+    std::optional<FileState> state;
+    BY_HANDLE_FILE_INFORMATION information;
+    if (const std::optional<FileIdentity> identity = IdentityOfHandle(file);
+        identity && GetFileInformationByHandle(file, &information)) {
+        state = FileState{*identity,
+                          (static_cast<unsigned long long>(information.nFileSizeHigh) << 32) | information.nFileSizeLow,
+                          static_cast<long long>(
+                              (static_cast<unsigned long long>(information.ftLastWriteTime.dwHighDateTime) << 32) |
+                              information.ftLastWriteTime.dwLowDateTime)};
+    }
+    CloseHandle(file);
+    return state;
+}
+
+bool ReplaceFileContent(const std::string &target, std::string_view content, const Replacement &how,
                         std::string &problem)
 {
+    const std::string *backup = how.backup;
     const std::string temporary = target + ".korvane-" + std::to_string(GetCurrentProcessId());
     HANDLE file =
         CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -136,6 +157,10 @@ bool ReplaceFileContent(const std::string &target, std::string_view content, con
     if (!done)
         problem = ErrorText("cannot write " + temporary);
     CloseHandle(file);
+    if (done && how.expected && StateOfFile(target) != *how.expected) {
+        problem = "it changed since it was read (another program or run wrote it); it is left as it is";
+        done = false;
+    }
     if (done) {
         // ReplaceFile keeps the old file's attributes and security on the new one and
         // moves the old one to the backup's name in the same step.
