@@ -23,6 +23,7 @@ enum class Option {
     Report,
     DryRun,
     Force,
+    IncludeAbsent,
     Help,
 };
 
@@ -49,6 +50,7 @@ constexpr std::array kOptions = {
     OptionSpec{"--report", Option::Report, true},
     OptionSpec{"--dry-run", Option::DryRun, false},
     OptionSpec{"--force", Option::Force, false},
+    OptionSpec{"--include-absent", Option::IncludeAbsent, false},
     OptionSpec{"--help", Option::Help, false},
     OptionSpec{"-h", Option::Help, false},
 };
@@ -85,7 +87,8 @@ const std::array<CommandSpec, 8> &Commands()
         CommandSpec{
             "add-location", ToolCommand::AddLocation, {Option::Category, Option::Force}, Operands::One, "a directory"},
         CommandSpec{"list", ToolCommand::List, {Option::Category}, Operands::None, ""},
-        CommandSpec{"prune", ToolCommand::Prune, {Option::Category, Option::DryRun}, Operands::None, ""},
+        CommandSpec{
+            "prune", ToolCommand::Prune, {Option::Category, Option::DryRun, Option::IncludeAbsent}, Operands::None, ""},
         CommandSpec{"forget", ToolCommand::Forget, {Option::Category}, Operands::AtLeastOne, "an old prefix"},
         CommandSpec{"register", ToolCommand::Register, {}, Operands::None, ""},
         CommandSpec{"unregister", ToolCommand::Unregister, {}, Operands::None, ""},
@@ -128,6 +131,7 @@ bool Apply(Option option, std::string value, ToolRequest &request)
     case Option::Report: request.report = std::move(value); break;
     case Option::DryRun: request.dryRun = true; break;
     case Option::Force: request.force = true; break;
+    case Option::IncludeAbsent: request.includeAbsent = true; break;
     case Option::Help: request.help = true; break;
     }
     return true;

@@ -30,6 +30,7 @@ struct ToolRequest {
     std::optional<std::string> report;
     bool dryRun = false;
     bool force = false;
+    bool includeAbsent = false;
     // The playlists of `relink`, the paths of `locate`, the directory of `add-location`,
     // the old prefixes of `forget`.
     std::vector<std::string> operands;

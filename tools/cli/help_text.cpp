@@ -37,7 +37,8 @@ HKEY_CURRENT_USER\Software\Brevant\Shared Tools\Korvane.
 Environment: on Linux no locate dialog opens without DISPLAY or WAYLAND_DISPLAY.
 The dialog is the desktop portal's, else zenity's, else kdialog's;
 KORVANE_DIALOG=portal, zenity or kdialog takes that one alone (any other value:
-none).
+none). KORVANE_MEDIA_ROOTS lists, separated by ':', the folders below which disks
+are mounted (default: /media:/run/media:/mnt; see korvane prune --help).
 )help";
 
 // How relink and locate resolve an entry, and when they ask the user: shared by both
@@ -155,19 +156,29 @@ Shows the remembered directories of every category (or of category C), newest
 first, each category under its name ("(default)" for the default category), and
 then the moved trees that relink and locate learned, as "OLD -> NEW" under
 "CATEGORY: moved trees". A directory that no longer exists is marked
-"(no longer exists)".
+"(no longer exists)", or "(disk not present)" when only its disk is absent (see
+korvane prune --help).
 )help";
 
-constexpr std::string_view kPruneHelp = R"help(usage: korvane prune [--category C] [--dry-run]
+constexpr std::string_view kPruneHelp = R"help(usage: korvane prune [--category C] [--dry-run] [--include-absent]
 
 Forgets the remembered directories that no longer exist, and the moved trees whose
 new place no longer exists, of every category (or of category C), and says which
 it removed. A program that is running with those
 directories loaded writes them back when it next saves what it remembers.
 
+A directory on a disk that is not present is kept, and named on standard error:
+it comes back with its disk. On Linux that is one below a media root (/media,
+/run/media and /mnt, or the folders that KORVANE_MEDIA_ROOTS lists, separated by
+':') with no mount point between the root and it, as /media/user/DISK/Music is
+when nothing is mounted at /media/user/DISK (gone, or left as an empty folder);
+and one below a mount point of /etc/fstab that is not mounted. On Windows it is
+one whose drive's root does not exist, or whose share cannot be reached.
+
 options:
-  --category C  prune only category C
-  --dry-run     say what would be removed, and remove nothing
+  --category C      prune only category C
+  --dry-run         say what would be removed, and remove nothing
+  --include-absent  forget what is on a disk that is not present too
 )help";
 
 constexpr std::string_view kForgetHelp = R"help(usage: korvane forget [--category C] OLD...

@@ -64,6 +64,9 @@ protected:
             environment.push_back({"WAYLAND_DISPLAY", std::nullopt});
             // The stand-in is the dialog program; a desktop portal of the machine is not asked.
             environment.push_back({"KORVANE_DIALOG", "zenity"});
+            // The disks of a run are mounted below the tree's "media" folder alone, where
+            // nothing ever is: a folder there stands for an unplugged disk.
+            environment.push_back({"KORVANE_MEDIA_ROOTS", m_tree.Path("media")});
         }
         ProgramRun run = RunProgram(program, arguments, input, environment, m_tree.Path("run"));
         EXPECT_TRUE(run.started) << program;
