@@ -201,8 +201,9 @@ TEST_F(LocateCommandTest, TheDialogNamesTheMediaAndOffersTheFilter)
 
 TEST_F(LocateCommandTest, WithoutItsLibraryTheToolSaysSoAndTriesNothing)
 {
-    if (kWindows)
-        GTEST_SKIP() << "COM finds the library through the class registry, wherever the tool is";
+#ifdef _WIN32
+    GTEST_SKIP() << "COM finds the library through the class registry, wherever the tool is";
+#else
     // The tool alone, in a directory without the library, on no library path of the
     // caller's.
     const std::string lonely = Tree().Path("bin/korvane");
@@ -222,6 +223,7 @@ TEST_F(LocateCommandTest, WithoutItsLibraryTheToolSaysSoAndTriesNothing)
     EXPECT_EQ(run.exitCode, 3);
     EXPECT_EQ(run.output, "");
     EXPECT_NE(run.errorOutput.find(KORVANE_LIBRARY_FILE_NAME), std::string::npos) << run.errorOutput;
+#endif
 }
 
 } // namespace
