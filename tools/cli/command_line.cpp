@@ -24,6 +24,7 @@ enum class Option {
     DryRun,
     Force,
     IncludeAbsent,
+    AskAgain,
     Help,
 };
 
@@ -51,6 +52,7 @@ constexpr std::array kOptions = {
     OptionSpec{"--dry-run", Option::DryRun, false},
     OptionSpec{"--force", Option::Force, false},
     OptionSpec{"--include-absent", Option::IncludeAbsent, false},
+    OptionSpec{"--ask-again", Option::AskAgain, false},
     OptionSpec{"--help", Option::Help, false},
     OptionSpec{"-h", Option::Help, false},
 };
@@ -81,7 +83,8 @@ const std::array<CommandSpec, 8> &Commands()
 {
     static const std::array<CommandSpec, 8> commands = {
         CommandSpec{"relink", ToolCommand::Relink,
-                    ResolvingOptionsAnd({Option::InPlace, Option::NoBackup, Option::Output, Option::Report}),
+                    ResolvingOptionsAnd(
+                        {Option::InPlace, Option::NoBackup, Option::Output, Option::Report, Option::AskAgain}),
                     Operands::AtLeastOne, "a playlist"},
         CommandSpec{"locate", ToolCommand::Locate, ResolvingOptionsAnd({Option::Null}), Operands::Any, ""},
         CommandSpec{
@@ -132,6 +135,7 @@ bool Apply(Option option, std::string value, ToolRequest &request)
     case Option::DryRun: request.dryRun = true; break;
     case Option::Force: request.force = true; break;
     case Option::IncludeAbsent: request.includeAbsent = true; break;
+    case Option::AskAgain: request.askAgain = true; break;
     case Option::Help: request.help = true; break;
     }
     return true;

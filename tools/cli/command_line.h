@@ -31,6 +31,7 @@ struct ToolRequest {
     bool dryRun = false;
     bool force = false;
     bool includeAbsent = false;
+    bool askAgain = false;
     // The playlists of `relink`, the paths of `locate`, the directory of `add-location`,
     // the old prefixes of `forget`.
     std::vector<std::string> operands;

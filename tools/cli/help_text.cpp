@@ -61,13 +61,16 @@ are mounted (default: /media:/run/media:/mnt; see korvane prune --help).
     "tree learned late serves the entries before it too. Only then does the locate\n"                                  \
     "dialog ask for each entry still missing, its title saying where the file was and\n"                               \
     "how far the run is (\"Locate was in /old/Music/A/B (12 of 352) [x.flac]\"). A\n"                                  \
-    "pick teaches its tree to the rest of the run. Cancelling a dialog skips, for this\n"                              \
-    "run, every other entry under the same old folder.\n"                                                              \
+    "pick teaches its tree to the rest of the run, and the dialogs after it open\n"                                    \
+    "where that tree puts their entry's folder. Cancelling a dialog skips, for this\n"                                 \
+    "run, every other entry under the same old folder; the dialog right after a\n"                                     \
+    "cancel says \"(13 of 352; cancel skips all the rest)\", and cancelling it too\n"                                  \
+    "skips every entry left.\n"                                                                                        \
     "\n"                                                                                                               \
     "Outcomes: valid (the path exists), found (by the component or the search),\n"                                     \
     "moved (under a moved tree), picked (in the dialog), uncertain (only the name\n"                                   \
     "is the same), ambiguous (the search found several that fit equally well),\n"                                      \
-    "missing, remote (a URL, left as it is).\n"                                                                        \
+    "missing, remote (a URL, left as it is), gone (declared gone: see relink).\n"                                      \
     "\n"                                                                                                               \
     "A list may have been written on Windows. On Linux a path that starts with a\n"                                    \
     "drive (D:\\ or D:/) or a share (\\\\server\\), or that has a '\\' and no '/',\n"                                  \
@@ -90,7 +93,7 @@ are mounted (default: /media:/run/media:/mnt; see korvane prune --help).
     "A run ends with one line on standard error: the entries counted by outcome, and\n"                                \
     "the time taken. Without a display on Linux no dialog can open: use --no-dialog.\n"
 
-constexpr std::string_view kRelinkHelp = R"help(usage: korvane relink [OPTION...] PLAYLIST...
+constexpr std::string_view kRelinkHelp = R"help(usage: korvane relink [OPTION...] [--ask-again] PLAYLIST...
 
 Relinks the entries of each PLAYLIST (M3U or M3U8, PLS, XSPF) and writes it back
 with only the locations that changed: every '#' line of an M3U, PLS's Title, Length
@@ -114,9 +117,20 @@ The report has one line per entry, tab-separated: PLAYLIST:LINE, the outcome, th
 entry as it was, the entry as written, and the candidates not taken (the
 uncertain answer, the ambiguous files).
 
+An entry that the user skipped in the dialogs (cancelled, or skipped with its
+folder or with all the rest) is declared gone: it is reported "gone", it does not
+make the exit status 1, and it is remembered per playlist (by the playlist's
+absolute path and the entry's text) so that later runs ask for it no more; it is
+still taken when it is found without asking. Entries that --max-dialogs left
+unasked stay missing. Without a display on Linux no skip declares anything.
+
+  --ask-again        ask for the entries declared gone as for any other; those
+                     not declared gone again in this run are forgotten
+
 )help" KORVANE_RESOLVING_HELP R"help(
-Exit status: 0 every entry resolved and every file written, 1 not, 2 wrong usage,
-or a playlist that cannot be read or is none (then nothing is written).
+Exit status: 0 every entry resolved (or declared gone) and every file written, and
+what the run learned remembered, 1 not, 2 wrong usage, or a playlist that cannot
+be read or is none (then nothing is written).
 )help";
 
 constexpr std::string_view kLocateHelp = R"help(usage: korvane locate [OPTION...] [--null] [PATH...]

@@ -1,5 +1,7 @@
 #include "tools/cli/relink_settings_of.h"
 
+#include "tools/host/host_system.h"
+
 RelinkSettings RelinkSettingsOf(const ToolRequest &request)
 {
     RelinkSettings settings;
@@ -12,5 +14,8 @@ RelinkSettings RelinkSettingsOf(const ToolRequest &request)
     settings.dialogs = request.dialogs;
     settings.maxDialogs = request.maxDialogs;
     settings.trustNames = request.trustNames;
+    // relink remembers what the user declined per playlist entry; a cancel counts as the
+    // user's only where a dialog can reach the user at all.
+    settings.declineDeclaresGone = request.command == ToolCommand::Relink && DialogsCanReachTheUser();
     return settings;
 }
