@@ -4,8 +4,10 @@
 //   Software\Brevant\Shared Tools\Korvane\Gone
 //
 // Each playlist with such entries is one string value: its name is the playlist's
-// absolute path, its data the entries' texts, as the playlist writes them, each ended by
-// a line end (so an entry's text that holds one cannot be stored). The component never
+// absolute path with a '^' before each ASCII capital and each '^' doubled (the registry's
+// names fold ASCII case, and a Linux path's case tells files apart), its data the entries'
+// texts, as the playlist writes them, each ended by a line end (so an entry's text that
+// holds one cannot be stored). The component never
 // reads them; relink reads and changes them through these alone.
 #pragma once
 
@@ -17,6 +19,9 @@
 
 // The Gone key, below the current root.
 inline constexpr std::string_view kGoneKey = "Software\\Brevant\\Shared Tools\\Korvane\\Gone";
+
+// The name of the value of the playlist `playlist`.
+std::string GoneValueName(std::string_view playlist);
 
 // Whether an entry's text can be stored: it is not empty and holds no line end.
 bool IsStorableGoneEntry(std::string_view entry);

@@ -36,6 +36,18 @@ TEST_F(GoneLayoutTest, EachPlaylistsEntriesReadBackAsLastWrittenAndNoneForgetsTh
     EXPECT_EQ(Read(other), std::vector<std::string>{"file:///old/x.flac"});
 }
 
+// The registry's names fold ASCII case; a Linux path's case tells two playlists apart.
+TEST_F(GoneLayoutTest, PlaylistsWhosePathsDifferOnlyInCaseKeepTheirOwn)
+{
+    ASSERT_EQ(WriteStoredGoneEntries("/Lists/a.m3u", {"/one.flac"}), ERROR_SUCCESS);
+    ASSERT_EQ(WriteStoredGoneEntries("/lists/A.m3u", {"/two.flac"}), ERROR_SUCCESS);
+    ASSERT_EQ(WriteStoredGoneEntries("/lists/^a.m3u", {"/three.flac"}), ERROR_SUCCESS);
+    EXPECT_EQ(Read("/Lists/a.m3u"), std::vector<std::string>{"/one.flac"});
+    EXPECT_EQ(Read("/lists/A.m3u"), std::vector<std::string>{"/two.flac"});
+    EXPECT_EQ(Read("/lists/^a.m3u"), std::vector<std::string>{"/three.flac"});
+    EXPECT_EQ(Read("/lists/a.m3u"), std::vector<std::string>{});
+}
+
 TEST_F(GoneLayoutTest, WhatCannotBeStoredIsRefusedAndNothingWritten)
 {
     ASSERT_EQ(WriteStoredGoneEntries("/list.m3u", {"/kept.flac"}), ERROR_SUCCESS);
