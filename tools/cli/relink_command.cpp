@@ -244,6 +244,7 @@ int RunRelink(const ToolRequest &request)
     const RelinkSettings settings = RelinkSettingsOf(request);
     DeclinedEntries declined;
     std::vector<std::string> playlistPaths;
+    playlistPaths.reserve(runs.size());
     for (const PlaylistRun &run : runs)
         playlistPaths.push_back(run.path);
     const LONG declinedRead = declined.Read(playlistPaths);
