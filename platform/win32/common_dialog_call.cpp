@@ -25,6 +25,7 @@ std::string ToCommonDialogFilter(const std::vector<FileTypeFilter> &filters)
 CommonDialogCall::CommonDialogCall(const FileDialogRequest &request)
     : m_filter(ToCommonDialogFilter(request.filters)),
       m_title(request.title),
+      m_startDirectory(request.startDirectory),
       m_defaultExtension(request.defaultExtension)
 {
     if (request.initialFileName.size() < sizeof(m_file)) {
@@ -35,7 +36,7 @@ CommonDialogCall::CommonDialogCall(const FileDialogRequest &request)
     m_ofn.lpstrFilter = m_filter.empty() ? nullptr : m_filter.c_str();
     m_ofn.lpstrFile = m_file;
     m_ofn.nMaxFile = sizeof(m_file);
-    m_ofn.lpstrInitialDir = nullptr;
+    m_ofn.lpstrInitialDir = m_startDirectory.empty() ? nullptr : m_startDirectory.c_str();
     m_ofn.lpstrTitle = m_title.empty() ? nullptr : m_title.c_str();
     m_ofn.Flags = request.flags;
     m_ofn.lpstrDefExt = m_defaultExtension.empty() ? nullptr : m_defaultExtension.c_str();

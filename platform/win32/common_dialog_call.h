@@ -15,9 +15,9 @@ std::string ToCommonDialogFilter(const std::vector<FileTypeFilter> &filters);
 
 class CommonDialogCall {
 public:
-    // The dialog has no owner window and no initial directory, and it takes the request's
-    // flags exactly. An initial file name that does not fit the file buffer with its
-    // terminator leaves the file-name field empty: a cut name would name another file.
+    // The dialog has no owner window, opens in the request's start directory (none: where
+    // the system chooses), and takes the request's flags exactly. An initial file name that does not fit the file
+    // buffer with its terminator leaves the file-name field empty: a cut name would name another file.
     explicit CommonDialogCall(const FileDialogRequest &request);
     ~CommonDialogCall() = default;
 
@@ -34,6 +34,7 @@ public:
 private:
     std::string m_filter;
     std::string m_title;
+    std::string m_startDirectory;
     std::string m_defaultExtension;
     char m_file[MAX_PATH] = {};
     OPENFILENAMEA m_ofn = {};

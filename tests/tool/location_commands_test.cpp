@@ -2,6 +2,10 @@
 // directories that exist and directories deleted from the disk.
 #include <filesystem>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include "tests/tool/support/tool_test.h"
 
 namespace {
@@ -10,6 +14,19 @@ namespace fs = std::filesystem;
 
 class LocationCommandsTest : public ToolTest {
 protected:
+#ifdef _WIN32
+    // A drive letter that names no disk now.
+    static std::string AbsentDrive()
+    {
+        const DWORD drives = GetLogicalDrives();
+        for (char letter = 'Z'; letter > 'C'; --letter)
+            if (!(drives & (1u << (letter - 'A'))))
+                return std::string(1, letter);
+        ADD_FAILURE() << "every drive letter names a disk";
+        return "Q";
+    }
+#endif
+
     // Remembers a directory of the tree through the tool; gives it as the component
     // stores it, with its separator.
     std::string Remember(const std::string &relative, const std::string &category = "")
@@ -80,6 +97,53 @@ TEST_F(LocationCommandsTest, PruneRemovesOnlyWhatNoLongerExistsAndSaysSo)
     EXPECT_EQ(nothing.exitCode, 0);
     EXPECT_EQ(nothing.output, "");
     EXPECT_NE(nothing.errorOutput.find("nothing to remove"), std::string::npos);
+}
+
+// A directory, and on Linux a moved tree's new place, on a disk that is not present: on
+// Linux below the tree's media root with nothing mounted there, its mount point gone or
+// left as an empty folder; on Windows on a drive that names no disk.
+TEST_F(LocationCommandsTest, PruneKeepsWhatIsOnADiskNotPresentUnlessAskedAndListMarksIt)
+{
+    std::vector<std::string> absent;
+#ifdef _WIN32
+    absent.push_back(AbsentDrive() + ":\\Music\\");
+    ASSERT_EQ(Run({"add-location", "--force", absent.back()}).exitCode, 0);
+#else
+    absent = {Remember("media/Unplugged/Music"), Remember("media/EmptyMountPoint/Music")};
+    // The search teaches the move, and the component the folder of the file it found.
+    Tree().File("media/Moved/Show/a/x.wav");
+    ASSERT_EQ(Run({"locate", "--no-dialog", "--search", Tree().Path("media/Moved"), Tree().Path("old/Show/a/x.wav")})
+                  .exitCode,
+              0);
+    absent.push_back(Tree().Path("media/Moved/Show/a/"));
+    fs::remove_all(Tree().Path("media"));
+    fs::create_directories(Tree().Path("media/EmptyMountPoint"));
+#endif
+    const std::string gone = Remember("gone");
+    fs::remove(Tree().Path("gone"));
+
+    const std::string listed = Run({"list"}).output;
+    EXPECT_NE(listed.find(gone + "\t(no longer exists)\n"), std::string::npos) << listed;
+    for (const std::string &location : absent)
+        EXPECT_NE(listed.find(location + "\t(disk not present)\n"), std::string::npos) << listed;
+    if (!kWindows) {
+        const std::string move = Tree().Path("old/") + " -> " + Tree().Path("media/Moved/");
+        EXPECT_NE(listed.find(move + "\t(disk not present)\n"), std::string::npos) << listed;
+    }
+
+    const ProgramRun pruned = Run({"prune"});
+    EXPECT_EQ(pruned.exitCode, 0) << pruned.errorOutput;
+    EXPECT_EQ(pruned.output, "removed\t" + gone + "\t(default)\n");
+    for (const std::string &location : absent)
+        EXPECT_NE(pruned.errorOutput.find("kept " + location + "\t(default): its disk is not present"),
+                  std::string::npos)
+            << pruned.errorOutput;
+    EXPECT_EQ(Run({"prune"}).output, "");
+
+    const ProgramRun included = Run({"prune", "--include-absent"});
+    EXPECT_EQ(included.exitCode, 0) << included.errorOutput;
+    EXPECT_EQ(Lines(included.output).size(), absent.size() + (kWindows ? 0 : 1)) << included.output;
+    EXPECT_EQ(Run({"list"}).output, "");
 }
 
 TEST_F(LocationCommandsTest, TheComponentKeepsUsingWhatPruneLeftAndAppendsAfterIt)

@@ -26,19 +26,20 @@ protected:
         options.insert(options.end(), {"-o", Tree().Path("out.m3u"), Tree().Path("list.m3u")});
         return Run(options);
     }
-    std::string Title(const char *folder, int number, const char *name) const
+    std::string Title(const char *folder, int number, const char *name, bool afterACancel = false) const
     {
-        return "Locate was in " + Tree().Path(std::string("old/") + folder) + " (" + std::to_string(number) +
-               " of 5) [" + name + "]";
+        return "Locate was in " + Tree().Path(std::string("old/") + folder) + " (" + std::to_string(number) + " of 5" +
+               (afterACancel ? "; cancel skips all the rest" : "") + ") [" + name + "]";
     }
 };
 
 TEST_F(RelinkDialogsTest, ACancelSkipsTheRestOfItsOldFolderAndTheTitleSaysWhereTheFileWas)
 {
     const ProgramRun run = Relink({});
-    EXPECT_EQ(run.exitCode, 1);
+    // Every entry declined is declared gone: nothing is left for the user.
+    EXPECT_EQ(run.exitCode, 0) << run.errorOutput;
     // Gone/ and Gone/Live/ after the first cancel; Other/ after the fourth entry's.
-    EXPECT_EQ(Dialogs(), (std::vector<std::string>{Title("Gone", 1, "a.wav"), Title("Other", 4, "d.wav")}));
+    EXPECT_EQ(Dialogs(), (std::vector<std::string>{Title("Gone", 1, "a.wav"), Title("Other", 4, "d.wav", true)}));
 }
 
 TEST_F(RelinkDialogsTest, OnePickServesItsTreeAndTheUserSetsHowManyDialogsOpen)
@@ -72,6 +73,56 @@ TEST_F(RelinkDialogsTest, OnePickServesItsTreeAndTheUserSetsHowManyDialogsOpen)
     std::ifstream out(Tree().Path("out.m3u"));
     std::string relinked((std::istreambuf_iterator<char>(out)), {});
     EXPECT_EQ(relinked.find(Tree().Path("old")), std::string::npos) << relinked;
+}
+
+// A pick teaches where the tree went: the next dialogs open there. Two cancels in a row
+// decline every entry left; the rerun asks for none of them, and --ask-again asks again.
+TEST_F(RelinkDialogsTest, DialogsOpenInTheLearnedTreeAndWhatTheUserDeclinedIsNotAskedAgain)
+{
+    Pick("d.wav", Tree().Path("new/Other/d.wav"));
+    {
+        std::ofstream playlist(Tree().Path("gone.m3u"));
+        for (const char *file : {"Other/d.wav", "Lost/x.wav", "Deleted/y.wav", "Removed/z.wav"})
+            playlist << Tree().Path(std::string("old/") + file) << '\n';
+    }
+    const auto relink = [&](std::vector<std::string> options) {
+        options.insert(options.begin(), "relink");
+        options.insert(options.end(), {"-o", Tree().Path("out.m3u"), Tree().Path("gone.m3u")});
+        return Run(options);
+    };
+    const auto summary = [](const ProgramRun &run) {
+        const std::vector<std::string> lines = Lines(run.errorOutput);
+        const std::string last = lines.empty() ? "" : lines.back();
+        return last.substr(0, last.rfind(" ("));
+    };
+    const auto title = [&](const char *folder, int number, const char *name, bool afterACancel) {
+        return "Locate was in " + Tree().Path(std::string("old/") + folder) + " (" + std::to_string(number) + " of 4" +
+               (afterACancel ? "; cancel skips all the rest" : "") + ") [" + name + "]";
+    };
+
+    const ProgramRun first = relink({});
+    EXPECT_EQ(first.exitCode, 0) << first.errorOutput;
+    EXPECT_EQ(summary(first), "korvane relink: 4 entries: 1 picked, 3 declared gone");
+    EXPECT_NE(first.errorOutput.find("\tgone\t" + Tree().Path("old/Removed/z.wav")), std::string::npos)
+        << first.errorOutput;
+    EXPECT_EQ(Dialogs(), (std::vector<std::string>{title("Other", 1, "d.wav", false), title("Lost", 2, "x.wav", false),
+                                                   title("Deleted", 3, "y.wav", true)}));
+    // The first opens where the old folder's nearest ancestor is; the others in the new tree.
+    const std::string tree = Tree().Path("new").substr(0, Tree().Path("new").size() - 4);
+    EXPECT_EQ(DialogStarts(), (std::vector<std::string>{tree, Tree().Path("new"), Tree().Path("new")}));
+
+    const ProgramRun rerun = relink({});
+    EXPECT_EQ(rerun.exitCode, 0) << rerun.errorOutput;
+    EXPECT_EQ(summary(rerun), "korvane relink: 4 entries: 1 moved, 3 declared gone");
+    EXPECT_EQ(Dialogs().size(), 3u);
+
+    // Asked again, the one cancel declines x.wav alone; y.wav and z.wav, not asked, are
+    // missing again.
+    const ProgramRun again = relink({"--ask-again", "--max-dialogs", "1"});
+    EXPECT_EQ(again.exitCode, 1) << again.errorOutput;
+    EXPECT_EQ(summary(again), "korvane relink: 4 entries: 1 moved, 2 missing, 1 declared gone");
+    EXPECT_EQ(Dialogs().size(), 4u);
+    EXPECT_EQ(summary(relink({"--no-dialog"})), "korvane relink: 4 entries: 1 moved, 2 missing, 1 declared gone");
 }
 
 } // namespace

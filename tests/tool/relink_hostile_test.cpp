@@ -209,11 +209,12 @@ TEST_F(ReplacedFileTest, APlaylistWrittenWhileTheRunAsksIsNotReplacedAndTheBacku
     for (const Case &c : cases) {
         WriteBytes(Playlist(), kOriginal);
         fs::remove(Playlist() + "~");
-        const ProgramRun run =
-            RunProgramAt("/bin/sh",
-                         {"-c", "KORVANE_TEST_WHILE_ASKED=\"$1\" exec \"$0\" relink --search \"$2\" --in-place \"$3\"",
-                          tool, c.meanwhile, Tree().Path("new"), Playlist()},
-                         "");
+        // Each case's run asks for gone.wav again, which the case before declared gone.
+        const ProgramRun run = RunProgramAt(
+            "/bin/sh",
+            {"-c", "KORVANE_TEST_WHILE_ASKED=\"$1\" exec \"$0\" relink --ask-again --search \"$2\" --in-place \"$3\"",
+             tool, c.meanwhile, Tree().Path("new"), Playlist()},
+            "");
         EXPECT_EQ(run.exitCode, 1) << c.what;
         EXPECT_NE(run.errorOutput.find("not written: it changed since it was read"), std::string::npos)
             << c.what << run.errorOutput;

@@ -136,7 +136,8 @@ public:
         ListFilesUnder(m_tree.Directory(relative), [&](const std::string &path) { m_index->Add(path); });
     }
 
-    std::vector<RelinkOutcome> Run(const std::vector<std::string> &relativePaths)
+    std::vector<RelinkOutcome> Run(const std::vector<std::string> &relativePaths,
+                                   const std::vector<bool> &declinedBefore = {})
     {
         std::vector<std::string> paths;
         for (const std::string &relative : relativePaths)
@@ -144,7 +145,7 @@ public:
         const std::vector<std::string_view> views(paths.begin(), paths.end());
         Progress progress(views.size());
         Relinker relinker(locator, settings, m_index.get(), roots, m_search);
-        return relinker.Run(views, progress);
+        return relinker.Run(views, progress, declinedBefore);
     }
 
     StandInLocator locator;
@@ -375,14 +376,69 @@ TEST_F(RelinkerTest, TheDialogAsksOnlyForWhatIsStillMissingAsFarAsTheUserAllows)
             asked.push_back(dialog.path);
             descriptions.push_back(dialog.description);
         }
+        // After a cancel, the next dialog offers to skip all the rest.
         std::vector<std::string> expectedAsked, expectedDescriptions;
-        for (const size_t i : c.asked) {
+        for (size_t k = 0; k < c.asked.size(); ++k) {
+            const size_t i = c.asked[k];
             expectedAsked.push_back(scene.Path(entries[i]));
             const std::string folder = scene.Path(entries[i].substr(0, 5));
-            expectedDescriptions.push_back("Songs, was in " + folder + " (" + std::to_string(i + 1) + " of 3)");
+            const bool afterACancel = k > 0 && c.asked[k - 1] != c.picked;
+            expectedDescriptions.push_back("Songs, was in " + folder + " (" + std::to_string(i + 1) + " of 3" +
+                                           (afterACancel ? "; cancel skips all the rest)" : ")"));
         }
         EXPECT_EQ(asked, expectedAsked);
         EXPECT_EQ(descriptions, expectedDescriptions);
+    }
+}
+
+// After a pick taught where the tree went, a dialog opens in the tree's new place; a
+// cancel right after a cancel declines every entry left; what the user declined, now or in
+// an earlier run, is gone when declining declares it so, and no dialog asks for it again.
+TEST_F(RelinkerTest, TheDialogStartsInTheLearnedTreeAndTheUserDeclinesOneFolderOrAllTheRest)
+{
+    const std::vector<std::string> entries = {"old/A/1.flac", "old/B/2.flac", "old/C/3.flac", "old/D/4.flac"};
+    constexpr Resolution kPicked = Resolution::Picked, kGone = Resolution::Gone, kMissing = Resolution::Missing;
+    struct Case {
+        const char *name;
+        bool declineDeclaresGone;
+        std::vector<bool> declinedBefore;
+        std::vector<size_t> asked; // the entries a dialog asks for, in order
+        std::vector<Resolution> resolutions;
+    };
+    const Case cases[] = {
+        {"two cancels decline the rest", true, {}, {0, 1, 2}, {kPicked, kGone, kGone, kGone}},
+        {"declined ones are left missing", false, {}, {0, 1, 2}, {kPicked, kMissing, kMissing, kMissing}},
+        {"one declined before is not asked for",
+         true,
+         {false, true, false, false},
+         {0, 2, 3},
+         {kPicked, kGone, kGone, kGone}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene scene;
+        scene.Files({"new/A/1.flac"});
+        scene.settings.declineDeclaresGone = c.declineDeclaresGone;
+        scene.locator.picks[scene.Path("old/A/1.flac")] = scene.Path("new/A/1.flac");
+
+        const std::vector<RelinkOutcome> outcomes = scene.Run(entries, c.declinedBefore);
+        ASSERT_EQ(outcomes.size(), entries.size());
+        for (size_t i = 0; i < entries.size(); ++i) {
+            EXPECT_EQ(outcomes[i].resolution, c.resolutions[i]) << entries[i];
+            if (i > 0) {
+                EXPECT_EQ(outcomes[i].path, scene.Path(entries[i]));
+            }
+        }
+        // The first dialog, before anything was learned, is asked with the old path; the
+        // others with where the learned tree puts theirs.
+        std::vector<std::string> asked, expected;
+        for (const StandInLocator::Dialog &dialog : scene.locator.dialogs)
+            asked.push_back(dialog.path);
+        for (const size_t i : c.asked)
+            expected.push_back(scene.Path((i == 0 ? "" : "new") + entries[i].substr(i == 0 ? 0 : 3)));
+        EXPECT_EQ(asked, expected);
+        ASSERT_EQ(scene.locator.dialogs.size(), c.asked.size());
+        EXPECT_NE(scene.locator.dialogs.back().description.find("cancel skips all the rest"), std::string::npos);
     }
 }
 

@@ -73,6 +73,14 @@ TEST(CommonDialogCall, EmptyTextsAreLeftOut)
     EXPECT_STREQ(call.Parameters().lpstrFile, "");
 }
 
+TEST(CommonDialogCall, TheDialogOpensInTheRequestsStartDirectory)
+{
+    FileDialogRequest request = LocateRequest();
+    request.startDirectory = "C:\\Media\\New";
+    const CommonDialogCall call(request);
+    EXPECT_STREQ(call.Parameters().lpstrInitialDir, "C:\\Media\\New");
+}
+
 TEST(CommonDialogCall, FileNameThatDoesNotFitLeavesTheFieldEmpty)
 {
     FileDialogRequest request = LocateRequest();

@@ -24,6 +24,8 @@ enum class Option {
     Report,
     DryRun,
     Force,
+    IncludeAbsent,
+    AskAgain,
     Help,
 };
 
@@ -51,6 +53,8 @@ constexpr std::array kOptions = {
     OptionSpec{"--report", Option::Report, true},
     OptionSpec{"--dry-run", Option::DryRun, false},
     OptionSpec{"--force", Option::Force, false},
+    OptionSpec{"--include-absent", Option::IncludeAbsent, false},
+    OptionSpec{"--ask-again", Option::AskAgain, false},
     OptionSpec{"--help", Option::Help, false},
     OptionSpec{"-h", Option::Help, false},
 };
@@ -81,14 +85,16 @@ const std::array<CommandSpec, 8> &Commands()
 {
     static const std::array<CommandSpec, 8> commands = {
         CommandSpec{"relink", ToolCommand::Relink,
-                    ResolvingOptionsAnd({Option::InPlace, Option::NoBackup, Option::Output, Option::Report}),
+                    ResolvingOptionsAnd(
+                        {Option::InPlace, Option::NoBackup, Option::Output, Option::Report, Option::AskAgain}),
                     Operands::AtLeastOne, "a playlist"},
         CommandSpec{"locate", ToolCommand::Locate, ResolvingOptionsAnd({Option::Null, Option::Report}), Operands::Any,
                     ""},
         CommandSpec{
             "add-location", ToolCommand::AddLocation, {Option::Category, Option::Force}, Operands::One, "a directory"},
         CommandSpec{"list", ToolCommand::List, {Option::Category}, Operands::None, ""},
-        CommandSpec{"prune", ToolCommand::Prune, {Option::Category, Option::DryRun}, Operands::None, ""},
+        CommandSpec{
+            "prune", ToolCommand::Prune, {Option::Category, Option::DryRun, Option::IncludeAbsent}, Operands::None, ""},
         CommandSpec{"forget", ToolCommand::Forget, {Option::Category}, Operands::AtLeastOne, "an old prefix"},
         CommandSpec{"register", ToolCommand::Register, {}, Operands::None, ""},
         CommandSpec{"unregister", ToolCommand::Unregister, {}, Operands::None, ""},
@@ -132,6 +138,8 @@ bool Apply(Option option, std::string value, ToolRequest &request)
     case Option::Report: request.report = std::move(value); break;
     case Option::DryRun: request.dryRun = true; break;
     case Option::Force: request.force = true; break;
+    case Option::IncludeAbsent: request.includeAbsent = true; break;
+    case Option::AskAgain: request.askAgain = true; break;
     case Option::Help: request.help = true; break;
     }
     return true;

@@ -31,6 +31,8 @@ struct ToolRequest {
     std::optional<std::string> report;
     bool dryRun = false;
     bool force = false;
+    bool includeAbsent = false;
+    bool askAgain = false;
     // The playlists of `relink`, the paths of `locate`, the directory of `add-location`,
     // the old prefixes of `forget`.
     std::vector<std::string> operands;

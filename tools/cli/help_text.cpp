@@ -37,7 +37,8 @@ HKEY_CURRENT_USER\Software\Brevant\Shared Tools\Korvane.
 Environment: on Linux no locate dialog opens without DISPLAY or WAYLAND_DISPLAY.
 The dialog is the desktop portal's, else zenity's, else kdialog's;
 KORVANE_DIALOG=portal, zenity or kdialog takes that one alone (any other value:
-none).
+none). KORVANE_MEDIA_ROOTS lists, separated by ':', the folders below which disks
+are mounted (default: /media:/run/media:/mnt; see korvane prune --help).
 )help";
 
 // How relink and locate resolve an entry, and when they ask the user: shared by both
@@ -60,13 +61,16 @@ none).
     "tree learned late serves the entries before it too. Only then does the locate\n"                                  \
     "dialog ask for each entry still missing, its title saying where the file was and\n"                               \
     "how far the run is (\"Locate was in /old/Music/A/B (12 of 352) [x.flac]\"). A\n"                                  \
-    "pick teaches its tree to the rest of the run. Cancelling a dialog skips, for this\n"                              \
-    "run, every other entry under the same old folder.\n"                                                              \
+    "pick teaches its tree to the rest of the run, and the dialogs after it open\n"                                    \
+    "where that tree puts their entry's folder. Cancelling a dialog skips, for this\n"                                 \
+    "run, every other entry under the same old folder; the dialog right after a\n"                                     \
+    "cancel says \"(13 of 352; cancel skips all the rest)\", and cancelling it too\n"                                  \
+    "skips every entry left.\n"                                                                                        \
     "\n"                                                                                                               \
     "Outcomes: valid (the path exists), found (by the component or the search),\n"                                     \
     "moved (under a moved tree), picked (in the dialog), uncertain (only the name\n"                                   \
     "is the same), ambiguous (the search found several that fit equally well),\n"                                      \
-    "missing, remote (a URL, left as it is).\n"                                                                        \
+    "missing, remote (a URL, left as it is), gone (declared gone: see relink).\n"                                      \
     "\n"                                                                                                               \
     "A list may have been written on Windows. On Linux a path that starts with a\n"                                    \
     "drive (D:\\ or D:/) or a share (\\\\server\\), or that has a '\\' and no '/',\n"                                  \
@@ -95,7 +99,7 @@ none).
     "A run ends with one line on standard error: the entries counted by outcome, and\n"                                \
     "the time taken. Without a display on Linux no dialog can open: use --no-dialog.\n"
 
-constexpr std::string_view kRelinkHelp = R"help(usage: korvane relink [OPTION...] PLAYLIST...
+constexpr std::string_view kRelinkHelp = R"help(usage: korvane relink [OPTION...] [--ask-again] PLAYLIST...
 
 Relinks the entries of each PLAYLIST (M3U or M3U8, PLS, XSPF) and writes it back
 with only the locations that changed: every '#' line of an M3U, PLS's Title, Length
@@ -146,10 +150,21 @@ writing through it; on Linux another user's link in a sticky folder (/tmp) is
 refused. A new file left beside a playlist by a killed run (.NAME.korvane-XXXXXX)
 is removed by the next run that writes that playlist.
 
+An entry that the user skipped in the dialogs (cancelled, or skipped with its
+folder or with all the rest) is declared gone: it is reported "gone", it does not
+make the exit status 1, and it is remembered per playlist (by the playlist's
+absolute path and the entry's text) so that later runs ask for it no more; it is
+still taken when it is found without asking. Entries that --max-dialogs left
+unasked stay missing. Without a display on Linux no skip declares anything.
+
+  --ask-again        ask for the entries declared gone as for any other; those
+                     not declared gone again in this run are forgotten
+
 )help" KORVANE_RESOLVING_HELP R"help(
-Exit status: 0 every entry resolved and every file written, 1 not (an entry
-missing, a file not written), 2 wrong usage, or a playlist that cannot be read
-or is none (then nothing is written).
+Exit status: 0 every entry resolved (or declared gone), every file written and
+what the run learned remembered, 1 not (an entry missing, a file not written), 2
+wrong usage, or a playlist that cannot be read or is none (then nothing is
+written).
 )help";
 
 constexpr std::string_view kLocateHelp = R"help(usage: korvane locate [OPTION...] [--null] [PATH...]
@@ -194,19 +209,29 @@ Shows the remembered directories of every category (or of category C), newest
 first, each category under its name ("(default)" for the default category), and
 then the moved trees that relink and locate learned, as "OLD -> NEW" under
 "CATEGORY: moved trees". A directory that no longer exists is marked
-"(no longer exists)".
+"(no longer exists)", or "(disk not present)" when only its disk is absent (see
+korvane prune --help).
 )help";
 
-constexpr std::string_view kPruneHelp = R"help(usage: korvane prune [--category C] [--dry-run]
+constexpr std::string_view kPruneHelp = R"help(usage: korvane prune [--category C] [--dry-run] [--include-absent]
 
 Forgets the remembered directories that no longer exist, and the moved trees whose
 new place no longer exists, of every category (or of category C), and says which
 it removed. A program that is running with those
 directories loaded writes them back when it next saves what it remembers.
 
+A directory on a disk that is not present is kept, and named on standard error:
+it comes back with its disk. On Linux that is one below a media root (/media,
+/run/media and /mnt, or the folders that KORVANE_MEDIA_ROOTS lists, separated by
+':') with no mount point between the root and it, as /media/user/DISK/Music is
+when nothing is mounted at /media/user/DISK (gone, or left as an empty folder);
+and one below a mount point of /etc/fstab that is not mounted. On Windows it is
+one whose drive's root does not exist, or whose share cannot be reached.
+
 options:
-  --category C  prune only category C
-  --dry-run     say what would be removed, and remove nothing
+  --category C      prune only category C
+  --dry-run         say what would be removed, and remove nothing
+  --include-absent  forget what is on a disk that is not present too
 )help";
 
 constexpr std::string_view kForgetHelp = R"help(usage: korvane forget [--category C] OLD...

@@ -5,10 +5,23 @@
 
 #include "platform/registry_update_lock.h"
 #include "tools/cli/commands.h"
+#include "tools/host/disk_presence.h"
 #include "tools/host/exit_status.h"
 #include "tools/host/host_system.h"
 #include "tools/host/remembered_locations.h"
 #include "tools/host/remembered_moves.h"
+
+namespace {
+
+// What follows a listed path that does not exist: whether it is gone, or only its disk.
+const char *Absence(const std::string &path)
+{
+    if (PathExists(path))
+        return "";
+    return IsOnAbsentDisk(path) ? "\t(disk not present)" : "\t(no longer exists)";
+}
+
+} // namespace
 
 int RunList(const ToolRequest &request)
 {
@@ -33,7 +46,7 @@ int RunList(const ToolRequest &request)
             continue;
         std::printf("%s\n", CategoryLabel(category.name).c_str());
         for (auto entry = category.locations.rbegin(); entry != category.locations.rend(); ++entry)
-            std::printf("  %s%s\n", entry->location.c_str(), PathExists(entry->location) ? "" : "\t(no longer exists)");
+            std::printf("  %s%s\n", entry->location.c_str(), Absence(entry->location));
     }
     if (movesRead != ERROR_SUCCESS) {
         std::fprintf(stderr, "korvane list: cannot read the remembered moved trees: %s\n",
@@ -43,8 +56,7 @@ int RunList(const ToolRequest &request)
     for (const RememberedMoves &remembered : moves) {
         std::printf("%s: moved trees\n", CategoryLabel(remembered.category).c_str());
         for (const StoredMove &move : remembered.moves)
-            std::printf("  %s -> %s%s\n", move.from.c_str(), move.to.c_str(),
-                        PathExists(move.to) ? "" : "\t(no longer exists)");
+            std::printf("  %s -> %s%s\n", move.from.c_str(), move.to.c_str(), Absence(move.to));
     }
     return kExitDone;
 }

@@ -7,6 +7,7 @@
 
 #include "platform/registry_update_lock.h"
 #include "tools/cli/commands.h"
+#include "tools/host/disk_presence.h"
 #include "tools/host/exit_status.h"
 #include "tools/host/host_system.h"
 #include "tools/host/remembered_locations.h"
@@ -21,11 +22,18 @@ struct Removal {
     LONG status;
 };
 
+// What prune does with a path that does not exist: forgets it, or keeps it because only
+// its disk is absent (it comes back when the disk does).
+enum class Absence { Gone, DiskAbsent };
+
+Absence AbsenceOf(const std::string &path) { return IsOnAbsentDisk(path) ? Absence::DiskAbsent : Absence::Gone; }
+
 } // namespace
 
 int RunPrune(const ToolRequest &request)
 {
     std::vector<Removal> removals;
+    std::vector<std::string> kept; // on a disk that is absent, as a line names them
     LONG status = ERROR_SUCCESS;
     {
         // The lock that a save of the locations takes: a save that comes meanwhile waits, and
@@ -39,19 +47,33 @@ int RunPrune(const ToolRequest &request)
             status = ReadRememberedLocations(request.category, categories);
         if (status == ERROR_SUCCESS)
             status = ReadRememberedMoves(request.category, moves);
+        // Whether a path that does not exist is forgotten; the ones kept are named.
+        const auto forgets = [&](const std::string &path, std::string what) {
+            if (PathExists(path))
+                return false;
+            if (!request.includeAbsent && AbsenceOf(path) == Absence::DiskAbsent) {
+                kept.push_back(std::move(what));
+                return false;
+            }
+            return true;
+        };
         if (status == ERROR_SUCCESS) {
             for (const RememberedCategory &category : categories)
-                for (const RememberedLocation &entry : category.locations)
-                    if (!PathExists(entry.location))
-                        removals.push_back(
-                            {entry.location + "\t" + CategoryLabel(category.name),
-                             request.dryRun ? ERROR_SUCCESS : ForgetLocation(category.name, entry.valueName)});
+                for (const RememberedLocation &entry : category.locations) {
+                    std::string what = entry.location + "\t" + CategoryLabel(category.name);
+                    if (forgets(entry.location, what))
+                        removals.push_back({std::move(what), request.dryRun
+                                                                 ? ERROR_SUCCESS
+                                                                 : ForgetLocation(category.name, entry.valueName)});
+                }
             for (const RememberedMoves &remembered : moves)
-                for (const StoredMove &move : remembered.moves)
-                    if (!PathExists(move.to))
-                        removals.push_back(
-                            {move.from + " -> " + move.to + "\t" + CategoryLabel(remembered.category),
-                             request.dryRun ? ERROR_SUCCESS : ForgetMove(remembered.category, move.from)});
+                for (const StoredMove &move : remembered.moves) {
+                    std::string what = move.from + " -> " + move.to + "\t" + CategoryLabel(remembered.category);
+                    if (forgets(move.to, what))
+                        removals.push_back({std::move(what), request.dryRun
+                                                                 ? ERROR_SUCCESS
+                                                                 : ForgetMove(remembered.category, move.from)});
+                }
         }
         // The removals, of locations and of moves, are stored together, or none of them.
         const bool anyRemoved = std::any_of(removals.begin(), removals.end(),
@@ -63,6 +85,9 @@ int RunPrune(const ToolRequest &request)
         std::fprintf(stderr, "korvane prune: nothing removed: %s\n", RegistryProblem(status).c_str());
         return kExitNotAllDone;
     }
+    for (const std::string &what : kept)
+        std::fprintf(stderr, "korvane prune: kept %s: its disk is not present (--include-absent forgets it)\n",
+                     what.c_str());
     size_t removed = 0, failed = 0;
     for (const Removal &removal : removals) {
         if (removal.status == ERROR_SUCCESS) {
@@ -74,7 +99,7 @@ int RunPrune(const ToolRequest &request)
             ++failed;
         }
     }
-    if (removed == 0 && failed == 0)
+    if (removed == 0 && failed == 0 && kept.empty())
         std::fprintf(stderr, "korvane prune: every remembered location exists; nothing to remove\n");
     else if (!request.dryRun && removed > 0)
         std::fprintf(stderr, "korvane prune: a program that is running with these locations loaded writes them "

@@ -12,9 +12,11 @@
 #include "tools/playlist/uri_reference.h"
 #include "tools/host/chunked_output.h"
 #include "tools/cli/commands.h"
+#include "tools/cli/declined_entries.h"
 #include "tools/playlist/entry_location.h"
 #include "tools/host/exit_status.h"
 #include "tools/host/host_system.h"
+#include "tools/host/remembered_locations.h"
 #include "tools/playlist/playlist.h"
 #include "tools/host/quoted_text.h"
 #include "tools/cli/relink_settings_of.h"
@@ -280,26 +282,42 @@ int RunRelink(const ToolRequest &request)
     if (const int status = ReadPlaylists(request, runs); status != kExitDone)
         return status;
 
+    const RelinkSettings settings = RelinkSettingsOf(request);
+    DeclinedEntries declined;
+    std::vector<std::string> playlistPaths;
+    playlistPaths.reserve(runs.size());
+    for (const PlaylistRun &run : runs)
+        playlistPaths.push_back(run.path);
+    const LONG declinedRead = declined.Read(playlistPaths);
+    if (declinedRead != ERROR_SUCCESS)
+        std::fprintf(stderr, "korvane relink: the entries declared gone could not be read: %s\n",
+                     RegistryProblem(declinedRead).c_str());
+
     // The paths to resolve: every entry's but the remote ones' and those that the system
-    // cannot name.
+    // cannot name; and which of them the user declined before.
     std::vector<std::string_view> paths;
+    std::vector<bool> declinedBefore;
     size_t entries = 0;
     for (const PlaylistRun &run : runs)
         entries += run.locations.size();
     paths.reserve(entries);
-    for (const PlaylistRun &run : runs)
+    for (size_t playlist = 0; playlist < runs.size(); ++playlist) {
+        const PlaylistRun &run = runs[playlist];
         for (size_t i = 0; i < run.locations.size(); ++i)
-            if (run.locations[i].kind != EntryLocation::Kind::Remote && !run.unnamable[i])
+            if (run.locations[i].kind != EntryLocation::Kind::Remote && !run.unnamable[i]) {
                 paths.push_back(run.paths[i]);
-    const RelinkSettings settings = RelinkSettingsOf(request);
+                declinedBefore.push_back(!request.askAgain &&
+                                         declined.DeclinedBefore(playlist, run.playlist.Location(i)));
+            }
+    }
     std::vector<RelinkOutcome> resolved;
-    const int resolvedStatus = ResolveAll(settings, paths, resolved);
+    const int resolvedStatus = ResolveAll(settings, paths, resolved, declinedBefore);
     if (resolvedStatus != kExitDone && resolvedStatus != kExitNotAllDone)
         return resolvedStatus;
 
     // The report holds each entry's line: its old and new location, a little more. A
     // report is made anew by every run: it needs no old copy kept whole.
-    bool allResolved = true, allWritten = resolvedStatus == kExitDone;
+    bool allResolved = true, allWritten = resolvedStatus == kExitDone && declinedRead == ERROR_SUCCESS;
     std::FILE *reportFile = request.report ? std::fopen(request.report->c_str(), "wb") : stderr;
     if (!reportFile) {
         std::fprintf(stderr, "korvane relink: the report %s not written: %s\n", QuotedText(*request.report).c_str(),
@@ -310,7 +328,8 @@ int RunRelink(const ToolRequest &request)
     std::vector<Resolution> resolutions; // every entry's, remote ones included
     resolutions.reserve(entries);
     size_t next = 0;
-    for (PlaylistRun &run : runs) {
+    for (size_t playlist = 0; playlist < runs.size(); ++playlist) {
+        PlaylistRun &run = runs[playlist];
         const std::string directory(DirectoryPart(run.path, kFileNaming.syntax));
         size_t changed = 0;
         std::string content;
@@ -352,7 +371,9 @@ int RunRelink(const ToolRequest &request)
             changed += text ? 1 : 0;
             const std::string_view written = text ? std::string_view(*text) : original;
             writer.Put(i, written);
-            allResolved = allResolved && IsResolved(outcome.resolution);
+            allResolved = allResolved && !NeedsTheUser(outcome.resolution);
+            if (outcome.resolution == Resolution::Gone)
+                declined.Gone(playlist, original);
             AppendReportLine(run, i, outcome, written, report.Text());
             report.Written();
             resolutions.push_back(outcome.resolution);
@@ -365,6 +386,12 @@ int RunRelink(const ToolRequest &request)
     if (request.report && reportFile && (std::fclose(reportFile) != 0 || !reported)) {
         std::fprintf(stderr, "korvane relink: the report %s not written: %s\n", QuotedText(*request.report).c_str(),
                      std::strerror(errno));
+        allWritten = false;
+    }
+    // An earlier run's declarations that could not be read are not overwritten.
+    if (const LONG kept = declinedRead == ERROR_SUCCESS ? declined.Keep() : ERROR_SUCCESS; kept != ERROR_SUCCESS) {
+        std::fprintf(stderr, "korvane relink: the entries declared gone could not be remembered: %s\n",
+                     RegistryProblem(kept).c_str());
         allWritten = false;
     }
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;

@@ -1,5 +1,7 @@
 #include "tools/cli/relink_settings_of.h"
 
+#include "tools/host/host_system.h"
+
 RelinkSettings RelinkSettingsOf(const ToolRequest &request)
 {
     RelinkSettings settings;
@@ -13,5 +15,8 @@ RelinkSettings RelinkSettingsOf(const ToolRequest &request)
     settings.maxDialogs = request.maxDialogs;
     settings.trustNames = request.trustNames;
     settings.ignoreCase = request.ignoreCase;
+    // relink remembers what the user declined per playlist entry; a cancel counts as the
+    // user's only where a dialog can reach the user at all.
+    settings.declineDeclaresGone = request.command == ToolCommand::Relink && DialogsCanReachTheUser();
     return settings;
 }

@@ -17,6 +17,10 @@ extern const FileNaming kFileNaming;
 // it): the same test that the component makes.
 bool PathExists(const std::string &path);
 
+// Whether the component's dialog can reach the user at all: on Linux a display is named
+// (DISPLAY or WAYLAND_DISPLAY), without which the component opens none; on Windows, always.
+bool DialogsCanReachTheUser();
+
 enum class PathKind { Missing, File, Directory, Other };
 
 // What is at `path`, following a symbolic link.

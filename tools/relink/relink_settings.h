@@ -26,6 +26,9 @@ struct RelinkSettings {
     // at most `maxDialogs` times when that is given.
     bool dialogs = true;
     std::optional<size_t> maxDialogs;
+    // Whether the entries that the user declines in the dialogs are declared gone (relink
+    // remembers them, and asks no more for them) rather than left missing.
+    bool declineDeclaresGone = false;
     // An answer found only by its file's name is taken all the same (still uncertain).
     bool trustNames = false;
     // Names that differ only in letter case are one name, as on a file system that

@@ -58,6 +58,7 @@ Relinker::Relinker(ILocateMedia &locator, const RelinkSettings &settings, const 
       m_bFollowMoves(settings.followMoves),
       m_bDialogs(settings.dialogs),
       m_bTrustNames(settings.trustNames),
+      m_bDeclineDeclaresGone(settings.declineDeclaresGone),
       m_maxDialogs(settings.maxDialogs)
 {
     // Without a category the component searches the default category alone.
@@ -230,7 +231,19 @@ void Relinker::Settle(const std::vector<std::string_view> &paths, std::vector<Re
     }
 }
 
-WideString Relinker::DialogDescription(std::string_view path, size_t number, size_t count) const
+// The path that the dialog is asked with: where the newest, longest moved tree that the
+// run knows puts it, so that the component starts its dialog in the tree's new place
+// rather than in the old one, which is gone (nothing exists there, or the entry would
+// have been taken). The component searches the same file name either way.
+std::string Relinker::DialogPath(std::string_view path) const
+{
+    if (m_bFollowMoves)
+        if (std::vector<std::string> moved = m_roots.Candidates(path); !moved.empty())
+            return std::move(moved.front());
+    return std::string(path);
+}
+
+WideString Relinker::DialogDescription(std::string_view path, size_t number, size_t count, bool offerToSkipAll) const
 {
     std::string folder(DirectoryPart(path, Written(path)));
     if (folder.empty())
@@ -238,42 +251,64 @@ WideString Relinker::DialogDescription(std::string_view path, size_t number, siz
     else if (folder.size() > 1)
         folder.pop_back();
     std::string description = m_description.empty() ? "" : m_description + ", ";
-    description += "was in " + folder + " (" + std::to_string(number) + " of " + std::to_string(count) + ")";
+    description += "was in " + folder + " (" + std::to_string(number) + " of " + std::to_string(count) +
+                   (offerToSkipAll ? "; cancel skips all the rest)" : ")");
     return Wide(description);
 }
 
-void Relinker::AskTheUser(const std::vector<std::string_view> &paths, std::vector<RelinkOutcome> &outcomes)
+std::vector<size_t> Relinker::AskTheUser(const std::vector<std::string_view> &paths,
+                                         const std::vector<bool> &declinedBefore, std::vector<RelinkOutcome> &outcomes)
 {
     std::vector<size_t> pending;
     for (size_t i = 0; i < paths.size(); ++i)
-        if (!m_notText[i] && outcomes[i].resolution == Resolution::Missing &&
+        if (!m_notText[i] && outcomes[i].resolution == Resolution::Missing && !declinedBefore[i] &&
             !LastComponent(paths[i], Written(paths[i])).empty())
             pending.push_back(i);
     std::vector<std::string> cancelledFolders;
+    std::vector<size_t> declined;
     size_t asked = 0;
+    // A cancel right after a cancel declines every entry left: the dialog says so.
+    bool lastCancelled = false, skipAll = false;
     for (size_t number = 0; number < pending.size(); ++number) {
         const size_t i = pending[number];
         const std::string_view path = paths[i];
+        if (skipAll) {
+            declined.push_back(i);
+            continue;
+        }
         if (m_maxDialogs && asked >= *m_maxDialogs)
             break;
         bool cancelledThere = false;
         for (const std::string &folder : cancelledFolders)
             cancelledThere = cancelledThere || StartsWithFolder(path, folder, m_naming);
-        if (cancelledThere)
+        if (cancelledThere) {
+            declined.push_back(i);
             continue;
+        }
         // An earlier pick may have taught what serves this one.
         outcomes[i] = WithoutDialog(path);
         if (outcomes[i].resolution != Resolution::Missing)
             continue;
         ++asked;
-        outcomes[i] = Judged(path, Ask(path, DialogDescription(path, number + 1, pending.size())));
-        if (outcomes[i].resolution == Resolution::Missing)
+        const Answer answer = Ask(DialogPath(path), DialogDescription(path, number + 1, pending.size(), lastCancelled));
+        if (answer.resolution == Resolution::Missing) {
+            outcomes[i] = {Resolution::Missing, std::string(path), {}};
+            declined.push_back(i);
             cancelledFolders.emplace_back(DirectoryPart(path, Written(path)));
+            skipAll = lastCancelled;
+            lastCancelled = true;
+        } else {
+            outcomes[i] = Judged(path, answer);
+            lastCancelled = false;
+        }
     }
+    return declined;
 }
 
-std::vector<RelinkOutcome> Relinker::Run(const std::vector<std::string_view> &paths, Progress &progress)
+std::vector<RelinkOutcome> Relinker::Run(const std::vector<std::string_view> &paths, Progress &progress,
+                                         const std::vector<bool> &declinedBefore)
 {
+    const std::vector<bool> before = declinedBefore.empty() ? std::vector<bool>(paths.size(), false) : declinedBefore;
     std::vector<RelinkOutcome> outcomes(paths.size());
     m_notText.assign(paths.size(), false);
     for (size_t i = 0; i < paths.size(); ++i) {
@@ -288,9 +323,18 @@ std::vector<RelinkOutcome> Relinker::Run(const std::vector<std::string_view> &pa
         progress.Advance(IsResolved(outcomes[i].resolution));
     }
     Settle(paths, outcomes);
+    std::vector<size_t> declined;
     if (m_bDialogs) {
-        AskTheUser(paths, outcomes);
+        declined = AskTheUser(paths, before, outcomes);
         Settle(paths, outcomes);
     }
+    // What a later pick or tree did not find after all stays as the user declared it.
+    for (size_t i = 0; i < paths.size(); ++i)
+        if (before[i] && outcomes[i].resolution == Resolution::Missing)
+            outcomes[i].resolution = Resolution::Gone;
+    if (m_bDeclineDeclaresGone)
+        for (const size_t i : declined)
+            if (outcomes[i].resolution == Resolution::Missing)
+                outcomes[i].resolution = Resolution::Gone;
     return outcomes;
 }

@@ -9,7 +9,11 @@
 //      an answer whose folder has another name than the entry's is uncertain;
 //   5. once every entry had its turn, steps 2 to 4 again for what is still missing, as
 //      long as that teaches more: a tree learned late also serves the entries before it;
-//   6. the locate dialog, for what is still missing, as far as the user allows.
+//   6. the locate dialog, for what is still missing, as far as the user allows: opened
+//      where a moved tree that the run knows puts the entry's folder, when one does. A
+//      cancel declines the entry and the rest of its old folder; a cancel right after
+//      another declines every entry left, as the dialog's title offers. An entry that the
+//      user declined in an earlier run is not asked for again.
 //
 // A moved tree is learned from a search's choice, from an answer that shares the file's
 // name and its folder's name with the entry, and from a pick; never from an uncertain
@@ -54,7 +58,11 @@ public:
              ComponentSearch &search);
 
     // The outcome of each of `paths`, in their order. Messages go through `progress`.
-    std::vector<RelinkOutcome> Run(const std::vector<std::string_view> &paths, Progress &progress);
+    // `declinedBefore` (none, or one for each path) tells the entries that the user
+    // declared gone in an earlier run: no dialog asks for them, and they are gone unless
+    // found otherwise. With `declineDeclaresGone`, those declined now are gone too.
+    std::vector<RelinkOutcome> Run(const std::vector<std::string_view> &paths, Progress &progress,
+                                   const std::vector<bool> &declinedBefore = {});
 
 private:
     struct Answer {
@@ -72,8 +80,11 @@ private:
     bool Teach(const std::string &directory);
     void Learn(std::string_view path, std::string_view answer);
     void Settle(const std::vector<std::string_view> &paths, std::vector<RelinkOutcome> &outcomes);
-    void AskTheUser(const std::vector<std::string_view> &paths, std::vector<RelinkOutcome> &outcomes);
-    WideString DialogDescription(std::string_view path, size_t number, size_t count) const;
+    // The entries that the user declined, among those not declined before.
+    std::vector<size_t> AskTheUser(const std::vector<std::string_view> &paths, const std::vector<bool> &declinedBefore,
+                                   std::vector<RelinkOutcome> &outcomes);
+    std::string DialogPath(std::string_view path) const;
+    WideString DialogDescription(std::string_view path, size_t number, size_t count, bool offerToSkipAll) const;
 
     FileNaming m_naming;
     ILocateMedia &m_locator;
@@ -87,6 +98,7 @@ private:
     bool m_bFollowMoves;
     bool m_bDialogs;
     bool m_bTrustNames;
+    bool m_bDeclineDeclaresGone;
     std::optional<size_t> m_maxDialogs;
     std::vector<bool> m_notText; // entries that cannot even be asked for
     // Whether each folder of an entry or a candidate exists: a list's entries share their

@@ -21,6 +21,7 @@ std::string_view ResolutionWord(Resolution resolution)
     case Resolution::Ambiguous: return "ambiguous";
     case Resolution::Missing: return "missing";
     case Resolution::Remote: return "remote";
+    case Resolution::Gone: return "gone";
     }
     return "missing";
 }
@@ -36,6 +37,8 @@ bool IsResolved(Resolution resolution)
     default: return false;
     }
 }
+
+bool NeedsTheUser(Resolution resolution) { return !IsResolved(resolution) && resolution != Resolution::Gone; }
 
 std::string ResultLine(std::string_view path, Resolution resolution, char terminator)
 {

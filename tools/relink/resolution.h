@@ -17,23 +17,28 @@ enum class Resolution {
     Ambiguous, // a search found several files that fit equally well: not taken
     Missing,   // not resolved
     Remote,    // not a file of this system (a URL): left as it is
+    Gone,      // not resolved, and declared gone by the user in the dialog, now or before
 };
 
 inline constexpr Resolution kAllResolutions[] = {Resolution::Valid,   Resolution::Found,     Resolution::Picked,
                                                  Resolution::Moved,   Resolution::Uncertain, Resolution::Ambiguous,
-                                                 Resolution::Missing, Resolution::Remote};
+                                                 Resolution::Missing, Resolution::Remote,    Resolution::Gone};
 
 // The resolution that the component's answer to Locate stands for. Every answer but the
 // three success codes leaves the path unresolved.
 Resolution ResolutionOfLocateResult(HRESULT result);
 
 // The word that names a resolution: valid, found, picked, moved, uncertain, ambiguous,
-// missing, remote.
+// missing, remote, gone.
 std::string_view ResolutionWord(Resolution resolution);
 
 // Whether an entry so resolved leads to its file now; every other one makes the run's
 // exit status 1.
 bool IsResolved(Resolution resolution);
+
+// Whether an entry so resolved leaves something for the user to do: one that is not
+// resolved, unless the user declared it gone.
+bool NeedsTheUser(Resolution resolution);
 
 // One line of `locate`'s output: the path, a tab, the resolution's word, and the
 // terminator (a line end, or NUL). Always these two columns, so that a reader may split

@@ -67,7 +67,7 @@ bool IndexSearchFolders(const RelinkSettings &settings, FileNaming naming, std::
 } // namespace
 
 int ResolveAll(const RelinkSettings &settings, const std::vector<std::string_view> &paths,
-               std::vector<RelinkOutcome> &outcomes)
+               std::vector<RelinkOutcome> &outcomes, const std::vector<bool> &declinedBefore)
 {
     const FileNaming naming = RunNaming(settings);
     std::unique_ptr<TreeIndex> index;
@@ -96,7 +96,7 @@ int ResolveAll(const RelinkSettings &settings, const std::vector<std::string_vie
     {
         Progress progress(paths.size());
         Relinker relinker(*locator, settings, index.get(), roots, search);
-        outcomes = relinker.Run(paths, progress);
+        outcomes = relinker.Run(paths, progress, declinedBefore);
     }
     if (movesRead != ERROR_SUCCESS)
         std::fprintf(stderr, "%sthe moved trees remembered could not be read: %s\n", settings.messagePrefix.c_str(),
@@ -123,7 +123,8 @@ std::string SummaryLine(std::string_view messagePrefix, const std::vector<Resolu
         const size_t count = static_cast<size_t>(std::count(resolutions.begin(), resolutions.end(), resolution));
         if (count == 0)
             continue;
-        line += separator + std::to_string(count) + " " + std::string(ResolutionWord(resolution));
+        line += separator + std::to_string(count) + " " +
+                (resolution == Resolution::Gone ? "declared gone" : std::string(ResolutionWord(resolution)));
         separator = ", ";
     }
     char time[32];

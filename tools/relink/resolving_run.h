@@ -16,10 +16,11 @@
 // kExitNotAllDone when the moved trees remembered could not be read, or those it learned
 // could not be remembered (said on standard error too); the outcomes hold either way, and
 // the run goes on to write them.
+// `declinedBefore` as Relinker::Run takes it.
 int ResolveAll(const RelinkSettings &settings, const std::vector<std::string_view> &paths,
-               std::vector<RelinkOutcome> &outcomes);
+               std::vector<RelinkOutcome> &outcomes, const std::vector<bool> &declinedBefore = {});
 
 // The line that ends every run on standard error: how many entries, how many of each
 // outcome (one resolution per entry), and how long it took, after `messagePrefix`, as
-// "korvane relink: 12 entries: 3 valid, 9 moved (0.02 s)".
+// "korvane relink: 12 entries: 3 valid, 6 moved, 3 declared gone (0.02 s)".
 std::string SummaryLine(std::string_view messagePrefix, const std::vector<Resolution> &resolutions, double seconds);

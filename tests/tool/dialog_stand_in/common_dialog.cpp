@@ -5,7 +5,8 @@
 // KORVANE_TEST_PICKS names a file of lines "NAME<TAB>PATH": an open dialog whose title ends
 // in "[NAME]" is answered with PATH; any other dialog is cancelled. Every dialog's title is
 // appended to the file KORVANE_TEST_DIALOGS, so that a test can count how often the user
-// was asked.
+// was asked, and the folder it opens in to KORVANE_TEST_DIALOG_STARTS (empty when it was
+// given none).
 // The dialog's functions are declared as this library's own, not as imports.
 #define _COMDLG32_
 #include <windows.h>
@@ -55,6 +56,8 @@ __declspec(dllexport) BOOL WINAPI GetOpenFileNameA(LPOPENFILENAMEA dialog)
     t_lastError = 0;
     const std::string title = dialog->lpstrTitle ? dialog->lpstrTitle : "";
     std::ofstream(Variable("KORVANE_TEST_DIALOGS"), std::ios::app) << title << '\n';
+    std::ofstream(Variable("KORVANE_TEST_DIALOG_STARTS"), std::ios::app)
+        << (dialog->lpstrInitialDir ? dialog->lpstrInitialDir : "") << '\n';
     std::string picked;
     if (!PickFor(title, picked))
         return FALSE;

@@ -36,6 +36,7 @@ protected:
         std::filesystem::create_directories(m_tree.Path("run"));
         std::ofstream(PicksFile()).close();
         std::ofstream(DialogsFile()).close();
+        std::ofstream(DialogStartsFile()).close();
         if (kWindows) {
             const ProgramRun registered = Run({"register"});
             ASSERT_EQ(registered.exitCode, 0) << registered.errorOutput;
@@ -54,6 +55,7 @@ protected:
         std::vector<EnvironmentChange> environment = {
             {"KORVANE_TEST_PICKS", PicksFile()},
             {"KORVANE_TEST_DIALOGS", DialogsFile()},
+            {"KORVANE_TEST_DIALOG_STARTS", DialogStartsFile()},
         };
         if (!kWindows) {
             const char *path = std::getenv("PATH");
@@ -64,6 +66,9 @@ protected:
             environment.push_back({"WAYLAND_DISPLAY", std::nullopt});
             // The stand-in is the dialog program; a desktop portal of the machine is not asked.
             environment.push_back({"KORVANE_DIALOG", "zenity"});
+            // The disks of a run are mounted below the tree's "media" folder alone, where
+            // nothing ever is: a folder there stands for an unplugged disk.
+            environment.push_back({"KORVANE_MEDIA_ROOTS", m_tree.Path("media")});
         }
         ProgramRun run = RunProgram(program, arguments, input, environment, m_tree.Path("run"));
         EXPECT_TRUE(run.started) << program;
@@ -77,20 +82,24 @@ protected:
     }
 
     // The titles of the dialogs that were shown, in order.
-    std::vector<std::string> Dialogs() const
-    {
-        std::ifstream file(DialogsFile());
-        std::vector<std::string> titles;
-        for (std::string line; std::getline(file, line);)
-            titles.push_back(line);
-        return titles;
-    }
+    std::vector<std::string> Dialogs() const { return FileLines(DialogsFile()); }
+    // The folders that they opened in, in order: empty for one given none.
+    std::vector<std::string> DialogStarts() const { return FileLines(DialogStartsFile()); }
 
     const TempTree &Tree() const { return m_tree; }
 
 private:
     std::string PicksFile() const { return m_tree.Path("picks"); }
     std::string DialogsFile() const { return m_tree.Path("dialogs"); }
+    std::string DialogStartsFile() const { return m_tree.Path("dialog-starts"); }
+    static std::vector<std::string> FileLines(const std::string &path)
+    {
+        std::ifstream file(path);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(file, line);)
+            lines.push_back(line);
+        return lines;
+    }
 
     ChildRegistry m_registry;
     TempTree m_tree;

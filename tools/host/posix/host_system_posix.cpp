@@ -113,6 +113,14 @@ mode_t CurrentUmask()
 
 bool PathExists(const std::string &path) { return !path.empty() && access(path.c_str(), F_OK) == 0; }
 
+bool DialogsCanReachTheUser()
+{
+    for (const char *variable : {"DISPLAY", "WAYLAND_DISPLAY"})
+        if (const char *value = std::getenv(variable); value && *value)
+            return true;
+    return false;
+}
+
 PathKind KindOfPath(const std::string &path)
 {
     struct stat status;

@@ -34,6 +34,8 @@ std::optional<FileIdentity> IdentityOfHandle(HANDLE handle)
 
 bool PathExists(const std::string &path) { return !path.empty() && _access(path.c_str(), 0) == 0; }
 
+bool DialogsCanReachTheUser() { return true; }
+
 PathKind KindOfPath(const std::string &path)
 {
     const DWORD attributes = path.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesA(path.c_str());
