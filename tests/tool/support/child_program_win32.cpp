@@ -86,13 +86,18 @@ ProgramRun RunProgram(const std::string &program, const std::vector<std::string>
     PROCESS_INFORMATION process{};
     const BOOL created = CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, block.data(),
                                         nullptr, &startup, &process);
+    const DWORD createError = created ? ERROR_SUCCESS : GetLastError();
     for (HANDLE handle : {startup.hStdInput, startup.hStdOutput, startup.hStdError})
         if (handle != INVALID_HANDLE_VALUE)
             CloseHandle(handle);
 
     ProgramRun run;
-    if (!created)
+    if (!created) {
+        // What the system said, for the test's message: a program that cannot be started
+        // under a loaded machine is otherwise a bare "not started".
+        run.errorOutput = "[CreateProcess failed: error " + std::to_string(createError) + "]";
         return run;
+    }
     run.started = true;
     const bool ended = WaitForSingleObject(process.hProcess, kRunLimitMilliseconds) == WAIT_OBJECT_0;
     DWORD exitCode = 0;

@@ -71,7 +71,7 @@ protected:
             environment.push_back({"KORVANE_MEDIA_ROOTS", m_tree.Path("media")});
         }
         ProgramRun run = RunProgram(program, arguments, input, environment, m_tree.Path("run"));
-        EXPECT_TRUE(run.started) << program;
+        EXPECT_TRUE(run.started) << program << run.errorOutput;
         return run;
     }
 
