@@ -56,6 +56,10 @@ public:
 private:
     LONG m_status = ERROR_SUCCESS;
     bool m_bEnded = false;
-    // Windows: the named mutex, open while the lock lives. Linux has no use for it.
+    // Windows: the named mutex, open while the lock lives, and the session's count of the
+    // holds that ended (its mapping and its view). Linux has no use for them.
+    LONG Release();
     void *m_hMutex = nullptr;
+    void *m_hTurns = nullptr;
+    volatile LONG *m_pTurns = nullptr;
 };

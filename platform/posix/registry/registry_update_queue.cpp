@@ -104,14 +104,14 @@ LONG RegistryUpdateQueue::TakeTicket()
     return ERROR_SUCCESS;
 }
 
-int RegistryUpdateQueue::EarlierTicketHeld() const
+std::int64_t RegistryUpdateQueue::EarlierTicketHeld() const
 {
     if (m_ticket == 0)
-        return 0;
+        return kNoTicket;
     struct flock earlier = Range(F_WRLCK, kTicketBytes, m_ticket);
     if (fcntl(m_descriptor, F_OFD_GETLK, &earlier) != 0)
-        return -1;
-    return earlier.l_type == F_UNLCK ? 0 : 1;
+        return kUnknown;
+    return earlier.l_type == F_UNLCK ? kNoTicket : earlier.l_start - kTicketBytes;
 }
 
 std::int64_t RegistryUpdateQueue::TurnsEnded() const { return ReadCounter(m_descriptor, kTurnsEnded); }
@@ -120,21 +120,25 @@ LONG RegistryUpdateQueue::Enter(std::chrono::milliseconds stall)
 {
     if (const LONG taken = TakeTicket(); taken != ERROR_SUCCESS)
         return taken;
+    // The queue moves when a turn ends, or when the ticket seen ahead changes (its holder
+    // died, or gave up).
     std::int64_t ended = TurnsEnded();
+    std::int64_t ahead = kNoTicket;
     auto deadline = std::chrono::steady_clock::now() + stall;
     for (;;) {
-        const int held = EarlierTicketHeld();
-        if (held == 0)
+        const std::int64_t held = EarlierTicketHeld();
+        if (held == kNoTicket)
             return ERROR_SUCCESS;
         const auto now = std::chrono::steady_clock::now();
-        if (const std::int64_t endedNow = TurnsEnded(); endedNow != ended) {
+        if (const std::int64_t endedNow = TurnsEnded(); endedNow != ended || held != ahead) {
             ended = endedNow;
+            ahead = held;
             deadline = now + stall;
         }
-        if (held < 0 || now >= deadline) {
+        if (held == kUnknown || now >= deadline) {
             Lock(m_descriptor, F_OFD_SETLK, Range(F_UNLCK, kTicketBytes + m_ticket, 1));
             m_ticket = -1;
-            return held < 0 ? ERROR_CANTWRITE : ERROR_BUSY;
+            return held == kUnknown ? ERROR_CANTWRITE : ERROR_BUSY;
         }
         std::this_thread::sleep_for(kLookEvery);
     }

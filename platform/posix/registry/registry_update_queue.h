@@ -42,8 +42,10 @@ public:
 
 private:
     LONG TakeTicket();
-    // Whether any ticket before this one is still held; -1 when the lock file cannot tell.
-    int EarlierTicketHeld() const;
+    // A ticket before this one that is still held, kNoTicket when none is, kUnknown when the
+    // lock file cannot tell.
+    static constexpr std::int64_t kNoTicket = -1, kUnknown = -2;
+    std::int64_t EarlierTicketHeld() const;
     std::int64_t TurnsEnded() const;
 
     int m_descriptor = -1;
