@@ -487,4 +487,40 @@ TEST_F(RegistryDatabaseTest, AnUpdateIsSeenWholeWhenItEndsAndNotAtAllWhenItsProc
     }
 }
 
+// A read scope sees one state throughout: another process's update committed in the middle of
+// it is not seen in part, and is seen whole once the scope ends.
+TEST_F(RegistryDatabaseTest, AReadScopeSeesAnotherProcessesUpdateAllOrNothing)
+{
+    ASSERT_TRUE(WriteValue("Software\\Snapshot", "a", "old"));
+    ASSERT_TRUE(WriteValue("Software\\Snapshot", "b", "old"));
+    RegistryDatabaseTestHelper::CloseDatabase();
+    Signal go, done;
+    const Child child([&] {
+        go.Wait();
+        SetRegistryRoot(HKEY_CURRENT_USER);
+        RegistryUpdateLock lock;
+        const bool written = WriteRegistryString("Software\\Snapshot", "a", "new") &&
+                             WriteRegistryString("Software\\Snapshot", "b", "new");
+        const bool committed = written && lock.Commit() == ERROR_SUCCESS;
+        done.Send();
+        return committed;
+    });
+    ScopedKey key = CreateKey(HKEY_CURRENT_USER, "Software\\Snapshot");
+    const auto text = [&key](const char *name) {
+        const std::string bytes = ValueBytes(key.Get(), name);
+        return bytes.substr(0, bytes.find('\0'));
+    };
+    {
+        const RegistryUpdateLock snapshot(RegistryUpdateLock::Purpose::Read);
+        ASSERT_TRUE(snapshot.IsHeld());
+        EXPECT_EQ(text("a"), "old");
+        go.Send();
+        done.Wait();
+        EXPECT_EQ(text("b"), "old");
+    }
+    EXPECT_TRUE(child.Succeeded());
+    EXPECT_EQ(text("a"), "new");
+    EXPECT_EQ(text("b"), "new");
+}
+
 } // namespace

@@ -3,10 +3,13 @@
 // writes none of its additions and keeps them, and the next save writes them once.
 #include <sqlite3.h>
 
+#include <chrono>
+#include <future>
 #include <map>
 #include <string>
 
 #include "platform/posix/registry/registry_database_test_helper.h"
+#include "platform/registry_update_lock.h"
 #include "store/location_persistence.h"
 #include "tests/support/faulty_vfs.h"
 #include "tests/support/locations_changed.h"
@@ -67,10 +70,18 @@ TEST_F(StorageFaultTest, AFailedSaveWritesNoneOfItsAdditionsAndTheNextWritesThem
         {
             FaultyStorage storage;
             storage.Arm(row.fault);
-            {
+            // A save that waits past its bound is seen within seconds: the fault is then
+            // taken away, so that the save ends and the case with it.
+            std::future<LONG> saved = std::async(std::launch::async, [] {
                 SharedStateLock shared;
-                answer = SaveLocations();
+                return SaveLocations();
+            });
+            if (saved.wait_for(std::chrono::milliseconds(kRegistryUpdateWaitMilliseconds) + std::chrono::seconds(5)) !=
+                std::future_status::ready) {
+                ADD_FAILURE() << "the save waited past its bound";
+                storage.Disarm();
             }
+            answer = saved.get();
             EXPECT_TRUE(storage.Struck());
             RegistryDatabaseTestHelper::CloseDatabase();
         }
