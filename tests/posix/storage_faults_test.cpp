@@ -94,4 +94,27 @@ TEST_F(StorageFaultTest, AFailedSaveWritesNoneOfItsAdditionsAndTheNextWritesThem
     }
 }
 
+// SQLite rolls a whole transaction back after some failures (an I/O error as it writes pages
+// out before the commit): an update whose earlier writes succeeded is then reported failed,
+// and none of it is stored.
+TEST_F(StorageFaultTest, AnUpdateThatSQLiteRolledBackIsNotReportedCommitted)
+{
+    RegistryDatabaseTestHelper::CloseDatabase(); // the update writes through a new connection
+    {
+        FaultyStorage storage;
+        RegistryUpdateLock update;
+        ASSERT_TRUE(update.IsHeld());
+        ScopedKey video = CreateKey(HKEY_CURRENT_USER, kVideo);
+        ASSERT_EQ(SetValue(video.Get(), "0", REG_SZ, WithTerminator("A\\")), ERROR_SUCCESS);
+        // More than the page cache holds: its pages go out to the log before the commit.
+        storage.Arm({FileMethod::Write, 0, SQLITE_IOERR_WRITE, false});
+        const std::string huge(20 << 20, 'x');
+        EXPECT_NE(SetValue(video.Get(), "1", REG_BINARY, huge), ERROR_SUCCESS);
+        EXPECT_TRUE(storage.Struck());
+        EXPECT_NE(update.Commit(), ERROR_SUCCESS);
+    }
+    RegistryDatabaseTestHelper::CloseDatabase();
+    EXPECT_EQ(StoredVideo(), (std::map<std::string, std::string>{}));
+}
+
 } // namespace
