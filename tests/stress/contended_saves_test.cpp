@@ -93,7 +93,7 @@ TEST_F(ContendedSavesTest, EveryLocationOfEveryFinishedHostIsStoredOnce)
     EXPECT_TRUE(EndedByKill(holder.Kill()));
     for (int killed = 0; killed < kKilledSavers; ++killed) {
         std::this_thread::sleep_for(100ms);
-        hosts[static_cast<size_t>(processes + killed)].Kill();
+        hosts[static_cast<size_t>(processes) + static_cast<size_t>(killed)].Kill();
     }
     for (int process = 0; process < processes; ++process) {
         const std::optional<int> status = hosts[static_cast<size_t>(process)].Wait(120s);

@@ -54,14 +54,10 @@ public:
     // mount namespace of the run's own, which only the administrator can make.
     ProgramRun RunOnReadOnlyMount(const std::vector<std::string> &arguments)
     {
-        std::vector<std::string> wrapped{"-m",
-                                         "--",
-                                         "/bin/sh",
-                                         "-c",
-                                         "mount --bind \"$0\" \"$0\" && mount -o remount,bind,ro \"$0\" \"$0\" && "
-                                         "exec \"$@\"",
-                                         Directory().string(),
-                                         KORVANE_TOOL_PATH};
+        const std::string mountReadOnly =
+            "mount --bind \"$0\" \"$0\" && mount -o remount,bind,ro \"$0\" \"$0\" && exec \"$@\"";
+        std::vector<std::string> wrapped{
+            "-m", "--", "/bin/sh", "-c", mountReadOnly, Directory().string(), KORVANE_TOOL_PATH};
         wrapped.insert(wrapped.end(), arguments.begin(), arguments.end());
         return RunProgramAt("/usr/bin/unshare", wrapped, "");
     }
