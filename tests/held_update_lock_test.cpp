@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -53,10 +54,16 @@ TEST_F(HeldUpdateLockTest, ASaveThatCannotHaveTheLockKeepsItsAdditionsForTheNext
     ILocateMedia *locator = CreateLocator();
     for (const std::string &location : mine)
         EXPECT_EQ(locator->AddLocation(Wide(location).c_str(), Wide("Video").c_str()), S_OK);
-    const auto started = std::chrono::steady_clock::now();
-    locator->Release();
-    EXPECT_LT(std::chrono::steady_clock::now() - started,
-              std::chrono::milliseconds(kRegistryUpdateWaitMilliseconds) + std::chrono::seconds(5));
+    // The save runs beside the test, which sees within seconds a save that waits past its
+    // bound: the holder is then let go, so that the save ends and the test with it.
+    std::future<void> saved = std::async(std::launch::async, [locator] { locator->Release(); });
+    if (saved.wait_for(std::chrono::milliseconds(kRegistryUpdateWaitMilliseconds) + std::chrono::seconds(5)) !=
+        std::future_status::ready) {
+        ADD_FAILURE() << "the save waited past its bound for a holder that makes no progress";
+        other.Finish();
+        saved.wait();
+        return;
+    }
     EXPECT_TRUE(LocationsChanged());
     // The store keeps every addition (on Windows the load also saw the other's writes,
     // which stand as soon as they are made).

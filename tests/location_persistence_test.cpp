@@ -96,6 +96,11 @@ TEST_F(LocationPersistenceTest, StoredValuesLoadAsTheyAreAndInIndexOrder)
         expected.push_back(i == 3 ? "" : "L" + std::to_string(i) + "\\");
     expected.push_back("L0\\");
     EXPECT_EQ(Reloaded("Video"), expected);
+    // Indices far apart, as forgetting leaves them, stored out of order: still by index.
+    Store("Audio", "1000", "A1000\\");
+    Store("Audio", "0", "A0\\");
+    Store("Audio", "10", "A10\\");
+    EXPECT_EQ(Reloaded("Audio"), (std::vector<std::string>{"A0\\", "A10\\", "A1000\\"}));
 }
 
 TEST_F(LocationPersistenceTest, LongLocationsAreReadWhole)

@@ -156,17 +156,66 @@ TEST_F(RegistryDatabaseTest, LivesUnderTheUsersConfigurationDirectory)
 
 TEST_F(RegistryDatabaseTest, DirectoryAndFilesAreTheUsersAlone)
 {
-    // However permissive the umask, nobody else may read the user's registry.
+    // However permissive the umask, nobody else may read the user's registry; every
+    // directory made for it is the user's alone, the missing parents of the configuration
+    // directory as well.
+    const fs::path configHome = m_configHome / "missing" / "config";
+    setenv("XDG_CONFIG_HOME", configHome.c_str(), 1);
+    RegistryDatabaseTestHelper::CloseDatabase();
     const mode_t previousMask = umask(0);
     const bool written = WriteValue("Software\\Private", "v", "secret");
     umask(previousMask);
-    ASSERT_TRUE(written);
-    EXPECT_EQ(ModeOf(DatabasePath().parent_path()), 0700u);
+    EXPECT_TRUE(written);
+    for (const fs::path &directory : {m_configHome / "missing", configHome, configHome / "korvane"})
+        EXPECT_EQ(ModeOf(directory), 0700u) << directory;
+    // The connection is open still: the last to close takes the -wal and -shm files along.
+    const fs::path database = configHome / "korvane" / "registry.sqlite3";
     for (const char *suffix : {"", "-wal", "-shm"}) {
-        const fs::path file = DatabasePath().string() + suffix;
-        ASSERT_TRUE(fs::exists(file)) << file;
+        const fs::path file = database.string() + suffix;
+        EXPECT_TRUE(fs::exists(file)) << file;
         EXPECT_EQ(ModeOf(file), 0600u) << file;
     }
+    RegistryDatabaseTestHelper::CloseDatabase();
+    setenv("XDG_CONFIG_HOME", m_configHome.c_str(), 1);
+}
+
+// Where the processes that use the file may be on different machines, there is no memory
+// that they all share, which WAL mode reads through: the database keeps a rollback journal.
+TEST_F(RegistryDatabaseTest, OnANetworkFileSystemTheDatabaseKeepsARollbackJournal)
+{
+    const struct {
+        const char *what;
+        long type; // statfs's f_type
+        const char *mode;
+    } cases[] = {
+        {"ext4", 0xEF53, "wal"},
+        {"tmpfs", 0x01021994, "wal"},
+        {"NFS", 0x6969, "delete"},
+        {"SMB", 0x517B, "delete"},
+        {"CIFS, sign-extended", static_cast<long>(static_cast<int>(0xFF534D42)), "delete"},
+        {"SMB2", 0xFE534D42, "delete"},
+        {"FUSE (sshfs)", 0x65735546, "delete"},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.what);
+        RegistryDatabaseTestHelper::CloseDatabase();
+        fs::remove_all(DatabasePath().parent_path());
+        RegistryDatabaseTestHelper::PretendFileSystemType(row.type);
+        const bool written = WriteValue("Software\\Journal", "v", "kept");
+        RegistryDatabaseTestHelper::PretendFileSystemType(std::nullopt);
+        ASSERT_TRUE(written);
+        // The mode is the file's own: another connection reads it from the file.
+        sqlite3 *other = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(DatabasePath().c_str(), &other, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        sqlite3_stmt *statement = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(other, "PRAGMA journal_mode", -1, &statement, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
+        EXPECT_STREQ(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)), row.mode);
+        sqlite3_finalize(statement);
+        sqlite3_close(other);
+        EXPECT_EQ(fs::exists(DatabasePath().string() + "-wal"), std::string(row.mode) == "wal");
+    }
+    RegistryDatabaseTestHelper::CloseDatabase();
 }
 
 TEST_F(RegistryDatabaseTest, EachCallIsCommittedWhenItReturns)
@@ -436,6 +485,42 @@ TEST_F(RegistryDatabaseTest, AnUpdateIsSeenWholeWhenItEndsAndNotAtAllWhenItsProc
         RegDeleteValueA(key.Get(), "first");
         RegDeleteValueA(key.Get(), "second");
     }
+}
+
+// A read scope sees one state throughout: another process's update committed in the middle of
+// it is not seen in part, and is seen whole once the scope ends.
+TEST_F(RegistryDatabaseTest, AReadScopeSeesAnotherProcessesUpdateAllOrNothing)
+{
+    ASSERT_TRUE(WriteValue("Software\\Snapshot", "a", "old"));
+    ASSERT_TRUE(WriteValue("Software\\Snapshot", "b", "old"));
+    RegistryDatabaseTestHelper::CloseDatabase();
+    Signal go, done;
+    const Child child([&] {
+        go.Wait();
+        SetRegistryRoot(HKEY_CURRENT_USER);
+        RegistryUpdateLock lock;
+        const bool written = WriteRegistryString("Software\\Snapshot", "a", "new") &&
+                             WriteRegistryString("Software\\Snapshot", "b", "new");
+        const bool committed = written && lock.Commit() == ERROR_SUCCESS;
+        done.Send();
+        return committed;
+    });
+    ScopedKey key = CreateKey(HKEY_CURRENT_USER, "Software\\Snapshot");
+    const auto text = [&key](const char *name) {
+        const std::string bytes = ValueBytes(key.Get(), name);
+        return bytes.substr(0, bytes.find('\0'));
+    };
+    {
+        const RegistryUpdateLock snapshot(RegistryUpdateLock::Purpose::Read);
+        ASSERT_TRUE(snapshot.IsHeld());
+        EXPECT_EQ(text("a"), "old");
+        go.Send();
+        done.Wait();
+        EXPECT_EQ(text("b"), "old");
+    }
+    EXPECT_TRUE(child.Succeeded());
+    EXPECT_EQ(text("a"), "new");
+    EXPECT_EQ(text("b"), "new");
 }
 
 } // namespace

@@ -3,10 +3,13 @@
 // writes none of its additions and keeps them, and the next save writes them once.
 #include <sqlite3.h>
 
+#include <chrono>
+#include <future>
 #include <map>
 #include <string>
 
 #include "platform/posix/registry/registry_database_test_helper.h"
+#include "platform/registry_update_lock.h"
 #include "store/location_persistence.h"
 #include "tests/support/faulty_vfs.h"
 #include "tests/support/locations_changed.h"
@@ -67,10 +70,18 @@ TEST_F(StorageFaultTest, AFailedSaveWritesNoneOfItsAdditionsAndTheNextWritesThem
         {
             FaultyStorage storage;
             storage.Arm(row.fault);
-            {
+            // A save that waits past its bound is seen within seconds: the fault is then
+            // taken away, so that the save ends and the case with it.
+            std::future<LONG> saved = std::async(std::launch::async, [] {
                 SharedStateLock shared;
-                answer = SaveLocations();
+                return SaveLocations();
+            });
+            if (saved.wait_for(std::chrono::milliseconds(kRegistryUpdateWaitMilliseconds) + std::chrono::seconds(5)) !=
+                std::future_status::ready) {
+                ADD_FAILURE() << "the save waited past its bound";
+                storage.Disarm();
             }
+            answer = saved.get();
             EXPECT_TRUE(storage.Struck());
             RegistryDatabaseTestHelper::CloseDatabase();
         }
@@ -81,6 +92,29 @@ TEST_F(StorageFaultTest, AFailedSaveWritesNoneOfItsAdditionsAndTheNextWritesThem
         EXPECT_FALSE(LocationsChanged());
         EXPECT_EQ(StoredVideo(), after);
     }
+}
+
+// SQLite rolls a whole transaction back after some failures (an I/O error as it writes pages
+// out before the commit): an update whose earlier writes succeeded is then reported failed,
+// and none of it is stored.
+TEST_F(StorageFaultTest, AnUpdateThatSQLiteRolledBackIsNotReportedCommitted)
+{
+    RegistryDatabaseTestHelper::CloseDatabase(); // the update writes through a new connection
+    {
+        FaultyStorage storage;
+        RegistryUpdateLock update;
+        ASSERT_TRUE(update.IsHeld());
+        ScopedKey video = CreateKey(HKEY_CURRENT_USER, kVideo);
+        ASSERT_EQ(SetValue(video.Get(), "0", REG_SZ, WithTerminator("A\\")), ERROR_SUCCESS);
+        // More than the page cache holds: its pages go out to the log before the commit.
+        storage.Arm({FileMethod::Write, 0, SQLITE_IOERR_WRITE, false});
+        const std::string huge(20 << 20, 'x');
+        EXPECT_NE(SetValue(video.Get(), "1", REG_BINARY, huge), ERROR_SUCCESS);
+        EXPECT_TRUE(storage.Struck());
+        EXPECT_NE(update.Commit(), ERROR_SUCCESS);
+    }
+    RegistryDatabaseTestHelper::CloseDatabase();
+    EXPECT_EQ(StoredVideo(), (std::map<std::string, std::string>{}));
 }
 
 } // namespace

@@ -50,6 +50,18 @@ public:
         return RunProgramAt("/usr/bin/setpriv", wrapped, "");
     }
 
+    // The tool run where the database's folder is a read-only mount: a bind mount of it in a
+    // mount namespace of the run's own, which only the administrator can make.
+    ProgramRun RunOnReadOnlyMount(const std::vector<std::string> &arguments)
+    {
+        const std::string mountReadOnly =
+            "mount --bind \"$0\" \"$0\" && mount -o remount,bind,ro \"$0\" \"$0\" && exec \"$@\"";
+        std::vector<std::string> wrapped{
+            "-m", "--", "/bin/sh", "-c", mountReadOnly, Directory().string(), KORVANE_TOOL_PATH};
+        wrapped.insert(wrapped.end(), arguments.begin(), arguments.end());
+        return RunProgramAt("/usr/bin/unshare", wrapped, "");
+    }
+
     std::string Remember(const std::string &relative)
     {
         fs::create_directories(Tree().Path(relative));
@@ -126,6 +138,7 @@ TEST_F(BrokenStoreTest, AReadOnlyDatabaseIsReadAndRefusesChangesSayingSo)
     const struct {
         const char *what;
         std::function<void(BrokenStoreTest &)> makeReadOnly;
+        bool mounted = false; // the folder is a read-only mount, for the runs alone
     } cases[] = {
         {"a read-only file", [](BrokenStoreTest &t) { fs::permissions(t.Database(), fs::perms::owner_read); }},
         {"an unwritable shared-memory file",
@@ -134,9 +147,21 @@ TEST_F(BrokenStoreTest, AReadOnlyDatabaseIsReadAndRefusesChangesSayingSo)
              std::ofstream{sharedMemory};
              fs::permissions(sharedMemory, fs::perms::owner_read);
          }},
+        // Neither the shared memory file nor a journal can be made beside the database.
+        {"a read-only folder",
+         [](BrokenStoreTest &t) {
+             fs::permissions(t.Database(), fs::perms::owner_read);
+             fs::permissions(t.Directory(), fs::perms::owner_read | fs::perms::owner_exec);
+         }},
+        {"a read-only file system", [](BrokenStoreTest &) {}, true},
     };
     for (const auto &row : cases) {
         SCOPED_TRACE(row.what);
+        if (row.mounted && (geteuid() != 0 || RunProgramAt("/usr/bin/unshare", {"-m", "true"}, "").exitCode != 0))
+            continue; // no mount namespace to be had here
+        const auto run = [&](const std::vector<std::string> &command) {
+            return row.mounted ? RunOnReadOnlyMount(command) : RunAsUser(command);
+        };
         fs::remove_all(Directory());
         const std::string stored = Remember("stored");
         // A tree remembered as moved to a place that is gone since, as a run leaves it.
@@ -154,16 +179,24 @@ TEST_F(BrokenStoreTest, AReadOnlyDatabaseIsReadAndRefusesChangesSayingSo)
             SCOPED_TRACE(command.front());
             // Made so for each run: the last connection to close takes a shared-memory file with it.
             row.makeReadOnly(*this);
-            const ProgramRun changed = RunAsUser(command);
+            const ProgramRun changed = run(command);
             EXPECT_EQ(changed.exitCode, 1);
             EXPECT_NE(changed.errorOutput.find(Database().string() + ": it may be read but not written"),
                       std::string::npos)
                 << changed.errorOutput;
         }
-        const ProgramRun list = RunAsUser({"list"});
+        const ProgramRun list = run({"list"});
         EXPECT_EQ(list.exitCode, 0) << list.errorOutput;
         EXPECT_EQ(list.output, "(default)\n  " + stored + "\n(default): moved trees\n  " + from + " -> " + to +
                                    "\t(no longer exists)\n");
+        // The component searches what it loaded (an answer by the name alone is uncertain).
+        Tree().File("stored/clip.wav");
+        const std::string gone = Tree().Path("elsewhere/clip.wav");
+        const ProgramRun located = run({"locate", "--no-dialog", gone});
+        EXPECT_EQ(located.output, gone + "\tuncertain\n") << located.errorOutput;
+        EXPECT_NE(located.errorOutput.find(gone + "\tuncertain\t" + stored + "clip.wav\n"), std::string::npos)
+            << located.errorOutput;
+        fs::permissions(Directory(), fs::perms::owner_all);
     }
 }
 

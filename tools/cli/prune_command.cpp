@@ -2,7 +2,9 @@
 // exist.
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/registry_update_lock.h"
@@ -22,58 +24,95 @@ struct Removal {
     LONG status;
 };
 
-// What prune does with a path that does not exist: forgets it, or keeps it because only
-// its disk is absent (it comes back when the disk does).
-enum class Absence { Gone, DiskAbsent };
+// The entries of one read of the store that name what no longer exists.
+struct GoneEntries {
+    std::vector<std::pair<std::string, RememberedLocation>> locations; // with their category
+    std::vector<std::pair<std::string, StoredMove>> moves;
+    bool empty() const { return locations.empty() && moves.empty(); }
+};
 
-Absence AbsenceOf(const std::string &path) { return IsOnAbsentDisk(path) ? Absence::DiskAbsent : Absence::Gone; }
+LONG ReadStore(const std::optional<std::string> &category, std::vector<RememberedCategory> &categories,
+               std::vector<RememberedMoves> &moves)
+{
+    const LONG status = ReadRememberedLocations(category, categories);
+    return status == ERROR_SUCCESS ? ReadRememberedMoves(category, moves) : status;
+}
+
+bool Holds(const std::vector<RememberedCategory> &categories, const std::string &category,
+           const RememberedLocation &entry)
+{
+    return std::any_of(categories.begin(), categories.end(), [&](const RememberedCategory &stored) {
+        return stored.name == category &&
+               std::any_of(stored.locations.begin(), stored.locations.end(), [&](const RememberedLocation &now) {
+                   return now.valueName == entry.valueName && now.location == entry.location;
+               });
+    });
+}
+
+bool Holds(const std::vector<RememberedMoves> &moves, const std::string &category, const StoredMove &move)
+{
+    return std::any_of(moves.begin(), moves.end(), [&](const RememberedMoves &stored) {
+        return stored.category == category &&
+               std::any_of(stored.moves.begin(), stored.moves.end(),
+                           [&](const StoredMove &now) { return now.from == move.from && now.to == move.to; });
+    });
+}
 
 } // namespace
 
 int RunPrune(const ToolRequest &request)
 {
-    std::vector<Removal> removals;
+    // What the store names is looked up on the file system with no lock held: a look-up takes
+    // as long as the file system does (a network mount that does not answer), and no save
+    // waits behind it.
+    std::vector<RememberedCategory> categories;
+    std::vector<RememberedMoves> moves;
+    LONG status = ReadStore(request.category, categories, moves);
+    GoneEntries gone;
     std::vector<std::string> kept; // on a disk that is absent, as a line names them
-    LONG status = ERROR_SUCCESS;
-    {
+    // Whether a path that does not exist is forgotten: not when only its disk is absent (it
+    // comes back when the disk does), unless asked; the ones kept are named.
+    const auto forgets = [&](const std::string &path, std::string what) {
+        if (PathExists(path))
+            return false;
+        if (!request.includeAbsent && IsOnAbsentDisk(path)) {
+            kept.push_back(std::move(what));
+            return false;
+        }
+        return true;
+    };
+    if (status == ERROR_SUCCESS) {
+        for (const RememberedCategory &category : categories)
+            for (const RememberedLocation &entry : category.locations)
+                if (forgets(entry.location, entry.location + "\t" + CategoryLabel(category.name)))
+                    gone.locations.emplace_back(category.name, entry);
+        for (const RememberedMoves &remembered : moves)
+            for (const StoredMove &move : remembered.moves)
+                if (forgets(move.to, move.from + " -> " + move.to + "\t" + CategoryLabel(remembered.category)))
+                    gone.moves.emplace_back(remembered.category, move);
+    }
+    std::vector<Removal> removals;
+    if (status == ERROR_SUCCESS && !gone.empty()) {
         // The lock that a save of the locations takes: a save that comes meanwhile waits, and
-        // neither loses its additions to the pruning nor finds the lists half pruned. What
-        // was done is shown once it is let go.
+        // neither loses its additions to the pruning nor finds the lists half pruned. The
+        // store is read again under it, and an entry goes only where it still names what was
+        // found gone: one that a save or another command changed meanwhile stays. What was
+        // done is shown once the lock is let go.
         RegistryUpdateLock exclusive;
-        std::vector<RememberedCategory> categories;
-        std::vector<RememberedMoves> moves;
+        std::vector<RememberedCategory> categoriesNow;
+        std::vector<RememberedMoves> movesNow;
         status = exclusive.Status();
         if (status == ERROR_SUCCESS)
-            status = ReadRememberedLocations(request.category, categories);
-        if (status == ERROR_SUCCESS)
-            status = ReadRememberedMoves(request.category, moves);
-        // Whether a path that does not exist is forgotten; the ones kept are named.
-        const auto forgets = [&](const std::string &path, std::string what) {
-            if (PathExists(path))
-                return false;
-            if (!request.includeAbsent && AbsenceOf(path) == Absence::DiskAbsent) {
-                kept.push_back(std::move(what));
-                return false;
-            }
-            return true;
-        };
+            status = ReadStore(request.category, categoriesNow, movesNow);
         if (status == ERROR_SUCCESS) {
-            for (const RememberedCategory &category : categories)
-                for (const RememberedLocation &entry : category.locations) {
-                    std::string what = entry.location + "\t" + CategoryLabel(category.name);
-                    if (forgets(entry.location, what))
-                        removals.push_back({std::move(what), request.dryRun
-                                                                 ? ERROR_SUCCESS
-                                                                 : ForgetLocation(category.name, entry.valueName)});
-                }
-            for (const RememberedMoves &remembered : moves)
-                for (const StoredMove &move : remembered.moves) {
-                    std::string what = move.from + " -> " + move.to + "\t" + CategoryLabel(remembered.category);
-                    if (forgets(move.to, what))
-                        removals.push_back({std::move(what), request.dryRun
-                                                                 ? ERROR_SUCCESS
-                                                                 : ForgetMove(remembered.category, move.from)});
-                }
+            for (const auto &[category, entry] : gone.locations)
+                if (Holds(categoriesNow, category, entry))
+                    removals.push_back({entry.location + "\t" + CategoryLabel(category),
+                                        request.dryRun ? ERROR_SUCCESS : ForgetLocation(category, entry.valueName)});
+            for (const auto &[category, move] : gone.moves)
+                if (Holds(movesNow, category, move))
+                    removals.push_back({move.from + " -> " + move.to + "\t" + CategoryLabel(category),
+                                        request.dryRun ? ERROR_SUCCESS : ForgetMove(category, move.from)});
         }
         // The removals, of locations and of moves, are stored together, or none of them.
         const bool anyRemoved = std::any_of(removals.begin(), removals.end(),

@@ -82,6 +82,22 @@ constexpr bool EveryStatementInItsPlace()
 }
 static_assert(EveryStatementInItsPlace(), "kStatementTexts holds every RegistrySql once, in enumerator order");
 
+// `path` as a file: URI, each byte but the unreserved ones and '/' percent-encoded.
+std::string UriOf(const std::string &path)
+{
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (const char c : path) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9') ||
+            byte == '/' || byte == '-' || byte == '.' || byte == '_' || byte == '~')
+            uri += c;
+        else
+            uri += {'%', kHex[byte >> 4], kHex[byte & 0xF]};
+    }
+    return uri;
+}
+
 int Execute(sqlite3 *connection, const char *sql) { return sqlite3_exec(connection, sql, nullptr, nullptr, nullptr); }
 
 // What the file holds: our format (kSchemaVersion), nothing yet (0), or something else
@@ -108,15 +124,16 @@ LONG ReadFormat(sqlite3 *connection, int &version)
     return ERROR_BADDB;
 }
 
-// Puts the database in WAL mode, where readers go on while a process writes. Only the
-// first opening of a new database changes the mode, and SQLite does not wait for that:
+// Puts the database in the journal mode `mode`. Only the first opening of a new database,
+// or the first after the mode was changed, changes it, and SQLite does not wait for that:
 // the change upgrades the pragma's own read lock, and waiting for another process while
-// holding one could deadlock. Processes that open a new database at once try again until
-// one of them has changed it, for as long as the call may wait.
-int EnableWriteAheadLog(sqlite3 *connection, std::chrono::steady_clock::time_point deadline)
+// holding one could deadlock. Processes that open the database at once try again until one
+// of them has changed it, for as long as the call may wait.
+int SetJournalMode(sqlite3 *connection, const char *mode, std::chrono::steady_clock::time_point deadline)
 {
+    const std::string pragma = std::string("PRAGMA journal_mode = ") + mode;
     for (;;) {
-        const int result = Execute(connection, "PRAGMA journal_mode = WAL");
+        const int result = Execute(connection, pragma.c_str());
         if (result != SQLITE_BUSY || std::chrono::steady_clock::now() >= deadline)
             return result;
         sqlite3_sleep(kRetryMilliseconds);
@@ -125,8 +142,9 @@ int EnableWriteAheadLog(sqlite3 *connection, std::chrono::steady_clock::time_poi
 
 // Settings of the connection and the schema of a new database. A file of another format
 // is left as it is; a read-only one is read as it is.
-LONG Configure(sqlite3 *connection, bool writable, std::chrono::steady_clock::time_point deadline)
+LONG Configure(sqlite3 *connection, const RegistryDatabaseFile &file, std::chrono::steady_clock::time_point deadline)
 {
+    const bool writable = file.writable;
     int version = 0;
     if (const int set = Execute(connection, "PRAGMA foreign_keys = ON; PRAGMA synchronous = FULL"); set != SQLITE_OK)
         return Win32ErrorFromSqlite(set);
@@ -134,8 +152,11 @@ LONG Configure(sqlite3 *connection, bool writable, std::chrono::steady_clock::ti
         return format;
     if (!writable)
         return version == kSchemaVersion ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
-    // With synchronous FULL, a commit in WAL mode is on disk when it returns.
-    int result = EnableWriteAheadLog(connection, deadline);
+    // WAL mode lets readers go on while a process writes, but reads through memory that
+    // the processes share, which those of different machines do not: on a network file
+    // system the database keeps a rollback journal, which locks the file itself. With
+    // synchronous FULL, a commit is on disk when it returns in either mode.
+    int result = SetJournalMode(connection, file.sharedMemory ? "WAL" : "DELETE", deadline);
     if (result != SQLITE_OK || version == kSchemaVersion)
         return Win32ErrorFromSqlite(result);
     // A new database. Another process may be making the same one: the statements are
@@ -218,17 +239,23 @@ LONG RegistryDatabase::OpenIfClosed()
     }
     sqlite3 *connection = nullptr;
     // The connection is serialised by its lock, so SQLite's own mutex would only repeat it.
-    const int flags = (file.writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_NOMUTEX;
-    const int opened = sqlite3_open_v2(file.path.c_str(), &connection, flags, nullptr);
+    // The path goes as a URI's, for the immutable opening; an unusual character in it is
+    // escaped.
+    const int flags =
+        (file.writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI;
+    const std::string uri = UriOf(file.path) + (file.immutable ? "?immutable=1" : "");
+    const int opened = sqlite3_open_v2(uri.c_str(), &connection, flags, nullptr);
     if (opened == SQLITE_OK)
         sqlite3_busy_handler(connection, &RegistryDatabase::WaitWhileBusy, this);
     const LONG status =
-        opened == SQLITE_OK ? Configure(connection, file.writable, m_waitDeadline) : Win32ErrorFromSqlite(opened);
+        opened == SQLITE_OK ? Configure(connection, file, m_waitDeadline) : Win32ErrorFromSqlite(opened);
     if (status != ERROR_SUCCESS) {
         sqlite3_close(connection);
         return status;
     }
     m_connection = connection;
+    m_bWritable = file.writable;
+    m_queuePath = file.queuePath;
     return ERROR_SUCCESS;
 }
 
@@ -243,6 +270,7 @@ void RegistryDatabase::Close()
     m_connection = nullptr;
     m_handles.Clear();
     m_updateDepth = 0;
+    m_queue.Close();
 }
 
 sqlite3_stmt *RegistryDatabase::Statement(RegistrySql sql, int &result)
@@ -312,15 +340,38 @@ void RegistryDatabase::ResetValueCursor()
     m_valueCursor = ValueCursor{};
 }
 
+LONG RegistryDatabase::EnterUpdateQueue(std::chrono::milliseconds stall)
+{
+    if (!m_bWritable)
+        return ERROR_ACCESS_DENIED;
+    LONG status = m_queue.Open(m_queuePath);
+    if (status == ERROR_SUCCESS)
+        status = m_queue.Enter(stall);
+    // At its turn the update waits for SQLite's lock only as long as a holder outside the
+    // queue (another program's write) keeps it.
+    m_waitDeadline = std::chrono::steady_clock::now() + stall;
+    return status;
+}
+
+void RegistryDatabase::LeaveUpdateQueue() { m_queue.Leave(); }
+
 LONG RegistryDatabase::BeginUpdate(RegistryUpdateKind kind)
 {
     g_registryConnectionMutex.Lock();
     if (m_updateDepth == 0)
         m_waitDeadline = std::chrono::steady_clock::now() + kUpdateWait;
     LONG status = OpenIfClosed();
-    if (status == ERROR_SUCCESS && m_updateDepth == 0)
-        status =
-            RegistryQuery(*this, kind == RegistryUpdateKind::Write ? RegistrySql::Begin : RegistrySql::BeginRead).Run();
+    if (status == ERROR_SUCCESS && m_updateDepth == 0) {
+        const bool write = kind == RegistryUpdateKind::Write;
+        if (write)
+            status = EnterUpdateQueue(kUpdateWait);
+        if (status == ERROR_SUCCESS) {
+            status = RegistryQuery(*this, write ? RegistrySql::Begin : RegistrySql::BeginRead).Run();
+            if (status != ERROR_SUCCESS && write)
+                LeaveUpdateQueue();
+        }
+        m_bUpdateWrites = write;
+    }
     if (status != ERROR_SUCCESS) {
         g_registryConnectionMutex.Unlock();
         return status;
@@ -344,6 +395,8 @@ LONG RegistryDatabase::EndUpdate(bool commit)
             if (!sqlite3_get_autocommit(m_connection))
                 RegistryQuery(*this, RegistrySql::Rollback).Run();
         }
+        if (m_bUpdateWrites)
+            LeaveUpdateQueue();
     }
     g_registryConnectionMutex.Unlock();
     return status;
@@ -432,9 +485,10 @@ RegistryReadTransaction::~RegistryReadTransaction()
 
 RegistryWriteTransaction::~RegistryWriteTransaction()
 {
-    if (m_opened == Opened::Transaction)
+    if (m_opened == Opened::Transaction) {
         RegistryQuery(m_database, RegistrySql::Rollback).Run();
-    else if (m_opened == Opened::Savepoint) {
+        m_database.LeaveUpdateQueue();
+    } else if (m_opened == Opened::Savepoint) {
         RegistryQuery(m_database, RegistrySql::RollbackToSavepoint).Run();
         RegistryQuery(m_database, RegistrySql::ReleaseSavepoint).Run();
     }
@@ -443,7 +497,14 @@ RegistryWriteTransaction::~RegistryWriteTransaction()
 LONG RegistryWriteTransaction::Begin(bool singleStatement)
 {
     if (!m_database.InUpdate()) {
-        const LONG status = RegistryQuery(m_database, RegistrySql::Begin).Run();
+        // A call that writes on its own waits its turn among the updates, as long as a call
+        // may wait.
+        LONG status = m_database.EnterUpdateQueue(kCallWait);
+        if (status != ERROR_SUCCESS)
+            return status;
+        status = RegistryQuery(m_database, RegistrySql::Begin).Run();
+        if (status != ERROR_SUCCESS)
+            m_database.LeaveUpdateQueue();
         m_opened = status == ERROR_SUCCESS ? Opened::Transaction : Opened::Nothing;
         return status;
     }
@@ -465,7 +526,10 @@ LONG RegistryWriteTransaction::Commit()
         const RegistrySql end = m_opened == Opened::Transaction ? RegistrySql::Commit : RegistrySql::ReleaseSavepoint;
         status = RegistryQuery(m_database, end).Run();
     }
-    if (status == ERROR_SUCCESS)
+    if (status == ERROR_SUCCESS) {
+        if (m_opened == Opened::Transaction)
+            m_database.LeaveUpdateQueue();
         m_opened = Opened::Nothing;
+    }
     return status;
 }

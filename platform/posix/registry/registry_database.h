@@ -17,11 +17,13 @@
 #include <functional>
 #include <mutex>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "platform/platform.h"
 #include "platform/thread_safety.h"
 #include "platform/posix/registry/registry_handles.h"
+#include "platform/posix/registry/registry_update_queue.h"
 
 // The Win32 error code that a registry call answers for an SQLite result code.
 LONG Win32ErrorFromSqlite(int result);
@@ -88,8 +90,10 @@ public:
     // An update (RegistryUpdateLock) keeps the connection for one thread and one
     // transaction from BeginUpdate to EndUpdate: a write transaction, or a read
     // transaction that sees one state of the database throughout. The registry calls of
-    // that thread join it. Beginning waits for other processes' writes at most
-    // kRegistryUpdateWaitMilliseconds, and so does the whole update. Updates nest on their
+    // that thread join it. A write update waits its turn in the queue of the user's writes
+    // for as long as the turns ahead of it end one after another, giving up once none ended
+    // for kRegistryUpdateWaitMilliseconds; at its turn, other programs' writes are waited
+    // for as long again, and so are they within the update. Updates nest on their
     // thread, joining the outermost, which alone commits (or, when `commit` is false,
     // rolls back). REQUIRES: EndUpdate on the thread whose BeginUpdate answered
     // ERROR_SUCCESS, once, and only then.
@@ -99,6 +103,15 @@ public:
     LONG BeginUpdate(RegistryUpdateKind kind) KORVANE_NO_THREAD_SAFETY_ANALYSIS;
     LONG EndUpdate(bool commit) KORVANE_NO_THREAD_SAFETY_ANALYSIS;
     bool InUpdate() const KORVANE_REQUIRES(g_registryConnectionMutex) { return m_updateDepth > 0; }
+
+    // A write of its own, outside an update, or a write update waits its turn among the
+    // user's processes' writes (registry_update_queue.h), giving up only when no turn ahead
+    // of it ended for `stall`; then SQLite's lock, which only another program's write can
+    // still hold, for as long again. ERROR_ACCESS_DENIED on a database opened read-only.
+    // REQUIRES: LeaveUpdateQueue once the write is committed or undone, when this answered
+    // ERROR_SUCCESS.
+    LONG EnterUpdateQueue(std::chrono::milliseconds stall) KORVANE_REQUIRES(g_registryConnectionMutex);
+    void LeaveUpdateQueue() KORVANE_REQUIRES(g_registryConnectionMutex);
 
     // Starts the bound on how long this call waits for other processes' writes: a call
     // outside an update waits up to its own bound, a call inside one up to the update's.
@@ -150,6 +163,11 @@ private:
     sqlite3_stmt *m_statements[static_cast<int>(RegistrySql::Count)] KORVANE_GUARDED_BY(g_registryConnectionMutex) = {};
     RegistryHandles m_handles KORVANE_GUARDED_BY(g_registryConnectionMutex);
     int m_updateDepth KORVANE_GUARDED_BY(g_registryConnectionMutex) = 0;
+    // Whether the update in progress writes, and so holds a turn of the queue.
+    bool m_bUpdateWrites KORVANE_GUARDED_BY(g_registryConnectionMutex) = false;
+    bool m_bWritable KORVANE_GUARDED_BY(g_registryConnectionMutex) = false;
+    std::string m_queuePath KORVANE_GUARDED_BY(g_registryConnectionMutex);
+    RegistryUpdateQueue m_queue KORVANE_GUARDED_BY(g_registryConnectionMutex);
     // Until when the call or the update in progress waits for other processes' writes.
     std::chrono::steady_clock::time_point m_waitDeadline KORVANE_GUARDED_BY(g_registryConnectionMutex);
 

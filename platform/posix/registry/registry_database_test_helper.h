@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
 class RegistryDatabaseTestHelper {
 public:
@@ -17,4 +18,8 @@ public:
     // Makes `watcher` (empty: none) the function called each time a value is written and
     // not yet committed, and gives back the one it replaces.
     static std::function<void()> ExchangeValueWrittenWatcher(std::function<void()> watcher);
+
+    // Makes the database's directory seem to be on the file system of statfs's `type`
+    // (none: the one it is on) when the database is next opened.
+    static void PretendFileSystemType(std::optional<long> type);
 };

@@ -5,13 +5,35 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <vector>
 
+#ifdef KORVANE_REGISTRY_TEST_SEAM
+#include <optional>
+
+#include "platform/posix/registry/registry_database_test_helper.h"
+#endif
+
 namespace {
+
+#ifdef KORVANE_REGISTRY_TEST_SEAM
+std::optional<long> g_pretendedFileSystemType;
+#endif
+
+// statfs's type of the file system that holds `directory`, or 0 when it cannot tell.
+long FileSystemType(const std::string &directory)
+{
+#ifdef KORVANE_REGISTRY_TEST_SEAM
+    if (g_pretendedFileSystemType)
+        return *g_pretendedFileSystemType;
+#endif
+    struct statfs system {};
+    return statfs(directory.c_str(), &system) == 0 ? static_cast<long>(system.f_type) : 0;
+}
 
 bool IsAbsolute(const char *path) { return path && path[0] == '/'; }
 
@@ -66,6 +88,40 @@ template <typename Tighten> LONG CheckPrivate(const struct stat &status, Tighten
 
 } // namespace
 
+#ifdef KORVANE_REGISTRY_TEST_SEAM
+KORVANE_REGISTRY_EXPORT void RegistryDatabaseTestHelper::PretendFileSystemType(std::optional<long> type)
+{
+    g_pretendedFileSystemType = type;
+}
+#endif
+
+bool SharesMemoryBetweenProcesses(long fileSystemType)
+{
+    // The magic numbers of linux/magic.h and the file systems' own sources; statfs gives
+    // them as the platform's long, sign-extended where they do not fit, so compared as
+    // their low 32 bits.
+    constexpr unsigned long kNetworked[] = {
+        0x6969,     // NFS
+        0x517B,     // SMB
+        0xFF534D42, // CIFS
+        0xFE534D42, // SMB2
+        0x65735546, // FUSE: sshfs, and whatever else a user process serves
+        0x5346414F, // AFS
+        0x6B414653, // kAFS
+        0x00C36400, // Ceph
+        0x01021997, // 9P
+        0x47504653, // GPFS
+        0x0BD00BD0, // Lustre
+        0x013111A8, // IBRIX
+        0x73757245, // Coda
+    };
+    const unsigned long type = static_cast<unsigned long>(fileSystemType) & 0xFFFFFFFFUL;
+    for (const unsigned long networked : kNetworked)
+        if (type == networked)
+            return false;
+    return true;
+}
+
 std::string RegistryDatabasePath()
 {
     const std::string configHome = ConfigHome();
@@ -87,6 +143,8 @@ LONG PrepareRegistryDatabaseFile(RegistryDatabaseFile &file)
         safe != ERROR_SUCCESS)
         return safe;
     file.path = RegistryDatabasePath();
+    file.queuePath = directory + "/registry.update-queue";
+    file.sharedMemory = SharesMemoryBetweenProcesses(FileSystemType(directory));
     // SQLite would create the file with the umask's leave of 0644; made here first, it is
     // 0600, and SQLite gives its journal files the mode of the database. A link is not
     // followed: the database is a file of the directory's own.
@@ -98,6 +156,12 @@ LONG PrepareRegistryDatabaseFile(RegistryDatabaseFile &file)
     }
     if (descriptor < 0)
         return errno == EISDIR || errno == ELOOP ? ERROR_BADDB : ERROR_CANTOPEN;
+    // A directory that takes no new file takes no journal either: the file is only read.
+    // access() answers for this user on this mount, a read-only one included.
+    if (access(directory.c_str(), W_OK) != 0) {
+        file.writable = false;
+        file.immutable = access((file.path + "-wal").c_str(), F_OK) != 0;
+    }
     LONG result = ERROR_SUCCESS;
     if (fstat(descriptor, &status) != 0)
         result = ERROR_CANTOPEN;
