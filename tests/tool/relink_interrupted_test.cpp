@@ -2,6 +2,11 @@
 #include <filesystem>
 #include <set>
 
+#ifndef _WIN32
+#include <cstdlib>
+#include <sqlite3.h>
+#endif
+
 #include "tests/tool/support/tool_test.h"
 
 namespace {
@@ -25,8 +30,32 @@ protected:
         return Tree().Path("old/One/a.wav") + "\n" + Tree().Path("old/Two/b.wav") + "\n" +
                Tree().Path("old/Three/c.wav") + "\n";
     }
-    // The remembered moves and locations, as the user reads them.
-    std::string Remembered() { return Run({"list"}).output; }
+    // The remembered moves and locations, as the user reads them; on Linux every row of
+    // the registry's database besides, the entries declared gone among them.
+    std::string Remembered()
+    {
+        std::string remembered = Run({"list"}).output;
+#ifndef _WIN32
+        sqlite3 *database = nullptr;
+        const std::string path = std::string(std::getenv("XDG_CONFIG_HOME")) + "/korvane/registry.sqlite3";
+        EXPECT_EQ(sqlite3_open_v2(path.c_str(), &database, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        const auto addRow = [](void *text, int columns, char **values, char **) {
+            for (int i = 0; i < columns; ++i)
+                static_cast<std::string *>(text)->append(values[i] ? values[i] : "NULL").append("|");
+            static_cast<std::string *>(text)->append("\n");
+            return 0;
+        };
+        std::string tables;
+        sqlite3_exec(database, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name", addRow, &tables,
+                     nullptr);
+        for (size_t start = 0, end; (end = tables.find("|\n", start)) != std::string::npos; start = end + 2) {
+            const std::string select = "SELECT * FROM \"" + tables.substr(start, end - start) + "\"";
+            EXPECT_EQ(sqlite3_exec(database, select.c_str(), addRow, &remembered, nullptr), SQLITE_OK) << select;
+        }
+        sqlite3_close(database);
+#endif
+        return remembered;
+    }
     // What relink reported, but the time that its summary says it took.
     static std::set<std::string> Names(const std::string &folder)
     {
@@ -85,8 +114,14 @@ TEST_F(RelinkInterruptedTest, ASignalAtADialogKeepsWhatWasSettledAndDeclaresNoth
 
 TEST_F(RelinkInterruptedTest, ADryRunWritesAndTeachesNothingAndReportsWhatTheRunWould)
 {
-    const std::vector<std::string> relink = {"relink",      "--search",   Tree().Path("new"),
-                                             "--no-dialog", "--in-place", Playlist()};
+    // An earlier run declared a.wav and c.wav gone, which a run that asks again forgets.
+    Pick("b.wav", Tree().Path("elsewhere/b.wav"));
+    const ProgramRun declaring = Run({"relink", "--no-follow-moves", "-o", Tree().Path("declaring.m3u"), Playlist()});
+    ASSERT_NE(declaring.errorOutput.find("2 declared gone"), std::string::npos) << declaring.errorOutput;
+    fs::remove(Tree().Path("declaring.m3u"));
+
+    const std::vector<std::string> relink = {"relink",     "--search",    Tree().Path("new"), "--no-dialog",
+                                             "--in-place", "--ask-again", Playlist()};
     const std::string before = Remembered();
     const std::set<std::string> namesBefore = Names(Tree().Path(""));
     std::vector<std::string> dryRun = relink;
@@ -98,6 +133,7 @@ TEST_F(RelinkInterruptedTest, ADryRunWritesAndTeachesNothingAndReportsWhatTheRun
     EXPECT_EQ(Remembered(), before);
     // No backup, no new file beside the playlist: the folder holds what it held.
     EXPECT_EQ(Names(Tree().Path("")), namesBefore);
+
     const ProgramRun real = Run(relink);
     EXPECT_EQ(real.exitCode, 1) << real.errorOutput;
     EXPECT_EQ(WithoutTime(dry.errorOutput), WithoutTime(real.errorOutput));
