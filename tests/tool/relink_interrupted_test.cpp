@@ -80,17 +80,16 @@ TEST_F(RelinkInterruptedTest, ASignalAtADialogKeepsWhatWasSettledAndDeclaresNoth
         fs::remove(Playlist() + "~");
         std::ofstream(Tree().Path("dialogs")).close();
         // The tool is the shell that exec makes it, so the shell's $$ is its pid. The
-        // command waits until the tool has ended the dialog that runs it.
+        // command, run by the dialog ($PPID), waits until the tool has ended the dialog.
         const std::string whileAsked = std::string("kill -") + signal +
                                        " \"$KORVANE_TOOL_PID\"; i=0; while kill -0 $PPID 2>/dev/null && "
                                        "[ $i -lt 300 ]; do sleep 0.1; i=$((i+1)); done";
-        const ProgramRun run = RunProgramAt(
-            "/bin/sh",
-            {"-c",
-             "KORVANE_TOOL_PID=$$ KORVANE_TEST_WHILE_ASKED=\"$1\" exec \"$0\" relink --search \"$2\" --in-place "
-             "--category \"$4\" \"$3\"",
-             KORVANE_TOOL_PATH, whileAsked, Tree().Path("new"), Playlist(), std::string("case ") + signal},
-            "");
+        const std::string relinkAsTheShell = "KORVANE_TOOL_PID=$$ KORVANE_TEST_WHILE_ASKED=\"$1\" exec \"$0\" relink "
+                                             "--search \"$2\" --in-place --category \"$4\" \"$3\"";
+        const ProgramRun run = RunProgramAt("/bin/sh",
+                                            {"-c", relinkAsTheShell, KORVANE_TOOL_PATH, whileAsked, Tree().Path("new"),
+                                             Playlist(), std::string("case ") + signal},
+                                            "");
         EXPECT_EQ(run.exitCode, 130) << signal << run.errorOutput;
         EXPECT_EQ(ReadBytes(Playlist()), Tree().Path("new/One/a.wav") + "\n" + Tree().Path("old/Two/b.wav") + "\n" +
                                              Tree().Path("old/Three/c.wav") + "\n")
