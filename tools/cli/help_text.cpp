@@ -165,11 +165,12 @@ unasked stay missing. Without a display on Linux no skip declares anything.
                      run: nothing written"
 
 An interruption (Ctrl-C, SIGTERM, a closed terminal; on Windows Ctrl-C,
-Ctrl-Break, a closed console) ends the open dialog and opens no other: what was
-resolved is written as always, the moved trees learned are kept, the summary ends
-"interrupted at PLAYLIST:LINE (entry N of M)", exit status 130. The entries not
-settled yet stay as they were and are not declared gone. A second one ends the
-run at once; the playlist is then the old one, whole.
+Ctrl-Break, a closed console) ends the open dialog (a desktop portal's stays
+until it is answered) and opens no other: what was resolved is written as
+always, the moved trees learned are kept, the summary says "interrupted at
+PLAYLIST:LINE (entry N of M)", exit status 130. The entries not settled yet stay
+as they were and are not declared gone. A second one ends the run at once; the
+playlist is then the old one, whole.
 
 )help" KORVANE_RESOLVING_HELP R"help(
 Exit status: 0 every entry resolved (or declared gone), every file written and
