@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -42,6 +43,7 @@ public:
     bool refusesLocations = false;            // AddLocation answers that it could not record one
     std::vector<std::string> added;           // what AddLocation was given, in order
     std::vector<Dialog> dialogs;              // in the order they opened
+    std::function<void()> whileAsked;         // what happens while a dialog is open
 
     void Remember(const std::string &directory)
     {
@@ -69,6 +71,8 @@ public:
             if (std::filesystem::exists(directory + name))
                 return Answer(directory + name, LOCATE_S_FOUND, resultPath);
         dialogs.push_back({wanted, Narrow(description)});
+        if (whileAsked)
+            whileAsked();
         const auto pick = picks.find(wanted);
         if (pick == picks.end())
             return LOCATE_E_NOT_FOUND;
@@ -145,12 +149,15 @@ public:
         const std::vector<std::string_view> views(paths.begin(), paths.end());
         Progress progress(views.size());
         Relinker relinker(locator, settings, m_index.get(), roots, m_search);
-        return relinker.Run(views, progress, declinedBefore);
+        std::vector<RelinkOutcome> outcomes = relinker.Run(views, progress, declinedBefore);
+        interruptedAt = relinker.InterruptedAt();
+        return outcomes;
     }
 
     StandInLocator locator;
     RelinkSettings settings;
     MovedRoots roots{kFileNaming};
+    std::optional<size_t> interruptedAt; // the last run's
 
 private:
     TempTree m_tree;
@@ -322,6 +329,63 @@ TEST_F(RelinkerTest, ASearchChoiceThatTheComponentCannotRememberStandsWithoutAsk
     EXPECT_EQ(outcomes[0].resolution, Resolution::Found);
     EXPECT_EQ(outcomes[0].path, scene.Path("searched/A/1.flac"));
     EXPECT_TRUE(scene.locator.dialogs.empty());
+}
+
+TEST_F(RelinkerTest, ADryRunTakesTheSearchsChoiceWithoutTeachingItAndOtherwiseRunsAlike)
+{
+    const std::vector<std::string> entries = {"old/A/1.flac", "old/A/2.flac", "old/B/3.flac", "here/4.flac"};
+    std::vector<std::vector<std::pair<Resolution, std::string>>> runs;
+    for (const bool dryRun : {false, true}) {
+        SCOPED_TRACE(dryRun ? "dry run" : "real run");
+        Scene scene;
+        scene.Files({"searched/A/1.flac", "searched/B/3.flac", "here/4.flac"});
+        scene.Search("searched");
+        scene.settings.dialogs = false;
+        scene.settings.dryRun = dryRun;
+        std::vector<std::pair<Resolution, std::string>> outcomes;
+        for (const RelinkOutcome &outcome : scene.Run(entries))
+            outcomes.emplace_back(outcome.resolution, outcome.path.substr(scene.Path("").size()));
+        runs.push_back(std::move(outcomes));
+        EXPECT_EQ(scene.locator.added.empty(), dryRun);
+        EXPECT_TRUE(scene.locator.dialogs.empty());
+    }
+    EXPECT_EQ(runs[0], runs[1]);
+}
+
+// An interruption stops the run where it is: what was settled stands, nothing after it is
+// asked for, and the dialog that it ended declines nothing.
+TEST_F(RelinkerTest, AnInterruptedRunAsksNoMoreAndDeclaresNothingGone)
+{
+    const std::vector<std::string> entries = {"here/1.flac", "old/A/2.flac", "old/B/3.flac"};
+    constexpr Resolution kMissing = Resolution::Missing, kValid = Resolution::Valid;
+    struct Case {
+        const char *name;
+        bool fromTheStart; // else while the first dialog is open
+        size_t dialogs, interruptedAt;
+        std::vector<Resolution> resolutions;
+    };
+    const Case cases[] = {
+        {"at a dialog", false, 1, 1, {kValid, kMissing, kMissing}},
+        {"before the first entry", true, 0, 0, {kMissing, kMissing, kMissing}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene scene;
+        scene.Files({"here/1.flac"});
+        bool interrupted = c.fromTheStart;
+        scene.settings.interrupted = [&] { return interrupted; };
+        scene.settings.declineDeclaresGone = true;
+        scene.locator.whileAsked = [&] { interrupted = true; };
+
+        const std::vector<RelinkOutcome> outcomes = scene.Run(entries);
+        ASSERT_EQ(outcomes.size(), entries.size());
+        for (size_t i = 0; i < entries.size(); ++i) {
+            EXPECT_EQ(outcomes[i].resolution, c.resolutions[i]) << entries[i];
+            EXPECT_EQ(outcomes[i].path, scene.Path(entries[i]));
+        }
+        EXPECT_EQ(scene.locator.dialogs.size(), c.dialogs);
+        EXPECT_EQ(scene.interruptedAt, c.interruptedAt);
+    }
 }
 
 TEST_F(RelinkerTest, TheDialogAsksOnlyForWhatIsStillMissingAsFarAsTheUserAllows)

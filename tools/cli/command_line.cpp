@@ -85,8 +85,8 @@ const std::array<CommandSpec, 8> &Commands()
 {
     static const std::array<CommandSpec, 8> commands = {
         CommandSpec{"relink", ToolCommand::Relink,
-                    ResolvingOptionsAnd(
-                        {Option::InPlace, Option::NoBackup, Option::Output, Option::Report, Option::AskAgain}),
+                    ResolvingOptionsAnd({Option::InPlace, Option::NoBackup, Option::Output, Option::Report,
+                                         Option::AskAgain, Option::DryRun}),
                     Operands::AtLeastOne, "a playlist"},
         CommandSpec{"locate", ToolCommand::Locate, ResolvingOptionsAnd({Option::Null, Option::Report}), Operands::Any,
                     ""},

@@ -99,7 +99,7 @@ are mounted (default: /media:/run/media:/mnt; see korvane prune --help).
     "A run ends with one line on standard error: the entries counted by outcome, and\n"                                \
     "the time taken. Without a display on Linux no dialog can open: use --no-dialog.\n"
 
-constexpr std::string_view kRelinkHelp = R"help(usage: korvane relink [OPTION...] [--ask-again] PLAYLIST...
+constexpr std::string_view kRelinkHelp = R"help(usage: korvane relink [OPTION...] [--ask-again] [--dry-run] PLAYLIST...
 
 Relinks the entries of each PLAYLIST (M3U or M3U8, PLS, XSPF) and writes it back
 with only the locations that changed: every '#' line of an M3U, PLS's Title, Length
@@ -159,12 +159,24 @@ unasked stay missing. Without a display on Linux no skip declares anything.
 
   --ask-again        ask for the entries declared gone as for any other; those
                      not declared gone again in this run are forgotten
+  --dry-run          write and keep nothing (no playlist, backup, directory taught
+                     to the component, moved tree or entry declared gone) and open
+                     no dialog; report what would change, the summary ending "dry
+                     run: nothing written"
+
+An interruption (Ctrl-C, SIGTERM, a closed terminal; on Windows Ctrl-C,
+Ctrl-Break, a closed console) ends the open dialog (a desktop portal's stays
+until it is answered) and opens no other: what was resolved is written as
+always, the moved trees learned are kept, the summary says "interrupted at
+PLAYLIST:LINE (entry N of M)", exit status 130. The entries not settled yet stay
+as they were and are not declared gone. A second one ends the run at once; the
+playlist is then the old one, whole.
 
 )help" KORVANE_RESOLVING_HELP R"help(
 Exit status: 0 every entry resolved (or declared gone), every file written and
 what the run learned remembered, 1 not (an entry missing, a file not written), 2
 wrong usage, or a playlist that cannot be read or is none (then nothing is
-written).
+written), 130 interrupted.
 )help";
 
 constexpr std::string_view kLocateHelp = R"help(usage: korvane locate [OPTION...] [--null] [PATH...]

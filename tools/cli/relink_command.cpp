@@ -17,6 +17,7 @@
 #include "tools/host/exit_status.h"
 #include "tools/host/host_system.h"
 #include "tools/host/remembered_locations.h"
+#include "tools/host/run_interruption.h"
 #include "tools/playlist/playlist.h"
 #include "tools/host/quoted_text.h"
 #include "tools/cli/relink_settings_of.h"
@@ -273,6 +274,18 @@ bool WriteOut(const ToolRequest &request, const PlaylistRun &run, const std::str
     return false;
 }
 
+// Where a run was interrupted, as "at LIST:LINE (entry 5 of 12)", for the summary.
+std::string InterruptedWhere(const std::vector<PlaylistRun> &runs,
+                             const std::vector<std::pair<size_t, size_t>> &entryOfPath,
+                             std::optional<size_t> interruptedAt)
+{
+    if (!interruptedAt || *interruptedAt >= entryOfPath.size())
+        return "after every entry had its turn";
+    const auto [playlist, entry] = entryOfPath[*interruptedAt];
+    return "at " + runs[playlist].name + ":" + std::to_string(runs[playlist].playlist.entries[entry].line) +
+           " (entry " + std::to_string(*interruptedAt + 1) + " of " + std::to_string(entryOfPath.size()) + ")";
+}
+
 } // namespace
 
 int RunRelink(const ToolRequest &request)
@@ -282,7 +295,10 @@ int RunRelink(const ToolRequest &request)
     if (const int status = ReadPlaylists(request, runs); status != kExitDone)
         return status;
 
-    const RelinkSettings settings = RelinkSettingsOf(request);
+    // From here on an interruption keeps what was settled before it.
+    const RunInterruption interruption;
+    RelinkSettings settings = RelinkSettingsOf(request);
+    settings.interrupted = &RunInterruption::Interrupted;
     DeclinedEntries declined;
     std::vector<std::string> playlistPaths;
     playlistPaths.reserve(runs.size());
@@ -297,6 +313,7 @@ int RunRelink(const ToolRequest &request)
     // cannot name; and which of them the user declined before.
     std::vector<std::string_view> paths;
     std::vector<bool> declinedBefore;
+    std::vector<std::pair<size_t, size_t>> entryOfPath; // the playlist and entry of each path
     size_t entries = 0;
     for (const PlaylistRun &run : runs)
         entries += run.locations.size();
@@ -306,12 +323,14 @@ int RunRelink(const ToolRequest &request)
         for (size_t i = 0; i < run.locations.size(); ++i)
             if (run.locations[i].kind != EntryLocation::Kind::Remote && !run.unnamable[i]) {
                 paths.push_back(run.paths[i]);
+                entryOfPath.emplace_back(playlist, i);
                 declinedBefore.push_back(!request.askAgain &&
                                          declined.DeclinedBefore(playlist, run.playlist.Location(i)));
             }
     }
     std::vector<RelinkOutcome> resolved;
-    const int resolvedStatus = ResolveAll(settings, paths, resolved, declinedBefore);
+    std::optional<size_t> interruptedAt;
+    const int resolvedStatus = ResolveAll(settings, paths, resolved, declinedBefore, &interruptedAt);
     if (resolvedStatus != kExitDone && resolvedStatus != kExitNotAllDone)
         return resolvedStatus;
 
@@ -379,7 +398,8 @@ int RunRelink(const ToolRequest &request)
             resolutions.push_back(outcome.resolution);
         }
         writer.Finish();
-        allWritten = WriteOut(request, run, content, changed) && allWritten;
+        if (!request.dryRun)
+            allWritten = WriteOut(request, run, content, changed) && allWritten;
     }
 
     const bool reported = report.Flush();
@@ -389,13 +409,23 @@ int RunRelink(const ToolRequest &request)
         allWritten = false;
     }
     // An earlier run's declarations that could not be read are not overwritten.
-    if (const LONG kept = declinedRead == ERROR_SUCCESS ? declined.Keep() : ERROR_SUCCESS; kept != ERROR_SUCCESS) {
+    const bool keep = declinedRead == ERROR_SUCCESS && !request.dryRun;
+    if (const LONG kept = keep ? declined.Keep() : ERROR_SUCCESS; kept != ERROR_SUCCESS) {
         std::fprintf(stderr, "korvane relink: the entries declared gone could not be remembered: %s\n",
                      RegistryProblem(kept).c_str());
         allWritten = false;
     }
+    const bool interrupted = RunInterruption::Interrupted();
+    std::string note = request.dryRun ? "dry run: nothing written" : "";
+    if (interrupted) {
+        note += note.empty() ? "" : "; ";
+        note += "interrupted " + InterruptedWhere(runs, entryOfPath, interruptedAt) +
+                "; the entries not settled then are kept as they were";
+    }
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
-    std::fprintf(stderr, "%s\n", SummaryLine(settings.messagePrefix, resolutions, took.count()).c_str());
+    std::fprintf(stderr, "%s\n", SummaryLine(settings.messagePrefix, resolutions, took.count(), note).c_str());
+    if (interrupted)
+        return kExitInterrupted;
     if (!allWritten)
         return kExitNotAllDone;
     return allResolved ? kExitDone : kExitNotAllDone;

@@ -11,7 +11,9 @@ RelinkSettings RelinkSettingsOf(const ToolRequest &request)
     settings.filter = request.filter.value_or("");
     settings.searchDirectories = request.searchDirectories;
     settings.followMoves = request.followMoves;
-    settings.dialogs = request.dialogs;
+    // A pick's folder is one that the component itself remembers: a dry run asks for none.
+    settings.dialogs = request.dialogs && !request.dryRun;
+    settings.dryRun = request.dryRun;
     settings.maxDialogs = request.maxDialogs;
     settings.trustNames = request.trustNames;
     settings.ignoreCase = request.ignoreCase;

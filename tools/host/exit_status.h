@@ -13,6 +13,9 @@ enum ExitStatus : int {
     kExitUsage = 2,
     // The component could not be loaded or used, so nothing was tried.
     kExitComponentUnavailable = 3,
+    // Interrupted (Ctrl-C and the like): what was settled before it was kept. The shells'
+    // status for a command that SIGINT ended.
+    kExitInterrupted = 130,
 };
 
 // A result code as Windows prints them: 0x80004005.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,4 +36,11 @@ struct RelinkSettings {
     // ignores case. Without it a searched folder, and the folder of a component's answer,
     // are each looked at once to tell.
     bool ignoreCase = false;
+    // A dry run teaches the component nothing: a search's choice is taken without adding
+    // its folder to the component's locations, which the component would keep.
+    bool dryRun = false;
+    // Asked as the run goes: once it answers true, the run stops where it is. No dialog
+    // opens any more, the one open answers as a cancel that declines nothing, and the
+    // entries not settled yet stay missing. None: the run is never interrupted.
+    std::function<bool()> interrupted;
 };

@@ -59,7 +59,9 @@ Relinker::Relinker(ILocateMedia &locator, const RelinkSettings &settings, const 
       m_bDialogs(settings.dialogs),
       m_bTrustNames(settings.trustNames),
       m_bDeclineDeclaresGone(settings.declineDeclaresGone),
-      m_maxDialogs(settings.maxDialogs)
+      m_maxDialogs(settings.maxDialogs),
+      m_bDryRun(settings.dryRun),
+      m_interrupted(settings.interrupted)
 {
     // Without a category the component searches the default category alone.
     if (settings.category)
@@ -83,10 +85,19 @@ Relinker::Answer Relinker::Ask(std::string_view path, const WideString &descript
 // (a category that the registry cannot hold, no memory left), and does not search there.
 bool Relinker::Teach(const std::string &directory)
 {
+    if (m_bDryRun)
+        return false;
     if (m_locator.AddLocation(Wide(directory).c_str(), m_category ? m_category->c_str() : nullptr) != S_OK)
         return false;
     m_search.Added(directory);
     return true;
+}
+
+bool Relinker::Interrupted(size_t entry)
+{
+    if (!m_interruptedAt && m_interrupted && m_interrupted())
+        m_interruptedAt = entry;
+    return m_interruptedAt.has_value();
 }
 
 void Relinker::Learn(std::string_view path, std::string_view answer)
@@ -221,6 +232,8 @@ void Relinker::Settle(const std::vector<std::string_view> &paths, std::vector<Re
         for (size_t i = 0; i < paths.size(); ++i) {
             if (m_notText[i] || IsResolved(outcomes[i].resolution))
                 continue;
+            if (Interrupted(paths.size()))
+                return;
             if (outcomes[i].resolution == Resolution::Missing) {
                 outcomes[i] = WithoutDialog(paths[i]);
             } else if (RelinkOutcome moved = FromMoves(paths[i]); moved.resolution == Resolution::Moved) {
@@ -278,6 +291,8 @@ std::vector<size_t> Relinker::AskTheUser(const std::vector<std::string_view> &pa
         }
         if (m_maxDialogs && asked >= *m_maxDialogs)
             break;
+        if (Interrupted(i))
+            break;
         bool cancelledThere = false;
         for (const std::string &folder : cancelledFolders)
             cancelledThere = cancelledThere || StartsWithFolder(path, folder, m_naming);
@@ -291,6 +306,11 @@ std::vector<size_t> Relinker::AskTheUser(const std::vector<std::string_view> &pa
             continue;
         ++asked;
         const Answer answer = Ask(DialogPath(path), DialogDescription(path, number + 1, pending.size(), lastCancelled));
+        // The interruption ended the dialog: that is no answer of the user's.
+        if (answer.resolution == Resolution::Missing && Interrupted(i)) {
+            outcomes[i] = {Resolution::Missing, std::string(path), {}};
+            break;
+        }
         if (answer.resolution == Resolution::Missing) {
             outcomes[i] = {Resolution::Missing, std::string(path), {}};
             declined.push_back(i);
@@ -311,7 +331,12 @@ std::vector<RelinkOutcome> Relinker::Run(const std::vector<std::string_view> &pa
     const std::vector<bool> before = declinedBefore.empty() ? std::vector<bool>(paths.size(), false) : declinedBefore;
     std::vector<RelinkOutcome> outcomes(paths.size());
     m_notText.assign(paths.size(), false);
+    m_interruptedAt.reset();
     for (size_t i = 0; i < paths.size(); ++i) {
+        if (Interrupted(i)) {
+            outcomes[i] = {Resolution::Missing, std::string(paths[i]), {}};
+            continue;
+        }
         if (!IsText(paths[i])) {
             // Its wide form would name another file.
             progress.Message(m_messagePrefix + "not a path in the system's text encoding: " + QuotedText(paths[i]));
@@ -324,7 +349,7 @@ std::vector<RelinkOutcome> Relinker::Run(const std::vector<std::string_view> &pa
     }
     Settle(paths, outcomes);
     std::vector<size_t> declined;
-    if (m_bDialogs) {
+    if (m_bDialogs && !Interrupted(paths.size())) {
         declined = AskTheUser(paths, before, outcomes);
         Settle(paths, outcomes);
     }

@@ -64,6 +64,10 @@ public:
     std::vector<RelinkOutcome> Run(const std::vector<std::string_view> &paths, Progress &progress,
                                    const std::vector<bool> &declinedBefore = {});
 
+    // When the last Run was interrupted: the entry (an index of its paths) that it was
+    // resolving or asking for then, or paths.size() when every entry had had its turn.
+    std::optional<size_t> InterruptedAt() const { return m_interruptedAt; }
+
 private:
     struct Answer {
         Resolution resolution;
@@ -78,6 +82,8 @@ private:
     FileNaming NamingOfAnswer(const std::string &answer);
     Answer Ask(std::string_view path, const WideString &description);
     bool Teach(const std::string &directory);
+    // Whether the run is interrupted now; the first time, at the `entry`th path.
+    bool Interrupted(size_t entry);
     void Learn(std::string_view path, std::string_view answer);
     void Settle(const std::vector<std::string_view> &paths, std::vector<RelinkOutcome> &outcomes);
     // The entries that the user declined, among those not declined before.
@@ -100,6 +106,9 @@ private:
     bool m_bTrustNames;
     bool m_bDeclineDeclaresGone;
     std::optional<size_t> m_maxDialogs;
+    bool m_bDryRun;
+    std::function<bool()> m_interrupted;
+    std::optional<size_t> m_interruptedAt;
     std::vector<bool> m_notText; // entries that cannot even be asked for
     // Whether each folder of an entry or a candidate exists: a list's entries share their
     // folders, and no file is in a folder that is not there. Looked up by a view of the

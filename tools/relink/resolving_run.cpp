@@ -67,7 +67,8 @@ bool IndexSearchFolders(const RelinkSettings &settings, FileNaming naming, std::
 } // namespace
 
 int ResolveAll(const RelinkSettings &settings, const std::vector<std::string_view> &paths,
-               std::vector<RelinkOutcome> &outcomes, const std::vector<bool> &declinedBefore)
+               std::vector<RelinkOutcome> &outcomes, const std::vector<bool> &declinedBefore,
+               std::optional<size_t> *interruptedAt)
 {
     const FileNaming naming = RunNaming(settings);
     std::unique_ptr<TreeIndex> index;
@@ -97,12 +98,14 @@ int ResolveAll(const RelinkSettings &settings, const std::vector<std::string_vie
         Progress progress(paths.size());
         Relinker relinker(*locator, settings, index.get(), roots, search);
         outcomes = relinker.Run(paths, progress, declinedBefore);
+        if (interruptedAt)
+            *interruptedAt = relinker.InterruptedAt();
     }
     if (movesRead != ERROR_SUCCESS)
         std::fprintf(stderr, "%sthe moved trees remembered could not be read: %s\n", settings.messagePrefix.c_str(),
                      RegistryProblem(movesRead).c_str());
-    if (!settings.followMoves)
-        return kExitDone;
+    if (!settings.followMoves || settings.dryRun)
+        return movesRead == ERROR_SUCCESS ? kExitDone : kExitNotAllDone;
     std::vector<StoredMove> learned;
     for (TreeMove &move : roots.Learned())
         learned.push_back({std::move(move.from), std::move(move.to)});
@@ -114,7 +117,8 @@ int ResolveAll(const RelinkSettings &settings, const std::vector<std::string_vie
     return movesRead == ERROR_SUCCESS ? kExitDone : kExitNotAllDone;
 }
 
-std::string SummaryLine(std::string_view messagePrefix, const std::vector<Resolution> &resolutions, double seconds)
+std::string SummaryLine(std::string_view messagePrefix, const std::vector<Resolution> &resolutions, double seconds,
+                        std::string_view note)
 {
     std::string line = std::string(messagePrefix) + std::to_string(resolutions.size()) +
                        (resolutions.size() == 1 ? " entry" : " entries");
@@ -129,5 +133,8 @@ std::string SummaryLine(std::string_view messagePrefix, const std::vector<Resolu
     }
     char time[32];
     std::snprintf(time, sizeof time, " (%.2f s)", seconds);
-    return line + time;
+    line += time;
+    if (!note.empty())
+        line.append("; ").append(note);
+    return line;
 }

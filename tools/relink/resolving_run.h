@@ -3,6 +3,7 @@
 // resolved, and what the run learned kept for the next one.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,11 +17,16 @@
 // kExitNotAllDone when the moved trees remembered could not be read, or those it learned
 // could not be remembered (said on standard error too); the outcomes hold either way, and
 // the run goes on to write them.
-// `declinedBefore` as Relinker::Run takes it.
+// `declinedBefore` as Relinker::Run takes it. An interrupted run keeps what it learned
+// all the same, and tells in `interruptedAt` where it was (Relinker::InterruptedAt); a
+// dry run keeps nothing.
 int ResolveAll(const RelinkSettings &settings, const std::vector<std::string_view> &paths,
-               std::vector<RelinkOutcome> &outcomes, const std::vector<bool> &declinedBefore = {});
+               std::vector<RelinkOutcome> &outcomes, const std::vector<bool> &declinedBefore = {},
+               std::optional<size_t> *interruptedAt = nullptr);
 
 // The line that ends every run on standard error: how many entries, how many of each
 // outcome (one resolution per entry), and how long it took, after `messagePrefix`, as
 // "korvane relink: 12 entries: 3 valid, 6 moved, 3 declared gone (0.02 s)".
-std::string SummaryLine(std::string_view messagePrefix, const std::vector<Resolution> &resolutions, double seconds);
+// A `note` ends the line after a semicolon: "...(0.02 s); dry run: nothing written".
+std::string SummaryLine(std::string_view messagePrefix, const std::vector<Resolution> &resolutions, double seconds,
+                        std::string_view note = {});
