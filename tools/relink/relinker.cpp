@@ -37,7 +37,7 @@ bool StartsWithFolder(std::string_view path, std::string_view folder)
 
 } // namespace
 
-Relinker::Relinker(ILocateMedia &locator, const RelinkSettings &settings, const TreeIndex *index, MovedRoots &roots,
+Relinker::Relinker(ILocateMedia &locator, const RelinkSettings &settings, TreeIndex *index, MovedRoots &roots,
                    ComponentSearch &search)
     : m_locator(locator),
       m_index(index),

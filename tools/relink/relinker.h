@@ -46,7 +46,7 @@ public:
     // Uses `locator`, `index` (none without search folders), `roots` and `search` for as
     // long as it lives, with `settings` (their search folders and moves are the caller's
     // to list and take up: `index` and `roots`).
-    Relinker(ILocateMedia &locator, const RelinkSettings &settings, const TreeIndex *index, MovedRoots &roots,
+    Relinker(ILocateMedia &locator, const RelinkSettings &settings, TreeIndex *index, MovedRoots &roots,
              ComponentSearch &search);
 
     // The outcome of each of `paths`, in their order. Messages go through `progress`.
@@ -71,7 +71,7 @@ private:
     WideString DialogDescription(std::string_view path, size_t number, size_t count) const;
 
     ILocateMedia &m_locator;
-    const TreeIndex *m_index;
+    TreeIndex *m_index;
     MovedRoots &m_roots;
     ComponentSearch &m_search;
     std::string m_messagePrefix;

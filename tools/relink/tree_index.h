@@ -6,8 +6,16 @@
 // album's Track 09.flac), and only when no other shares as many: between equals the
 // tool cannot tell, and a wrong link is worse than none. A file whose name is unique
 // under the searched folders is taken on its name alone.
+//
+// A large library names thousands of files alike (every album's Track 01.flac), so the
+// files of a name are not compared with each entry one by one: they are sorted once
+// into groups by the folder that holds them, each such group, when an entry asks, into
+// groups by the folder above, and so on. An entry goes down the groups that its own
+// folders name; the deepest it reaches holds the files that share the most with it.
+// Folder names are compared by a number given to each distinct name, not by their text.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -21,7 +29,7 @@ struct SearchChoice {
     enum class Kind { NoCandidate, Chosen, Ambiguous };
     Kind kind = Kind::NoCandidate;
     std::string chosen;
-    // When ambiguous: the files that fit equally well.
+    // When ambiguous: the files that fit equally well, in the order the walk listed them.
     std::vector<std::string> candidates;
 };
 
@@ -29,26 +37,54 @@ class TreeIndex {
 public:
     explicit TreeIndex(FileNaming naming) : m_naming(naming) {}
 
-    // One file found under a searched folder, by its full path (of this system).
-    // REQUIRES: each file is added once (no searched folder lies in another).
+    // One file found under a searched folder, by its full path (of this system), shorter
+    // than 4 GiB. REQUIRES: each file is added once (no searched folder lies in another).
     void Add(std::string_view path);
 
-    // The choice for `missingPath`, an entry's path as written.
-    SearchChoice Choose(std::string_view missingPath) const;
+    // The choice for `missingPath`, an entry's path as written. The groups that it is
+    // the first to ask for are made then, and kept for the entries after it.
+    SearchChoice Choose(std::string_view missingPath);
 
     // Whether the walk found a file of exactly this spelling: a lookup that spares the
     // run an existence test for each entry under a searched folder.
     bool Holds(std::string_view path) const { return m_paths.Contains(path); }
 
+    // How often a file was looked at to sort it into a group, over the index's life: at
+    // most once for each of its folders, however many entries ask. Tests read it.
+    size_t FilesSorted() const { return m_filesSorted; }
+
 private:
-    // Copies `path` into the index's own text, where it stays for the index's life.
-    std::string_view Keep(std::string_view path);
+    // A file of a group, and where the part of its path not yet sorted by ends.
+    struct Member {
+        const char *path;
+        std::uint32_t size;
+        std::uint32_t unsorted;
+    };
+    // The files that share a name and, below the name's own group, the folders above it
+    // up to some depth; `children` (made when an entry first goes deeper) by the number
+    // of their next folder's name. A file with no folder left is in no child.
+    struct Group {
+        std::vector<Member> members;
+        std::unordered_map<std::uint32_t, std::uint32_t> children; // folder name → group
+        bool sorted = false;
+    };
+
+    // Copies `text` into the index's own text, where it stays for the index's life.
+    std::string_view Keep(std::string_view text);
+    // The number of a folder's name as the system compares names, given when it is first
+    // met (into Keep's text when folding changed it).
+    std::uint32_t NumberOf(std::string_view folder);
+    // Sorts the members of the group numbered `at` into its children.
+    void Sort(std::uint32_t at);
 
     FileNaming m_naming;
     // The paths' text, one after another in large blocks, where the views below point: a
     // tree's many paths cost a few allocations and lie close together.
     std::vector<std::unique_ptr<char[]>> m_blocks;
     size_t m_blockUsed = 0, m_blockSize = 0;
-    std::unordered_map<std::string_view, std::vector<std::string_view>> m_byName; // by folded name
+    std::unordered_map<std::string_view, std::uint32_t> m_byName; // by folded name → group
     TextSet m_paths;
+    std::vector<Group> m_groups;
+    std::unordered_map<std::string_view, std::uint32_t> m_folderNumbers; // by folded name
+    size_t m_filesSorted = 0;
 };
