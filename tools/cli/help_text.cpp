@@ -66,7 +66,10 @@ none).
     "Outcomes: valid (the path exists), found (by the component or the search),\n"                                     \
     "moved (under a moved tree), picked (in the dialog), uncertain (only the name\n"                                   \
     "is the same), ambiguous (the search found several that fit equally well),\n"                                      \
-    "missing, remote (a URL, left as it is).\n"                                                                        \
+    "missing, remote (a URL, left as it is). An entry that no file of the system can\n"                                \
+    "have as its path is missing without being looked for, and a message says why:\n"                                  \
+    "one longer than the system takes (4095 bytes on Linux, 259 characters on\n"                                       \
+    "Windows), or one that the system's text encoding cannot spell.\n"                                                 \
     "\n"                                                                                                               \
     "A list may have been written on Windows. On Linux a path that starts with a\n"                                    \
     "drive (D:\\ or D:/) or a share (\\\\server\\), or that has a '\\' and no '/',\n"                                  \

@@ -17,6 +17,14 @@ extern const FileNaming kFileNaming;
 // it): the same test that the component makes.
 bool PathExists(const std::string &path);
 
+// Whether the system takes `path` (narrow text) as a path at all: a longer one than its
+// limit (PATH_MAX on Linux; MAX_PATH on Windows, whose narrow calls the tool and the
+// component make take no longer one) names no file here, and a search for it would find
+// nothing.
+bool FitsThePathLimit(std::string_view path);
+// The limit, in bytes of narrow text, for messages.
+extern const size_t kLongestPath;
+
 enum class PathKind { Missing, File, Directory, Other };
 
 // What is at `path`, following a symbolic link.

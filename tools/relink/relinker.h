@@ -24,6 +24,7 @@
 
 #include <korvane/korvane.h>
 #include "tools/relink/component_search.h"
+#include "tools/relink/folder_tree.h"
 #include "tools/relink/moved_roots.h"
 #include "tools/relink/relink_settings.h"
 #include "tools/relink/resolution.h"
@@ -82,14 +83,19 @@ private:
     bool m_bDialogs;
     bool m_bTrustNames;
     std::optional<size_t> m_maxDialogs;
-    std::vector<bool> m_notText; // entries that cannot even be asked for
+    std::vector<bool> m_notAsked; // entries that cannot even be asked for
     // Whether each folder of an entry or a candidate exists: a list's entries share their
     // folders, and no file is in a folder that is not there. Looked up by a view of the
-    // path, without a copy of it.
+    // path, without a copy of it; only the folders asked for are kept here, each
+    // at most as long as the path that asked, so that a deep path costs no copy of each of
+    // its parents.
     struct TextHash {
         using is_transparent = void;
         size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
     };
     std::unordered_map<std::string, bool, TextHash, std::equal_to<>> m_folderExists;
+    // What was found of the parents on the way to them, one component each: a folder
+    // by its parent's number and its own name.
+    FolderTree m_parents;
     size_t m_learnings = 0; // how often a tree was learned, to tell when a pass taught something
 };

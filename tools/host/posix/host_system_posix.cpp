@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
@@ -42,6 +43,11 @@ mode_t CurrentUmask()
 } // namespace
 
 bool PathExists(const std::string &path) { return !path.empty() && access(path.c_str(), F_OK) == 0; }
+
+// PATH_MAX counts the terminator.
+const size_t kLongestPath = PATH_MAX - 1;
+
+bool FitsThePathLimit(std::string_view path) { return path.size() <= kLongestPath; }
 
 PathKind KindOfPath(const std::string &path)
 {
