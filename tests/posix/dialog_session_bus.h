@@ -43,7 +43,7 @@ private:
         if (sd_bus_new(&bus) < 0)
             return false;
         sd_bus_message *reply = nullptr;
-        sd_bus_error error = SD_BUS_ERROR_NULL;
+        sd_bus_error error{}; // SD_BUS_ERROR_NULL, without its C compound literal
         const bool answered = sd_bus_set_address(bus, Address().c_str()) >= 0 && sd_bus_set_bus_client(bus, 1) >= 0 &&
                               sd_bus_start(bus) >= 0 &&
                               sd_bus_call_method(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
