@@ -1,24 +1,32 @@
 // `korvane relink` of a moved music library, run as a person runs it, against the least
-// such a run can do.
+// such a run can do, at several sizes.
 //
-// The library has 20,000 files in 2,000 album folders (200 artists of 10 albums of 10
+// A library of N files lies in N/10 album folders (N/100 artists of 10 albums of 10
 // tracks, every album's tracks named Track 01.flac to Track 10.flac). It moved to another
-// disk, and every tenth artist's folder was renamed on the way. The playlist holds all
-// 20,000 old paths in a shuffled order. The tool runs with --search over the new tree, so
-// it lists that tree once and must then find each entry: under a moved tree it learned,
-// or by the search (for the first entry of each renamed artist).
+// disk, and on the way every tenth artist's folder was renamed, or every artist's. The
+// playlist holds all N old paths in a shuffled order. The tool runs with --search over
+// the new tree, so it lists that tree once and must then find each entry: under a moved
+// tree it learned, or by the search (for the first entry of each renamed artist, among
+// the N/10 files of the same name).
 //
 // The baseline is that walk of the tree plus one existence test per entry, at its new
 // place: no run can do with less. The tool adds its start, the component and its
 // registry, reading and writing the playlist and the report, and the test of each old
-// path.
+// path. The growth of the relink's time from the smallest size measured to the largest
+// is printed as an exponent: 1 is linear.
+//
+// The sizes are chosen by --relink_sizes=20000,200000,2000000 (20,000 alone by default,
+// which the brief run of the tests takes); the library of 2,000,000 has empty files.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
+#include <memory>
 #include <cstdio>
 #include <fstream>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tools/host/host_system.h"
@@ -29,33 +37,48 @@
 
 namespace {
 
-constexpr int kArtists = 200, kAlbums = 10, kTracks = 10;
+constexpr int kAlbums = 10, kTracks = 10;
 
 std::string Number(int value)
 {
-    char text[8];
+    char text[16];
     std::snprintf(text, sizeof text, "%03d", value);
     return text;
 }
+
+struct Shape {
+    int files;
+    bool everyArtistRenamed;
+    std::string Name() const
+    {
+        return std::to_string(files) + (everyArtistRenamed ? "/every-artist-renamed" : "/a-tenth-renamed");
+    }
+};
 
 struct MovedLibrary {
     TempTree tree;
     std::vector<std::string> newPaths; // in the playlist's order
     std::string playlist, searched;
 
-    MovedLibrary()
+    explicit MovedLibrary(const Shape &shape)
     {
         std::vector<std::pair<std::string, std::string>> files; // old, new
-        for (int artist = 0; artist < kArtists; ++artist) {
+        files.reserve(static_cast<size_t>(shape.files));
+        const int artists = shape.files / (kAlbums * kTracks);
+        // Empty files make a large library quicker to lay out; the run reads none.
+        const bool empty = shape.files > 200000;
+        for (int artist = 0; artist < artists; ++artist) {
             const std::string name = "Artist " + Number(artist);
-            const std::string renamed = artist % 10 == 0 ? name + " (remastered)" : name;
+            const std::string renamed = shape.everyArtistRenamed || artist % 10 == 0 ? name + " (remastered)" : name;
             for (int album = 0; album < kAlbums; ++album) {
                 const std::string folder = "/Album " + Number(artist * kAlbums + album) + "/";
                 std::filesystem::create_directories(tree.Path("new/Music/" + renamed + folder));
                 for (int track = 1; track <= kTracks; ++track) {
                     const std::string file = folder + "Track " + std::to_string(100 + track).substr(1) + ".flac";
                     files.emplace_back(tree.Path("old/Music/" + name + file), tree.Path("new/Music/" + renamed + file));
-                    std::ofstream(files.back().second) << "media";
+                    std::ofstream created(files.back().second);
+                    if (!empty)
+                        created << "media";
                 }
             }
         }
@@ -72,15 +95,22 @@ struct MovedLibrary {
     }
 };
 
-MovedLibrary &Library()
+// One library at a time: a large one takes much of the disk's cache and its space.
+MovedLibrary &Library(const Shape &shape)
 {
-    static MovedLibrary library;
-    return library;
+    static std::string made;
+    static std::unique_ptr<MovedLibrary> library;
+    if (made != shape.Name()) {
+        library.reset();
+        library = std::make_unique<MovedLibrary>(shape);
+        made = shape.Name();
+    }
+    return *library;
 }
 
-void RelinkTheMovedLibrary(benchmark::State &state)
+void RelinkTheMovedLibrary(benchmark::State &state, const Shape &shape)
 {
-    MovedLibrary &library = Library();
+    MovedLibrary &library = Library(shape);
     const std::string output = library.tree.Path("out.m3u8"), report = library.tree.Path("report.tsv");
     const std::vector<std::string> arguments = {"relink", "--no-dialog", "--search", library.searched, "-o",
                                                 output,   "--report",    report,     library.playlist};
@@ -106,11 +136,10 @@ void RelinkTheMovedLibrary(benchmark::State &state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(RelinkTheMovedLibrary)->Unit(benchmark::kMillisecond)->Apply(ReportLeastTime);
 
-void WalkTheTreeAndTestEachEntry(benchmark::State &state)
+void WalkTheTreeAndTestEachEntry(benchmark::State &state, const Shape &shape)
 {
-    MovedLibrary &library = Library();
+    MovedLibrary &library = Library(shape);
     for (auto _ : state) {
         std::vector<std::string> files;
         ListFilesUnder(library.searched + kFileNaming.syntax.Separator(),
@@ -122,15 +151,71 @@ void WalkTheTreeAndTestEachEntry(benchmark::State &state)
         benchmark::DoNotOptimize(files.data());
     }
 }
-BENCHMARK(WalkTheTreeAndTestEachEntry)->Unit(benchmark::kMillisecond)->Apply(ReportLeastTime);
+
+// The sizes that --relink_sizes names, taken off the command line before Google Benchmark
+// reads it.
+std::vector<int> TakeSizes(int &argc, char **argv)
+{
+    constexpr std::string_view kFlag = "--relink_sizes=";
+    std::vector<int> sizes;
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument.substr(0, kFlag.size()) != kFlag) {
+            argv[kept++] = argv[i];
+            continue;
+        }
+        std::string list(argument.substr(kFlag.size()));
+        for (size_t start = 0; start < list.size();) {
+            const size_t end = std::min(list.find(',', start), list.size());
+            sizes.push_back(std::stoi(list.substr(start, end - start)));
+            start = end + 1;
+        }
+    }
+    argc = kept;
+    if (sizes.empty())
+        sizes.push_back(20000);
+    return sizes;
+}
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    return RunBenchmarksAndJudge(argc, argv,
-                                 {{"relink-20000-with-search", "x walking the tree and testing each entry", 1.5,
-                                   [](const BenchTimes &times) {
-                                       return TimeRatio(times, "RelinkTheMovedLibrary", "WalkTheTreeAndTestEachEntry");
-                                   }}});
+    const std::vector<int> sizes = TakeSizes(argc, argv);
+    std::vector<BenchTarget> targets;
+    for (const bool everyArtist : {false, true}) {
+        for (const int files : sizes) {
+            const Shape shape{files, everyArtist};
+            const std::string relink = "Relink/" + shape.Name(), baseline = "WalkAndTest/" + shape.Name();
+            // Both of a library one after the other, so that it is made once.
+            benchmark::RegisterBenchmark(relink.c_str(),
+                                         [shape](benchmark::State &state) { RelinkTheMovedLibrary(state, shape); })
+                ->Unit(benchmark::kMillisecond)
+                ->Apply(ReportLeastTime);
+            benchmark::RegisterBenchmark(baseline.c_str(),
+                                         [shape](benchmark::State &state) {
+                                             WalkTheTreeAndTestEachEntry(state, shape);
+                                         })
+                ->Unit(benchmark::kMillisecond)
+                ->Apply(ReportLeastTime);
+            targets.push_back(
+                {"relink-" + std::to_string(files) + "-" + (everyArtist ? "every-artist-renamed" : "a-tenth-renamed"),
+                 "x walking the tree and testing each entry", 1.5,
+                 [relink, baseline](const BenchTimes &times) { return TimeRatio(times, relink, baseline); }});
+        }
+        if (sizes.size() > 1) {
+            const Shape smallest{sizes.front(), everyArtist}, largest{sizes.back(), everyArtist};
+            const double growth = std::log(static_cast<double>(largest.files) / smallest.files);
+            targets.push_back(
+                {"relink-growth-" + std::to_string(smallest.files) + "-to-" + std::to_string(largest.files) +
+                     (everyArtist ? "-every-artist-renamed" : "-a-tenth-renamed"),
+                 "exponent of the relink's time in the entries", 1.1,
+                 [smallest, largest, growth](const BenchTimes &times) {
+                     const double ratio = TimeRatio(times, "Relink/" + largest.Name(), "Relink/" + smallest.Name());
+                     return ratio <= 0 ? -1 : std::log(ratio) / growth;
+                 }});
+        }
+    }
+    return RunBenchmarksAndJudge(argc, argv, targets);
 }

@@ -13,6 +13,7 @@
 
 #include <korvane/korvane.h>
 #include "platform/text_conversion.h"
+#include "tests/support/allocated_bytes.h"
 #include "tests/support/registry_sandbox.h"
 #include "tests/support/temp_tree.h"
 #include "tools/host/host_system.h"
@@ -149,7 +150,9 @@ public:
         const std::vector<std::string_view> views(paths.begin(), paths.end());
         Progress progress(views.size());
         Relinker relinker(locator, settings, m_index.get(), roots, m_search);
+        const size_t before = AllocatedBytes();
         std::vector<RelinkOutcome> outcomes = relinker.Run(views, progress, declinedBefore);
+        allocatedByTheRun = AllocatedBytes() - before;
         interruptedAt = relinker.InterruptedAt();
         return outcomes;
     }
@@ -158,6 +161,7 @@ public:
     RelinkSettings settings;
     MovedRoots roots{kFileNaming};
     std::optional<size_t> interruptedAt; // the last run's
+    size_t allocatedByTheRun = 0;        // bytes, by the last Run
 
 private:
     TempTree m_tree;
@@ -503,6 +507,30 @@ TEST_F(RelinkerTest, TheDialogStartsInTheLearnedTreeAndTheUserDeclinesOneFolderO
         EXPECT_EQ(asked, expected);
         ASSERT_EQ(scene.locator.dialogs.size(), c.asked.size());
         EXPECT_NE(scene.locator.dialogs.back().description.find("cancel skips all the rest"), std::string::npos);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A path of many folders costs memory in proportion to its length, whether the system
+// takes a path that long (it is looked for, and found missing) or not (it is not looked
+// for at all).
+TEST_F(RelinkerTest, ADeepPathCostsMemoryInProportionToItsLength)
+{
+    for (const size_t components : {size_t{1000}, size_t{1000000}}) {
+        Scene scene;
+        std::string path = "gone";
+        for (size_t i = 0; i < components; ++i)
+            path += static_cast<char>(std::filesystem::path::preferred_separator) + std::string("d");
+        path += static_cast<char>(std::filesystem::path::preferred_separator) + std::string("Track.flac");
+        scene.settings.dialogs = false;
+        const std::vector<RelinkOutcome> outcomes = scene.Run({path});
+        ASSERT_EQ(outcomes.size(), 1u);
+        EXPECT_EQ(outcomes[0].resolution, Resolution::Missing) << components;
+        // The outcome's own copy of the path, and little more.
+        EXPECT_LT(scene.allocatedByTheRun, 4 * path.size() + 65536) << components << " components";
     }
 }
 

@@ -68,4 +68,29 @@ TEST(TreeIndexTest, AFileIsSpelledAsTheWalkFoundItOnlyWhenOneFitsInAnyCase)
     EXPECT_EQ(index.SpelledIgnoringCase("/n/Music/Homogenic/Hunter.flac"), std::nullopt);
 }
 
+// Thousands of albums name their tracks alike, and some their discs too: choosing for
+// one entry of each album looks at each file once for each folder that it has to be told
+// apart by, not once for each entry.
+TEST(TreeIndexTest, ChoosingForEveryAlbumLooksAtEachFileAFewTimesInAll)
+{
+    constexpr int kAlbums = 2000, kTracks = 10;
+    for (const char *disc : {"/", "/CD1/"}) {
+        TreeIndex index(kLinux);
+        for (int album = 0; album < kAlbums; ++album)
+            for (int track = 0; track < kTracks; ++track)
+                index.Add("/n/Artist " + std::to_string(album / 10) + "/Album " + std::to_string(album) + disc +
+                          "Track " + std::to_string(track) + ".flac");
+        for (int album = 0; album < kAlbums; ++album) {
+            const std::string folder = "/Album " + std::to_string(album) + disc;
+            const SearchChoice choice = index.Choose("/o/Renamed" + folder + "Track 3.flac");
+            ASSERT_EQ(choice.kind, SearchChoice::Kind::Chosen) << folder;
+            EXPECT_EQ(choice.chosen, "/n/Artist " + std::to_string(album / 10) + folder + "Track 3.flac");
+        }
+        // One look for the disc's folder (when there is one) and one for the album's, for
+        // each file of the name asked for.
+        const size_t folders = std::string_view(disc).size() > 1 ? 2 : 1;
+        EXPECT_EQ(index.FilesSorted(), folders * kAlbums) << disc;
+    }
+}
+
 } // namespace

@@ -70,7 +70,11 @@ are mounted (default: /media:/run/media:/mnt; see korvane prune --help).
     "Outcomes: valid (the path exists), found (by the component or the search),\n"                                     \
     "moved (under a moved tree), picked (in the dialog), uncertain (only the name\n"                                   \
     "is the same), ambiguous (the search found several that fit equally well),\n"                                      \
-    "missing, remote (a URL, left as it is), gone (declared gone: see relink).\n"                                      \
+    "missing, remote (a URL, left as it is), gone (declared gone: see relink). An\n"                                   \
+    "entry that no file of the system can have as its path is missing without being\n"                                 \
+    "looked for, and a message says why: one longer than the system takes (4095\n"                                     \
+    "bytes on Linux, 259 characters on Windows), or one that the system's text\n"                                      \
+    "encoding cannot spell.\n"                                                                                         \
     "\n"                                                                                                               \
     "A list may have been written on Windows. On Linux a path that starts with a\n"                                    \
     "drive (D:\\ or D:/) or a share (\\\\server\\), or that has a '\\' and no '/',\n"                                  \

@@ -20,6 +20,13 @@ bool PathExists(const std::string &path);
 // Whether the component's dialog can reach the user at all: on Linux a display is named
 // (DISPLAY or WAYLAND_DISPLAY), without which the component opens none; on Windows, always.
 bool DialogsCanReachTheUser();
+// Whether the system takes `path` (narrow text) as a path at all: a longer one than its
+// limit (PATH_MAX on Linux; MAX_PATH on Windows, whose narrow calls the tool and the
+// component make take no longer one) names no file here, and a search for it would find
+// nothing.
+bool FitsThePathLimit(std::string_view path);
+// The limit, in bytes of narrow text, for messages.
+extern const size_t kLongestPath;
 
 enum class PathKind { Missing, File, Directory, Other };
 

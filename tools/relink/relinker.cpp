@@ -45,7 +45,7 @@ FileNaming RunNaming(const RelinkSettings &settings)
     return {kFileNaming.syntax, kFileNaming.ignoresCase || settings.ignoreCase};
 }
 
-Relinker::Relinker(ILocateMedia &locator, const RelinkSettings &settings, const TreeIndex *index, MovedRoots &roots,
+Relinker::Relinker(ILocateMedia &locator, const RelinkSettings &settings, TreeIndex *index, MovedRoots &roots,
                    ComponentSearch &search)
     : m_naming(RunNaming(settings)),
       m_locator(locator),
@@ -111,17 +111,39 @@ bool Relinker::FolderExists(std::string_view folder)
     if (const auto known = m_folderExists.find(folder); known != m_folderExists.end())
         return known->second;
     // A folder whose parent is gone is gone too: a whole old tree costs one test, not
-    // one for each of its folders. A network path's server (\\server\) is no folder to
-    // test: its parent is asked from its share down.
-    std::string_view parent = folder;
-    while (!parent.empty() && kFileNaming.syntax.IsSeparator(parent.back()))
-        parent.remove_suffix(1);
-    parent = DirectoryPart(parent, kFileNaming.syntax);
-    const SplitPath split = SplitComponents(parent, kFileNaming.syntax);
-    const bool testable = !split.components.empty() && (split.leadingSeparators < 2 || split.components.size() >= 2);
-    std::string key(folder);
-    const bool exists = (!testable || FolderExists(parent)) && PathExists(key);
-    m_folderExists.emplace(std::move(key), exists);
+    // one for each of its folders. The folders on the way are tested from the top down,
+    // each once in a run, until one is gone. A network path's server (\\server\) is no
+    // folder to test: its share is the first.
+    const PathSyntax &syntax = kFileNaming.syntax;
+    size_t start = 0;
+    while (start < folder.size() && syntax.IsSeparator(folder[start]))
+        ++start;
+    const size_t leadingSeparators = start;
+    bool exists = start < folder.size() || PathExists(std::string(folder));
+    FolderTree::Folder at = m_parents.Top(leadingSeparators);
+    for (size_t depth = 1; start < folder.size(); ++depth) {
+        size_t end = start;
+        while (end < folder.size() && !syntax.IsSeparator(folder[end]))
+            ++end;
+        size_t next = end;
+        while (next < folder.size() && syntax.IsSeparator(folder[next]))
+            ++next;
+        at = m_parents.Inside(at, folder.substr(start, end - start));
+        start = next;
+        if (next < folder.size() && leadingSeparators >= 2 && depth < 2)
+            continue;
+        FolderTree::State state = m_parents.StateOf(at);
+        if (state == FolderTree::State::Unknown) {
+            state =
+                PathExists(std::string(folder.substr(0, next))) ? FolderTree::State::Exists : FolderTree::State::Gone;
+            m_parents.SetState(at, state);
+        }
+        if (state == FolderTree::State::Gone) {
+            exists = false;
+            break;
+        }
+    }
+    m_folderExists.emplace(folder, exists);
     return exists;
 }
 
@@ -230,7 +252,7 @@ void Relinker::Settle(const std::vector<std::string_view> &paths, std::vector<Re
     for (size_t before = m_learnings + 1; before != m_learnings;) {
         before = m_learnings;
         for (size_t i = 0; i < paths.size(); ++i) {
-            if (m_notText[i] || IsResolved(outcomes[i].resolution))
+            if (m_notAsked[i] || IsResolved(outcomes[i].resolution))
                 continue;
             if (Interrupted(paths.size()))
                 return;
@@ -274,7 +296,7 @@ std::vector<size_t> Relinker::AskTheUser(const std::vector<std::string_view> &pa
 {
     std::vector<size_t> pending;
     for (size_t i = 0; i < paths.size(); ++i)
-        if (!m_notText[i] && outcomes[i].resolution == Resolution::Missing && !declinedBefore[i] &&
+        if (!m_notAsked[i] && outcomes[i].resolution == Resolution::Missing && !declinedBefore[i] &&
             !LastComponent(paths[i], Written(paths[i])).empty())
             pending.push_back(i);
     std::vector<std::string> cancelledFolders;
@@ -330,7 +352,7 @@ std::vector<RelinkOutcome> Relinker::Run(const std::vector<std::string_view> &pa
 {
     const std::vector<bool> before = declinedBefore.empty() ? std::vector<bool>(paths.size(), false) : declinedBefore;
     std::vector<RelinkOutcome> outcomes(paths.size());
-    m_notText.assign(paths.size(), false);
+    m_notAsked.assign(paths.size(), false);
     m_interruptedAt.reset();
     for (size_t i = 0; i < paths.size(); ++i) {
         if (Interrupted(i)) {
@@ -340,7 +362,18 @@ std::vector<RelinkOutcome> Relinker::Run(const std::vector<std::string_view> &pa
         if (!IsText(paths[i])) {
             // Its wide form would name another file.
             progress.Message(m_messagePrefix + "not a path in the system's text encoding: " + QuotedText(paths[i]));
-            m_notText[i] = true;
+            m_notAsked[i] = true;
+            outcomes[i] = {Resolution::Missing, std::string(paths[i]), {}};
+        } else if (!FitsThePathLimit(paths[i])) {
+            // No file has such a name here, and the search would only spend time and
+            // memory on it. The message shows how it begins: it may be megabytes long.
+            size_t shown = 60;
+            while (shown > 0 && (static_cast<unsigned char>(paths[i][shown]) & 0xC0) == 0x80)
+                --shown; // not into a character's UTF-8 bytes
+            progress.Message(m_messagePrefix + "longer than the longest path that the system takes (" +
+                             std::to_string(paths[i].size()) + " bytes; at most " + std::to_string(kLongestPath) +
+                             "), not searched: " + QuotedText(paths[i].substr(0, shown)) + "...");
+            m_notAsked[i] = true;
             outcomes[i] = {Resolution::Missing, std::string(paths[i]), {}};
         } else {
             outcomes[i] = WithoutDialog(paths[i]);

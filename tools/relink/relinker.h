@@ -28,6 +28,7 @@
 
 #include <korvane/korvane.h>
 #include "tools/relink/component_search.h"
+#include "tools/relink/folder_tree.h"
 #include "tools/relink/moved_roots.h"
 #include "tools/relink/relink_settings.h"
 #include "tools/relink/resolution.h"
@@ -54,7 +55,7 @@ public:
     // Uses `locator`, `index` (none without search folders), `roots` and `search` for as
     // long as it lives, with `settings` (their search folders and moves are the caller's
     // to list and take up: `index` and `roots`).
-    Relinker(ILocateMedia &locator, const RelinkSettings &settings, const TreeIndex *index, MovedRoots &roots,
+    Relinker(ILocateMedia &locator, const RelinkSettings &settings, TreeIndex *index, MovedRoots &roots,
              ComponentSearch &search);
 
     // The outcome of each of `paths`, in their order. Messages go through `progress`.
@@ -94,7 +95,7 @@ private:
 
     FileNaming m_naming;
     ILocateMedia &m_locator;
-    const TreeIndex *m_index;
+    TreeIndex *m_index;
     MovedRoots &m_roots;
     ComponentSearch &m_search;
     std::string m_messagePrefix;
@@ -109,10 +110,12 @@ private:
     bool m_bDryRun;
     std::function<bool()> m_interrupted;
     std::optional<size_t> m_interruptedAt;
-    std::vector<bool> m_notText; // entries that cannot even be asked for
+    std::vector<bool> m_notAsked; // entries that cannot even be asked for
     // Whether each folder of an entry or a candidate exists: a list's entries share their
     // folders, and no file is in a folder that is not there. Looked up by a view of the
-    // path, without a copy of it.
+    // path, without a copy of it; only the folders asked for are kept here, each
+    // at most as long as the path that asked, so that a deep path costs no copy of each of
+    // its parents.
     struct TextHash {
         using is_transparent = void;
         size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
@@ -121,5 +124,8 @@ private:
     // Whether the file system of each folder that held an answer ignores case: looked at
     // once for each folder.
     std::unordered_map<std::string, bool, TextHash, std::equal_to<>> m_folderIgnoresCase;
+    // What was found of the parents on the way to them, one component each: a folder
+    // by its parent's number and its own name.
+    FolderTree m_parents;
     size_t m_learnings = 0; // how often a tree was learned, to tell when a pass taught something
 };

@@ -6,8 +6,20 @@
 // album's Track 09.flac), and only when no other shares as many: between equals the
 // tool cannot tell, and a wrong link is worse than none. A file whose name is unique
 // under the searched folders is taken on its name alone.
+//
+// A large library names thousands of files alike (every album's Track 01.flac), so the
+// files of a name are not compared with each entry one by one: they are sorted once
+// into groups by the folder that holds them, each such group, when an entry asks, into
+// groups by the folder above, and so on. An entry goes down the groups that its own
+// folders name; the deepest it reaches holds the files that share the most with it.
+// Folder names are compared by a number given to each distinct name, not by their text.
+//
+// Names compare as the index's naming says, or whatever their case for an entry written on
+// Windows; so the groups are made twice over, as they are asked for: once with names as
+// they are spelled, once with their letter case folded.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,7 +34,7 @@ struct SearchChoice {
     enum class Kind { NoCandidate, Chosen, Ambiguous };
     Kind kind = Kind::NoCandidate;
     std::string chosen;
-    // When ambiguous: the files that fit equally well.
+    // When ambiguous: the files that fit equally well, in the order the walk listed them.
     std::vector<std::string> candidates;
 };
 
@@ -34,13 +46,15 @@ public:
     // folders were found to be on a file system that ignores case.
     void IgnoreCase() { m_naming.ignoresCase = true; }
 
-    // One file found under a searched folder, by its full path (of this system).
-    // REQUIRES: each file is added once (no searched folder lies in another).
+    // One file found under a searched folder, by its full path (of this system), shorter
+    // than 4 GiB. REQUIRES: each file is added once (no searched folder lies in another).
     void Add(std::string_view path);
 
     // The choice for `missingPath`, an entry's path as written. Names compare as the
-    // index's naming says, or whatever their case for an entry written on Windows.
-    SearchChoice Choose(std::string_view missingPath) const;
+    // index's naming says, or whatever their case for an entry written on Windows. The
+    // groups that it is the first to ask for are made then, and kept for the entries after
+    // it.
+    SearchChoice Choose(std::string_view missingPath);
 
     // Whether the walk found a file of exactly this spelling: a lookup that spares the
     // run an existence test for each entry under a searched folder.
@@ -51,11 +65,39 @@ public:
     // tells cases apart may hold both "Album" and "album").
     std::optional<std::string_view> SpelledIgnoringCase(std::string_view path) const;
 
-private:
-    // Copies `path` into the index's own text, where it stays for the index's life.
-    std::string_view Keep(std::string_view path);
+    // How often a file was looked at to sort it into a group, over the index's life: at
+    // most once for each of its folders, however many entries ask. Tests read it.
+    size_t FilesSorted() const { return m_filesSorted; }
 
-    // How the index folds the names it finds files by: whatever the system's own rule.
+private:
+    // A file of a group, and where the part of its path not yet sorted by ends.
+    struct Member {
+        const char *path;
+        std::uint32_t size;
+        std::uint32_t unsorted;
+    };
+    // The files that share a name and, below the name's own group, the folders above it
+    // up to some depth; `children` (made when an entry first goes deeper) by the number
+    // of their next folder's name. A file with no folder left is in no child.
+    struct Group {
+        std::vector<Member> members;
+        std::unordered_map<std::uint32_t, std::uint32_t> children; // folder name → group
+        bool sorted = false;
+    };
+    // The two ways names compare: as spelled, or with their letter case folded. Each has
+    // its groups and its folders' numbers.
+    enum Comparison : size_t { kAsSpelled, kCaseFolded, kComparisons };
+
+    // Copies `text` into the index's own text, where it stays for the index's life.
+    std::string_view Keep(std::string_view text);
+    // The number of a folder's name as `comparison` compares names, given when it is first
+    // met (into Keep's text when folding changed it).
+    std::uint32_t NumberOf(std::string_view folder, Comparison comparison);
+    // Sorts the members of the group numbered `at`, of `comparison`'s groups, into its
+    // children.
+    void Sort(std::uint32_t at, Comparison comparison);
+
+    // How the index folds names: whatever the system's own rule.
     static constexpr FileNaming kFolding{kNativePathSyntax, true};
 
     FileNaming m_naming;
@@ -63,6 +105,9 @@ private:
     // tree's many paths cost a few allocations and lie close together.
     std::vector<std::unique_ptr<char[]>> m_blocks;
     size_t m_blockUsed = 0, m_blockSize = 0;
-    std::unordered_map<std::string_view, std::vector<std::string_view>> m_byName; // by name, case folded
+    std::unordered_map<std::string_view, std::uint32_t> m_byName[kComparisons]; // name → group
     TextSet m_paths;
+    std::vector<Group> m_groups;
+    std::unordered_map<std::string_view, std::uint32_t> m_folderNumbers[kComparisons];
+    size_t m_filesSorted = 0;
 };

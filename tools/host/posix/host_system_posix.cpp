@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <thread>
 #include <cstdlib>
 #include <cstdio>
@@ -120,6 +121,11 @@ bool DialogsCanReachTheUser()
             return true;
     return false;
 }
+
+// PATH_MAX counts the terminator.
+const size_t kLongestPath = PATH_MAX - 1;
+
+bool FitsThePathLimit(std::string_view path) { return path.size() <= kLongestPath; }
 
 PathKind KindOfPath(const std::string &path)
 {

@@ -36,6 +36,20 @@ bool PathExists(const std::string &path) { return !path.empty() && _access(path.
 
 bool DialogsCanReachTheUser() { return true; }
 
+// MAX_PATH counts characters and the terminator; a character of the ANSI code page takes
+// at most two bytes of narrow text.
+const size_t kLongestPath = MAX_PATH - 1;
+
+bool FitsThePathLimit(std::string_view path)
+{
+    if (path.size() <= kLongestPath)
+        return true;
+    if (path.size() > 2 * kLongestPath)
+        return false;
+    WideString wide;
+    return ConvertNarrowToWide(path, wide) && wide.size() <= kLongestPath;
+}
+
 PathKind KindOfPath(const std::string &path)
 {
     const DWORD attributes = path.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesA(path.c_str());
