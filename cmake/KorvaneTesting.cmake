@@ -7,7 +7,8 @@
 #   Windows builds), so a rebuilt program brings its new cases without a new configure.
 #   PROPERTIES go on every case, as gtest_discover_tests sets them: one value per property,
 #   e.g. PROPERTIES RESOURCE_LOCK current_user_registry. Every case runs without the caller's
-#   display (KORVANE_NO_DISPLAY) and times out after 30 s unless PROPERTIES give a TIMEOUT.
+#   display (KORVANE_NO_DISPLAY) and times out after 30 s (90 s in the sanitizer builds)
+#   unless PROPERTIES give a TIMEOUT.
 #   In the Windows builds every case also gets the Wine environment and requires the prefix
 #   fixture, as below. The program links the registry's test build (as below).
 #
@@ -183,9 +184,16 @@ function(korvane_add_gtest name)
   endforeach()
   # A case runs in well under a second, a few seconds under Wine or a sanitizer; one that
   # hangs fails after this, not after ctest's default. PROPERTIES TIMEOUT <s> gives a
-  # program's cases another (those that start processes, or run for long on purpose).
+  # program's cases another (those that start processes, or run for long on purpose). A
+  # sanitizer makes a case several times slower, and a case whose cost is the point (a
+  # million locations loaded) takes half a minute there on two busy cores: the sanitizer
+  # builds give every case three times as long.
   if(NOT "TIMEOUT" IN_LIST ARG_PROPERTIES)
-    list(APPEND ARG_PROPERTIES TIMEOUT 30)
+    if(KORVANE_SANITIZE)
+      list(APPEND ARG_PROPERTIES TIMEOUT 90)
+    else()
+      list(APPEND ARG_PROPERTIES TIMEOUT 30)
+    endif()
   endif()
   # The listing's timeout is only a ceiling: the first listing under Wine after a clean build
   # also makes the listing's prefix, and a CI machine may be slow.
