@@ -40,8 +40,8 @@ size_t LastSeparator(std::string_view path, const PathSyntax &syntax)
     return std::string_view::npos;
 }
 
-// The component of `path` that ends at `end` (none but separators after it), walking
-// back: its start, and `end` moved to it.
+} // namespace
+
 std::string_view ComponentBefore(std::string_view path, const PathSyntax &syntax, size_t &end)
 {
     while (end > 0 && syntax.IsSeparator(path[end - 1]))
@@ -53,8 +53,6 @@ std::string_view ComponentBefore(std::string_view path, const PathSyntax &syntax
     end = start;
     return component;
 }
-
-} // namespace
 
 SplitPath SplitComponents(std::string_view path, const PathSyntax &syntax)
 {

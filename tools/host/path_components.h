@@ -57,6 +57,10 @@ bool SameComponent(std::string_view a, std::string_view b, FileNaming naming);
 // too, and so on. Names compare as NamingOfWritten says.
 size_t CommonTrailingComponents(std::string_view written, std::string_view path, FileNaming naming);
 
+// The component of `path` that ends at `end` (none but separators after it), walking
+// back: the component, and `end` moved to its start; empty when none is left.
+std::string_view ComponentBefore(std::string_view path, const PathSyntax &syntax, size_t &end);
+
 // The last component of `path` (its file name); empty when there is none.
 std::string_view LastComponent(std::string_view path, const PathSyntax &syntax);
 

@@ -52,24 +52,6 @@ std::optional<std::string_view> TreeIndex::SpelledIgnoringCase(std::string_view 
     return spelled;
 }
 
-namespace {
-
-// The component of `path` (written in `syntax`) that ends at `end`, separators after it
-// passed over, and `end` moved to its start; empty when none is left.
-std::string_view ComponentEndingAt(std::string_view path, const PathSyntax &syntax, size_t &end)
-{
-    while (end > 0 && syntax.IsSeparator(path[end - 1]))
-        --end;
-    size_t start = end;
-    while (start > 0 && !syntax.IsSeparator(path[start - 1]))
-        --start;
-    const std::string_view component = path.substr(start, end - start);
-    end = start;
-    return component;
-}
-
-} // namespace
-
 std::uint32_t TreeIndex::NumberOf(std::string_view folder, Comparison comparison)
 {
     std::unordered_map<std::string_view, std::uint32_t> &numbers = m_folderNumbers[comparison];
@@ -89,7 +71,7 @@ void TreeIndex::Sort(std::uint32_t at, Comparison comparison)
         ++m_filesSorted;
         Member member = m_groups[at].members[i];
         size_t end = member.unsorted;
-        const std::string_view folder = ComponentEndingAt({member.path, member.size}, m_naming.syntax, end);
+        const std::string_view folder = ComponentBefore({member.path, member.size}, m_naming.syntax, end);
         if (folder.empty())
             continue;
         member.unsorted = static_cast<std::uint32_t>(end);
@@ -122,7 +104,7 @@ SearchChoice TreeIndex::Choose(std::string_view missingPath)
     std::uint32_t at = found->second;
     size_t end = missingPath.size() - name.size();
     while (m_groups[at].members.size() > 1) {
-        const std::string_view folder = ComponentEndingAt(missingPath, written, end);
+        const std::string_view folder = ComponentBefore(missingPath, written, end);
         if (folder.empty())
             break;
         if (!m_groups[at].sorted)
