@@ -39,8 +39,9 @@ std::map<std::string, ReportLine> ReadReport(const std::string &text)
 class RelinkCommandTest : public ToolTest {
 protected:
     // The library before, under old/Music, and after, under new/Music: artist A renamed,
-    // B moved as it was, C's file deleted, D's single regrouped into Compilations, and
-    // E's two albums renamed, each with a CD1/Track 01.flac.
+    // B moved as it was, C's file deleted, D's single regrouped into Compilations, E's
+    // two albums renamed, each with a CD1/Track 01.flac, and F's album renamed beside
+    // another with a CD1/Track 01.flac.
     void MakeReorganisedLibrary()
     {
         const std::vector<std::pair<std::string, std::string>> moves = {
@@ -53,6 +54,8 @@ protected:
             {"D/Singles/Unique.flac", "Compilations/Unique.flac"},
             {"E/Album 5/CD1/Track 01.flac", "E/Album 5 (2020)/CD1/Track 01.flac"},
             {"E/Album 6/CD1/Track 01.flac", "E/Album 6 (2020)/CD1/Track 01.flac"},
+            {"F/Album 7/CD1/Track 01.flac", "F/Live/CD1/Track 01.flac"},
+            {"F/Demos/CD1/Track 01.flac", "F/Demos/CD1/Track 01.flac"},
         };
         for (const auto &[before, after] : moves)
             Tree().File("new/Music/" + after);
@@ -90,7 +93,11 @@ TEST_P(ReorganisedLibraryTest, ComesBackWithoutOneWrongLink)
     const bool searching = GetParam();
     MakeReorganisedLibrary();
     const std::vector<LibraryEntry> library = {
-        {"../old/Music/E/Album 5/CD1/Track 01.flac", "ambiguous", "missing", ""},
+        // Each of E's albums beside the other, renamed alike: the one whose name resembles.
+        {"../old/Music/E/Album 5/CD1/Track 01.flac", "found", "missing",
+         "../new/Music/E/Album 5 (2020)/CD1/Track 01.flac"},
+        // Which of F's albums Album 7 became, nothing tells.
+        {"../old/Music/F/Album 7/CD1/Track 01.flac", "ambiguous", "missing", ""},
         // Another album's Track 09.flac is remembered; without a search only a tree learned
         // later in the run finds this one, on the second pass.
         {Uri("old/Music/A/Album 1/Track 09.flac"), "found", "moved", Uri("new/Music/A (2019)/Album 1/Track 09.flac")},
@@ -101,7 +108,8 @@ TEST_P(ReorganisedLibraryTest, ComesBackWithoutOneWrongLink)
         {"../old/Music/B/Album 3/Song.flac", "found", "found", "../new/Music/B/Album 3/Song.flac"},
         {"../old/Music/A/Album 1/01 - Intro.flac", "moved", "moved", "../new/Music/A (2019)/Album 1/01 - Intro.flac"},
         {"../old/Music/B/Album 3/Track 09.flac", "moved", "moved", "../new/Music/B/Album 3/Track 09.flac"},
-        {"../old/Music/E/Album 6/CD1/Track 01.flac", "ambiguous", "missing", ""},
+        {"../old/Music/E/Album 6/CD1/Track 01.flac", "found", "missing",
+         "../new/Music/E/Album 6 (2020)/CD1/Track 01.flac"},
         {"../old/Music/A/Album 2/Track 09.flac", "moved", "moved", "../new/Music/A (2019)/Album 2/Track 09.flac"},
     };
     std::string playlist = "#EXTM3U\n";
@@ -128,14 +136,14 @@ TEST_P(ReorganisedLibraryTest, ComesBackWithoutOneWrongLink)
         EXPECT_NE(written.find("\n" + line->second.written + "\n"), std::string::npos) << entry.entry;
     }
     if (searching) {
-        // The ambiguous entries name both albums' discs, for the user to choose.
-        EXPECT_EQ(report.at(library[0].entry).candidates.size(), 2u);
+        // The ambiguous entry names both albums' discs, for the user to choose.
+        EXPECT_EQ(report.at(library[1].entry).candidates.size(), 2u);
     } else {
         // Only the name is the same: shown, not taken.
-        EXPECT_EQ(report.at(library[2].entry).candidates,
+        EXPECT_EQ(report.at(library[3].entry).candidates,
                   std::vector<std::string>{Tree().Path("new/Music/Compilations/Unique.flac")});
     }
-    EXPECT_NE(run.errorOutput.find("korvane relink: 10 entries: "), std::string::npos) << run.errorOutput;
+    EXPECT_NE(run.errorOutput.find("korvane relink: 11 entries: "), std::string::npos) << run.errorOutput;
     EXPECT_TRUE(Dialogs().empty());
 }
 

@@ -60,7 +60,7 @@ bool MovedRoots::Learn(std::string_view requested, std::string_view picked)
     if (move.to.empty())
         return false;
     Put(KeyOf(from.leadingSeparators, from.components, oldLength, NamingOfWritten(requested, m_naming)),
-        Root{std::move(move), oldLength, 0, true});
+        Root{std::move(move), oldLength, 0, true, std::nullopt});
     return true;
 }
 
@@ -78,7 +78,7 @@ bool MovedRoots::Remember(const TreeMove &move)
         stored.from += fromSyntax.Separator();
     if (!m_naming.syntax.IsSeparator(stored.to.back()))
         stored.to += m_naming.syntax.Separator();
-    Put(std::move(key), Root{std::move(stored), from.components.size(), 0, false});
+    Put(std::move(key), Root{std::move(stored), from.components.size(), 0, false, std::nullopt});
     return true;
 }
 
@@ -163,23 +163,34 @@ bool MovedRoots::HasForeignSeparator(std::string_view path, const Match &match) 
     return false;
 }
 
-std::vector<std::string> MovedRoots::Candidates(std::string_view path) const
+std::vector<std::string> MovedRoots::Candidates(std::string_view path, const MoveJudge &sound) const
 {
     std::vector<std::string> candidates;
-    FirstCandidate(path, [&](const std::string &candidate) {
-        if (std::find(candidates.begin(), candidates.end(), candidate) == candidates.end())
-            candidates.push_back(candidate);
-        return false;
-    });
+    FirstCandidate(
+        path,
+        [&](const std::string &candidate) {
+            if (std::find(candidates.begin(), candidates.end(), candidate) == candidates.end())
+                candidates.push_back(candidate);
+            return false;
+        },
+        sound);
     return candidates;
 }
 
 std::optional<std::string> MovedRoots::FirstCandidate(std::string_view path,
-                                                      const std::function<bool(const std::string &)> &fits) const
+                                                      const std::function<bool(const std::string &)> &fits,
+                                                      const MoveJudge &sound) const
 {
     if (m_roots.empty())
         return std::nullopt;
     for (const Match &match : MatchesOf(path)) {
+        if (sound) {
+            const Root &root = m_roots[match.root];
+            if (!root.sound)
+                root.sound = sound(root.move);
+            if (!*root.sound)
+                continue;
+        }
         Place(path, match, false, m_candidate);
         if (fits(m_candidate))
             return m_candidate;

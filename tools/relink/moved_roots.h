@@ -39,17 +39,23 @@ public:
     // False when `from` names no root (no component).
     bool Remember(const TreeMove &move);
 
-    // The places where `path` may be now: under each moved root that `path` lies in,
-    // the longest old root first and, between equal ones, the latest learned first. The
-    // rest of the path is kept as it is and, where it has separators of its own syntax that
-    // the system does not write, also tried with them made the system's.
-    std::vector<std::string> Candidates(std::string_view path) const;
+    // Whether a move may be followed: asked once for each move, whose answer stands for as
+    // long as the roots live; none follows every move.
+    using MoveJudge = std::function<bool(const TreeMove &)>;
+
+    // The places where `path` may be now: under each moved root that `path` lies in and
+    // that `sound` lets it follow, the longest old root first and, between equal ones, the
+    // latest learned first. The rest of the path is kept as it is and, where it has
+    // separators of its own syntax that the system does not write, also tried with them
+    // made the system's.
+    std::vector<std::string> Candidates(std::string_view path, const MoveJudge &sound = {}) const;
 
     // The first of the places that Candidates gives for which `fits` answers true, or
     // none. Each place is made in one text that the roots keep for it, so that the many
     // entries of a run that are tried here cost no text of their own until one fits.
     std::optional<std::string> FirstCandidate(std::string_view path,
-                                              const std::function<bool(const std::string &)> &fits) const;
+                                              const std::function<bool(const std::string &)> &fits,
+                                              const MoveJudge &sound = {}) const;
 
     // The moves learned by Learn, in the order learned.
     std::vector<TreeMove> Learned() const;
@@ -57,9 +63,10 @@ public:
 private:
     struct Root {
         TreeMove move;
-        size_t components; // of the old root
-        size_t stamp;      // later learned, larger
-        bool learned;      // in this run, not remembered
+        size_t components;                 // of the old root
+        size_t stamp;                      // later learned, larger
+        bool learned;                      // in this run, not remembered
+        mutable std::optional<bool> sound; // what the judge said of it
     };
 
     // A root that a path lies in, and where the rest of the path starts after it.

@@ -31,6 +31,16 @@ bool IsText(std::string_view path)
 // Whether it exists is asked of it as a path of this system, whatever it was written in.
 PathSyntax Written(std::string_view path) { return WrittenSyntax(path, kFileNaming); }
 
+// The searched folders as the walk lists their files.
+std::vector<std::string> AbsolutePaths(const std::vector<std::string> &paths)
+{
+    std::vector<std::string> absolute;
+    absolute.reserve(paths.size());
+    for (const std::string &path : paths)
+        absolute.push_back(AbsolutePath(path));
+    return absolute;
+}
+
 bool StartsWithFolder(std::string_view path, std::string_view folder, FileNaming naming)
 {
     const FileNaming names = NamingOfWritten(folder, naming);
@@ -61,7 +71,10 @@ Relinker::Relinker(ILocateMedia &locator, const RelinkSettings &settings, TreeIn
       m_bDeclineDeclaresGone(settings.declineDeclaresGone),
       m_maxDialogs(settings.maxDialogs),
       m_bDryRun(settings.dryRun),
-      m_interrupted(settings.interrupted)
+      m_interrupted(settings.interrupted),
+      m_evidence(AbsolutePaths(settings.searchDirectories),
+                 [this](std::string_view folder) { return FolderExists(folder); }),
+      m_soundMove([this](const TreeMove &move) { return FollowsMove(move); })
 {
     // Without a category the component searches the default category alone.
     if (settings.category)
@@ -100,9 +113,21 @@ bool Relinker::Interrupted(size_t entry)
     return m_interruptedAt.has_value();
 }
 
+FolderJudgement Relinker::JudgeFolders(std::string_view path, std::string_view candidate, FileNaming naming)
+{
+    return m_evidence.Judge(DirectoryPart(path, Written(path)), DirectoryPart(candidate, kFileNaming.syntax), naming);
+}
+
+bool Relinker::FollowsMove(const TreeMove &move)
+{
+    return !m_evidence.Judge(move.from, move.to, m_naming).contradicted;
+}
+
 void Relinker::Learn(std::string_view path, std::string_view answer)
 {
-    if (m_bFollowMoves && m_roots.Learn(path, answer))
+    // Not even the user's own pick shows a tree moved onto another that is still there
+    // under its own name: the pick is taken, its folders are not taught further.
+    if (m_bFollowMoves && !JudgeFolders(path, answer, m_naming).contradicted && m_roots.Learn(path, answer))
         ++m_learnings;
 }
 
@@ -172,12 +197,15 @@ RelinkOutcome Relinker::FromMoves(std::string_view path)
     // the system tells cases apart, the walk's files say how they are spelled.
     const bool anyCase = m_index && !m_naming.ignoresCase && NamingOfWritten(path, m_naming).ignoresCase;
     std::optional<std::string_view> spelled;
-    std::optional<std::string> moved = m_roots.FirstCandidate(path, [&](const std::string &candidate) {
-        if ((m_index && m_index->Holds(candidate)) || Exists(candidate))
-            return true;
-        spelled = anyCase ? m_index->SpelledIgnoringCase(candidate) : std::nullopt;
-        return spelled.has_value();
-    });
+    std::optional<std::string> moved = m_roots.FirstCandidate(
+        path,
+        [&](const std::string &candidate) {
+            if ((m_index && m_index->Holds(candidate)) || Exists(candidate))
+                return true;
+            spelled = anyCase ? m_index->SpelledIgnoringCase(candidate) : std::nullopt;
+            return spelled.has_value();
+        },
+        m_soundMove);
     if (!moved)
         return {Resolution::Missing, std::string(path), {}};
     return {Resolution::Moved, spelled ? std::string(*spelled) : std::move(*moved), {}};
@@ -203,16 +231,18 @@ RelinkOutcome Relinker::Judged(std::string_view path, const Answer &answer)
         m_search.Added(std::string(DirectoryPart(answer.path, kFileNaming.syntax)));
         Learn(path, answer.path);
         return {Resolution::Picked, answer.path, {}};
-    case Resolution::Found:
+    case Resolution::Found: {
         // On a file system that ignores case, "homogenic" is the folder "Homogenic".
-        if (CommonTrailingComponents(path, answer.path, NamingOfAnswer(answer.path)) >= 2) {
+        const FolderJudgement judgement = JudgeFolders(path, answer.path, NamingOfAnswer(answer.path));
+        if (!judgement.contradicted && (judgement.sharedFolders >= 1 || judgement.resembles)) {
             Learn(path, answer.path);
             return {Resolution::Found, answer.path, {}};
         }
         // Only the name is the same: another album's "Track 09.flac" as likely as this one.
-        if (m_bTrustNames)
+        if (m_bTrustNames && !judgement.contradicted)
             return {Resolution::Uncertain, answer.path, {}};
         return {Resolution::Uncertain, std::string(path), {answer.path}};
+    }
     default: return {answer.resolution, answer.path, {}};
     }
 }
@@ -224,10 +254,15 @@ RelinkOutcome Relinker::WithoutDialog(std::string_view path)
         return Judged(path, Ask(path, {}));
     if (RelinkOutcome moved = FromMoves(path); moved.resolution == Resolution::Moved)
         return moved;
+    std::vector<std::string> notTaken;
     if (m_index) {
-        SearchChoice choice = m_index->Choose(path);
+        SearchChoice choice = m_index->Choose(path, [&](std::string_view candidate) {
+            return JudgeFolders(path, candidate, m_index->Naming());
+        });
         if (choice.kind == SearchChoice::Kind::Ambiguous)
             return {Resolution::Ambiguous, std::string(path), std::move(choice.candidates)};
+        if (choice.kind == SearchChoice::Kind::Uncertain)
+            notTaken = std::move(choice.candidates);
         if (choice.kind == SearchChoice::Kind::Chosen) {
             // The component is taught the folder and asked, so that it answers this
             // entry and remembers the folder for its other hosts. Its answer may come from
@@ -242,9 +277,17 @@ RelinkOutcome Relinker::WithoutDialog(std::string_view path)
     }
     // The name that the component searches for: it reads the path as the tool does.
     const std::string name(LastComponent(path, Written(path)));
+    RelinkOutcome outcome{Resolution::Missing, std::string(path), {}};
     if (!name.empty() && m_search.WouldFind(name))
-        return Judged(path, Ask(path, {}));
-    return {Resolution::Missing, std::string(path), {}};
+        outcome = Judged(path, Ask(path, {}));
+    // The search's files that were not taken are shown beside what the component found.
+    if (!notTaken.empty() && !IsResolved(outcome.resolution)) {
+        outcome.resolution = Resolution::Uncertain;
+        for (std::string &candidate : notTaken)
+            if (std::find(outcome.candidates.begin(), outcome.candidates.end(), candidate) == outcome.candidates.end())
+                outcome.candidates.push_back(std::move(candidate));
+    }
+    return outcome;
 }
 
 void Relinker::Settle(const std::vector<std::string_view> &paths, std::vector<RelinkOutcome> &outcomes)
@@ -273,7 +316,7 @@ void Relinker::Settle(const std::vector<std::string_view> &paths, std::vector<Re
 std::string Relinker::DialogPath(std::string_view path) const
 {
     if (m_bFollowMoves)
-        if (std::vector<std::string> moved = m_roots.Candidates(path); !moved.empty())
+        if (std::vector<std::string> moved = m_roots.Candidates(path, m_soundMove); !moved.empty())
             return std::move(moved.front());
     return std::string(path);
 }

@@ -6,7 +6,8 @@
 //   3. the file that the search of the asked folders chooses (taught to the component
 //      with AddLocation, then answered by Locate);
 //   4. the component's Locate, when it would find the name under a remembered location;
-//      an answer whose folder has another name than the entry's is uncertain;
+//      an answer whose folder has another name than the entry's, and does not resemble
+//      it, is uncertain;
 //   5. once every entry had its turn, steps 2 to 4 again for what is still missing, as
 //      long as that teaches more: a tree learned late also serves the entries before it;
 //   6. the locate dialog, for what is still missing, as far as the user allows: opened
@@ -15,9 +16,14 @@
 //      another declines every entry left, as the dialog's title offers. An entry that the
 //      user declined in an earlier run is not asked for again.
 //
+// What the folders say (folder_evidence.h) is weighed at every step but the first: a
+// file in a folder where one of the entry's own folders exists beside it under its own
+// name is not the entry's file, whatever found it, and a moved tree that maps a folder
+// onto another while the first exists beside it is not followed, nor learned.
+//
 // A moved tree is learned from a search's choice, from an answer that shares the file's
-// name and its folder's name with the entry, and from a pick; never from an uncertain
-// answer.
+// name and its folder's name (or a resembling one) with the entry, and from a pick;
+// never from an uncertain answer.
 #pragma once
 
 #include <optional>
@@ -28,6 +34,7 @@
 
 #include <korvane/korvane.h>
 #include "tools/relink/component_search.h"
+#include "tools/relink/folder_evidence.h"
 #include "tools/relink/folder_tree.h"
 #include "tools/relink/moved_roots.h"
 #include "tools/relink/relink_settings.h"
@@ -80,6 +87,9 @@ private:
     RelinkOutcome WithoutDialog(std::string_view path);
     RelinkOutcome FromMoves(std::string_view path);
     RelinkOutcome Judged(std::string_view path, const Answer &answer);
+    // What the folders of `candidate` (a path of this system) say of it for `path`.
+    FolderJudgement JudgeFolders(std::string_view path, std::string_view candidate, FileNaming naming);
+    bool FollowsMove(const TreeMove &move);
     FileNaming NamingOfAnswer(const std::string &answer);
     Answer Ask(std::string_view path, const WideString &description);
     bool Teach(const std::string &directory);
@@ -127,5 +137,7 @@ private:
     // What was found of the parents on the way to them, one component each: a folder
     // by its parent's number and its own name.
     FolderTree m_parents;
+    FolderEvidence m_evidence;
+    MovedRoots::MoveJudge m_soundMove;
     size_t m_learnings = 0; // how often a tree was learned, to tell when a pass taught something
 };

@@ -84,7 +84,31 @@ void TreeIndex::Sort(std::uint32_t at, Comparison comparison)
     m_groups[at].sorted = true;
 }
 
-SearchChoice TreeIndex::Choose(std::string_view missingPath)
+std::optional<std::uint32_t> TreeIndex::KnownNumberOf(std::string_view folder, Comparison comparison) const
+{
+    const std::unordered_map<std::string_view, std::uint32_t> &numbers = m_folderNumbers[comparison];
+    const auto number = comparison == kCaseFolded ? numbers.find(FoldedName(folder, kFolding)) : numbers.find(folder);
+    if (number == numbers.end())
+        return std::nullopt;
+    return number->second;
+}
+
+void TreeIndex::SortByFolderAboveNext(std::uint32_t at, Comparison comparison)
+{
+    for (size_t i = 0; i < m_groups[at].members.size(); ++i) {
+        ++m_filesSorted;
+        const Member member = m_groups[at].members[i];
+        size_t end = member.unsorted;
+        if (ComponentBefore({member.path, member.size}, m_naming.syntax, end).empty())
+            continue;
+        const std::string_view above = ComponentBefore({member.path, member.size}, m_naming.syntax, end);
+        if (!above.empty())
+            m_groups[at].byFolderAboveNext[NumberOf(above, comparison)].push_back(static_cast<std::uint32_t>(i));
+    }
+    m_groups[at].sortedByFolderAboveNext = true;
+}
+
+SearchChoice TreeIndex::Choose(std::string_view missingPath, const CandidateJudge &judge)
 {
     SearchChoice choice;
     // The missing path as its list wrote it; the candidates as the walk listed them.
@@ -97,35 +121,138 @@ SearchChoice TreeIndex::Choose(std::string_view missingPath)
     const auto found = comparison == kCaseFolded ? byName.find(FoldedName(name, kFolding)) : byName.find(name);
     if (found == byName.end())
         return choice;
-    const std::unordered_map<std::string_view, std::uint32_t> &numbers = m_folderNumbers[comparison];
-    // Down the groups of the entry's folders, from the one that holds it up, as long as
-    // more than one file is left and a group of the next folder's name holds some: those
-    // that go no further share as much with the entry as any file does.
-    std::uint32_t at = found->second;
-    size_t end = missingPath.size() - name.size();
-    while (m_groups[at].members.size() > 1) {
-        const std::string_view folder = ComponentBefore(missingPath, written, end);
-        if (folder.empty())
-            break;
-        if (!m_groups[at].sorted)
-            Sort(at, comparison);
-        const auto number =
-            comparison == kCaseFolded ? numbers.find(FoldedName(folder, kFolding)) : numbers.find(folder);
-        if (number == numbers.end())
-            break;
-        const auto child = m_groups[at].children.find(number->second);
-        if (child == m_groups[at].children.end())
-            break;
-        at = child->second;
-    }
-    const std::vector<Member> &fitting = m_groups[at].members;
-    if (fitting.size() == 1) {
-        choice.kind = SearchChoice::Kind::Chosen;
-        choice.chosen.assign(fitting.front().path, fitting.front().size);
+    const auto pathOf = [](const Member &member) { return std::string_view(member.path, member.size); };
+
+    // The only file of its name is taken on its name, unless its folders contradict it.
+    if (m_groups[found->second].members.size() == 1) {
+        const Member only = m_groups[found->second].members.front();
+        choice.kind = judge(pathOf(only)).contradicted ? SearchChoice::Kind::Uncertain : SearchChoice::Kind::Chosen;
+        if (choice.kind == SearchChoice::Kind::Chosen)
+            choice.chosen = pathOf(only);
+        else
+            choice.candidates.emplace_back(pathOf(only));
         return choice;
     }
-    choice.kind = SearchChoice::Kind::Ambiguous;
-    for (const Member &member : fitting)
-        choice.candidates.emplace_back(member.path, member.size);
+
+    // The entry's folders, from its own up, as far as they were asked for.
+    std::vector<std::string_view> folders;
+    size_t end = missingPath.size() - name.size();
+    const auto folderAt = [&](size_t level) -> std::string_view {
+        while (folders.size() < level) {
+            const std::string_view folder = ComponentBefore(missingPath, written, end);
+            if (folder.empty())
+                return {};
+            folders.push_back(folder);
+        }
+        return folders[level - 1];
+    };
+    // Down the groups of the entry's folders, from the one that holds it up, as long as
+    // more than one file is left and a group of the next folder's name holds some: the
+    // groups on the way hold the files that share ever more with the entry.
+    std::vector<std::uint32_t> groups{found->second};
+    while (m_groups[groups.back()].members.size() > 1) {
+        const std::string_view folder = folderAt(groups.size());
+        if (folder.empty())
+            break;
+        if (!m_groups[groups.back()].sorted)
+            Sort(groups.back(), comparison);
+        const std::optional<std::uint32_t> number = KnownNumberOf(folder, comparison);
+        if (!number)
+            break;
+        const auto child = m_groups[groups.back()].children.find(*number);
+        if (child == m_groups[groups.back()].children.end())
+            break;
+        groups.push_back(child->second);
+    }
+
+    // Then back up them, judging the files of each group that the deeper one did not
+    // hold: the first group with a file that fits decides.
+    std::vector<const char *> judged;
+    std::vector<std::string_view> fitting, resembling, notTaken, contradicted;
+    // The choice between files that fit equally well, when no other may fit as well.
+    const auto decide = [&](const std::vector<std::string_view> &equals, bool allJudged) {
+        if (equals.size() == 1 && allJudged) {
+            choice.kind = SearchChoice::Kind::Chosen;
+            choice.chosen = equals.front();
+            return choice;
+        }
+        choice.kind = SearchChoice::Kind::Ambiguous;
+        for (size_t i = 0; i < equals.size() && i < kCandidatesShown; ++i)
+            choice.candidates.emplace_back(equals[i]);
+        return choice;
+    };
+    for (size_t depth = groups.size(); depth-- > 0;) {
+        const std::uint32_t at = groups[depth];
+        const size_t deeper = depth + 1 < groups.size() ? m_groups[groups[depth + 1]].members.size() : 0;
+        // The files that share no folder, or too many to judge, are judged only where the
+        // folder above their next one is the entry's: a folder renamed in its own place.
+        const bool onlyRenamedInPlace =
+            depth == 0 || m_groups[at].members.size() - deeper + judged.size() > kMostJudged;
+        std::vector<Member> pool;
+        if (onlyRenamedInPlace) {
+            const std::string_view above = folderAt(depth + 2);
+            if (!above.empty()) {
+                if (!m_groups[at].sortedByFolderAboveNext)
+                    SortByFolderAboveNext(at, comparison);
+                const std::optional<std::uint32_t> number = KnownNumberOf(above, comparison);
+                const auto renamed =
+                    number ? m_groups[at].byFolderAboveNext.find(*number) : m_groups[at].byFolderAboveNext.end();
+                if (renamed != m_groups[at].byFolderAboveNext.end())
+                    for (const std::uint32_t i : renamed->second)
+                        pool.push_back(m_groups[at].members[i]);
+            }
+        } else {
+            pool = m_groups[at].members;
+        }
+        fitting.clear();
+        resembling.clear();
+        bool tooMany = false;
+        for (const Member &member : pool) {
+            if (std::find(judged.begin(), judged.end(), member.path) != judged.end())
+                continue;
+            if (judged.size() == kMostJudged) {
+                tooMany = true;
+                break;
+            }
+            judged.push_back(member.path);
+            const FolderJudgement judgement = judge(pathOf(member));
+            if (judgement.contradicted)
+                contradicted.push_back(pathOf(member));
+            else if (judgement.resembles)
+                resembling.push_back(pathOf(member));
+            else
+                fitting.push_back(pathOf(member));
+        }
+        if (tooMany) {
+            // Among files that the tool could not all judge, one that fits may have an equal.
+            resembling.insert(resembling.end(), fitting.begin(), fitting.end());
+            if (resembling.empty())
+                resembling.push_back(pathOf(pool.back()));
+            return decide(resembling, false);
+        }
+        if (!resembling.empty())
+            return decide(resembling, true);
+        if (depth > 0 && !onlyRenamedInPlace && !fitting.empty())
+            return decide(fitting, true);
+        notTaken.insert(notTaken.end(), fitting.begin(), fitting.end());
+        // Too many share this much to be judged: nothing shallower is worth more.
+        if (depth > 0 && onlyRenamedInPlace) {
+            for (const Member &member : m_groups[at].members)
+                if (notTaken.size() < kCandidatesShown &&
+                    std::find(judged.begin(), judged.end(), member.path) == judged.end())
+                    notTaken.push_back(pathOf(member));
+            choice.kind = SearchChoice::Kind::Ambiguous;
+            choice.candidates.assign(notTaken.begin(), notTaken.end());
+            return choice;
+        }
+    }
+    // Nothing fits: what was not taken is shown, the contradicted last.
+    choice.kind = SearchChoice::Kind::Uncertain;
+    notTaken.insert(notTaken.end(), contradicted.begin(), contradicted.end());
+    for (const Member &member : m_groups[found->second].members)
+        if (notTaken.size() < kCandidatesShown && std::find(judged.begin(), judged.end(), member.path) == judged.end())
+            notTaken.push_back(pathOf(member));
+    for (size_t i = 0; i < notTaken.size() && i < kCandidatesShown; ++i)
+        choice.candidates.emplace_back(notTaken[i]);
     return choice;
 }

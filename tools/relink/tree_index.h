@@ -1,18 +1,24 @@
 // The files under the folders that the user asked to search, by name, and the choice
 // among same-named files for an entry that went missing.
 //
-// A missing /old/Music/Artist/Album/Track 09.flac takes the file named Track 09.flac
-// that shares the most trailing components with it (Album/Track 09.flac beats another
-// album's Track 09.flac), and only when no other shares as many: between equals the
-// tool cannot tell, and a wrong link is worse than none. A file whose name is unique
-// under the searched folders is taken on its name alone.
+// A missing /old/Music/Artist/Album/Track 09.flac takes, among the files named Track
+// 09.flac, the one that shares the most trailing folders with it (Album/Track 09.flac
+// beats another album's Track 09.flac), and only when no other shares as many and what
+// its folders say does not contradict it (folder_evidence.h): between equals the tool
+// cannot tell, and a wrong link is worse than none. Between files that share as many,
+// the one whose folder in place of the entry's next one resembles it is taken ("Album"
+// renamed "Album (2020)"). A file that shares no folder is taken only when its folder
+// resembles the entry's and the folder above them is the same, or when it is the only
+// file of its name under the searched folders; any other is uncertain, not taken.
 //
 // A large library names thousands of files alike (every album's Track 01.flac), so the
 // files of a name are not compared with each entry one by one: they are sorted once
 // into groups by the folder that holds them, each such group, when an entry asks, into
 // groups by the folder above, and so on. An entry goes down the groups that its own
 // folders name; the deepest it reaches holds the files that share the most with it.
-// Folder names are compared by a number given to each distinct name, not by their text.
+// A group is also sorted, when an entry asks, by the folder above the next one, for the
+// files whose next folder was renamed. Folder names are compared by a number given to
+// each distinct name, not by their text.
 //
 // Names compare as the index's naming says, or whatever their case for an entry written on
 // Windows; so the groups are made twice over, as they are asked for: once with names as
@@ -20,6 +26,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,15 +35,22 @@
 #include <vector>
 
 #include "tools/host/path_components.h"
+#include "tools/relink/folder_evidence.h"
 #include "tools/relink/text_set.h"
 
 struct SearchChoice {
-    enum class Kind { NoCandidate, Chosen, Ambiguous };
+    enum class Kind { NoCandidate, Chosen, Ambiguous, Uncertain };
     Kind kind = Kind::NoCandidate;
     std::string chosen;
-    // When ambiguous: the files that fit equally well, in the order the walk listed them.
+    // When ambiguous: the files that fit equally well; when uncertain: those that were
+    // not taken, those that the evidence does not contradict first. In the order the walk
+    // listed them, and at most kCandidatesShown of them.
     std::vector<std::string> candidates;
 };
+
+// What the folders say of a candidate (a path that the walk found) for the entry being
+// chosen for.
+using CandidateJudge = std::function<FolderJudgement(std::string_view candidate)>;
 
 class TreeIndex {
 public:
@@ -45,16 +59,21 @@ public:
     // From now on names that differ only in letter case are one name: the searched
     // folders were found to be on a file system that ignores case.
     void IgnoreCase() { m_naming.ignoresCase = true; }
+    FileNaming Naming() const { return m_naming; }
 
     // One file found under a searched folder, by its full path (of this system), shorter
     // than 4 GiB. REQUIRES: each file is added once (no searched folder lies in another).
     void Add(std::string_view path);
 
-    // The choice for `missingPath`, an entry's path as written. Names compare as the
-    // index's naming says, or whatever their case for an entry written on Windows. The
-    // groups that it is the first to ask for are made then, and kept for the entries after
-    // it.
-    SearchChoice Choose(std::string_view missingPath);
+    // The choice for `missingPath`, an entry's path as written, with what `judge` says of
+    // the files that could be its file. Names compare as the index's naming says, or
+    // whatever their case for an entry written on Windows. The groups that it is the first
+    // to ask for are made then, and kept for the entries after it. At most kMostJudged
+    // files are judged: where more would have to be, the entry is ambiguous.
+    SearchChoice Choose(std::string_view missingPath, const CandidateJudge &judge);
+
+    static constexpr size_t kMostJudged = 64;
+    static constexpr size_t kCandidatesShown = 8;
 
     // Whether the walk found a file of exactly this spelling: a lookup that spares the
     // run an existence test for each entry under a searched folder.
@@ -82,7 +101,10 @@ private:
     struct Group {
         std::vector<Member> members;
         std::unordered_map<std::uint32_t, std::uint32_t> children; // folder name → group
+        // The members by the name of the folder above their next one, as indices.
+        std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> byFolderAboveNext;
         bool sorted = false;
+        bool sortedByFolderAboveNext = false;
     };
     // The two ways names compare: as spelled, or with their letter case folded. Each has
     // its groups and its folders' numbers.
@@ -96,6 +118,9 @@ private:
     // Sorts the members of the group numbered `at`, of `comparison`'s groups, into its
     // children.
     void Sort(std::uint32_t at, Comparison comparison);
+    void SortByFolderAboveNext(std::uint32_t at, Comparison comparison);
+    // The number of a folder's name if some file's folder had it when groups were made.
+    std::optional<std::uint32_t> KnownNumberOf(std::string_view folder, Comparison comparison) const;
 
     // How the index folds names: whatever the system's own rule.
     static constexpr FileNaming kFolding{kNativePathSyntax, true};

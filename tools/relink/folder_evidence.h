@@ -1,0 +1,77 @@
+// What the folders of a path say of a file found for an entry that went missing: whether
+// it lies where the entry's own folders would put it, or where they say it is not.
+//
+// The folders of the entry's old path and of the candidate's are lined up from the file up:
+// first the run of folders that they share at their ends, then, above it, each folder
+// name of the old path that the candidate's path holds too. Between two such names that
+// both hold, the candidate's folders stand where the entry's unshared ones were. A
+// candidate is contradicted when one of the entry's own folders exists in its place,
+// beside the candidate's: /new/Artist Y/Greatest Hits/Track 01.flac is not the file of
+// /old/Artist X/Greatest Hits/Track 01.flac when /new/Artist X exists too. Above the
+// highest shared name the trees may have moved anywhere, and only folders at or under a
+// searched folder are looked at there: the entry's artist folder under the searched
+// library still counts, the old disk's /home beside the new disk's /mnt does not.
+//
+// A folder of the candidate that stands in place of the entry's first unshared one
+// resembles it when the words of one name are all words of the other ("Greatest Hits"
+// and "2019 - Greatest Hits"): a folder renamed, rather than another one.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "tools/host/path_components.h"
+
+struct FolderJudgement {
+    // One of the entry's folders exists where the candidate has another.
+    bool contradicted = false;
+    // How many folders the two paths share at their ends: 1 when the candidate's folder
+    // has the name of the entry's.
+    size_t sharedFolders = 0;
+    // The candidate's folder in place of the entry's first unshared one resembles it.
+    bool resembles = false;
+};
+
+class FolderEvidence {
+public:
+    // `searchFolders`: paths of this system. `folderExists` tells whether a folder (a path
+    // of this system) exists; a run's answers it from what it knows of its folders.
+    FolderEvidence(const std::vector<std::string> &searchFolders, std::function<bool(std::string_view)> folderExists);
+
+    // What the folders say of a candidate in `candidateFolder` (a path of this system)
+    // for an entry in `entryFolder` (as written), names compared as `naming` says (or
+    // whatever their case for an entry written on Windows).
+    FolderJudgement Judge(std::string_view entryFolder, std::string_view candidateFolder, FileNaming naming);
+
+private:
+    struct TextHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+
+    // The two folders being judged, split.
+    struct Paths {
+        std::string_view candidateFolder;
+        SplitPath entry, candidate;
+        FileNaming names; // as the entry's names compare
+        // The number of the candidate's last component that is a searched folder's, or
+        // none when it lies under none.
+        std::optional<size_t> searchedEnd;
+    };
+
+    FolderJudgement Weighed(std::string_view entryFolder, std::string_view candidateFolder, FileNaming naming);
+    std::optional<size_t> SearchedFolderEnd(const SplitPath &candidate, FileNaming naming) const;
+    // Whether a folder of `unshared` (the entry's, between two shared names) exists in one
+    // of the candidate's folders numbered `first` to `last`, where it counts.
+    bool AnyExists(const Paths &paths, size_t first, size_t last, const std::vector<std::string_view> &unshared);
+
+    std::vector<std::string> m_searchFolders;
+    std::function<bool(std::string_view)> m_folderExists;
+    // By the entry's folder, a NUL, the candidate's and whether case is ignored: a list's
+    // entries share their folders, and their candidates too.
+    std::unordered_map<std::string, FolderJudgement, TextHash, std::equal_to<>> m_judged;
+};
