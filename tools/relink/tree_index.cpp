@@ -93,8 +93,11 @@ std::optional<std::uint32_t> TreeIndex::KnownNumberOf(std::string_view folder, C
     return number->second;
 }
 
-void TreeIndex::SortByFolderAboveNext(std::uint32_t at, Comparison comparison)
+const TreeIndex::ByFolderName &TreeIndex::SortedByFolderAboveNext(std::uint32_t at, Comparison comparison)
 {
+    const auto [sorted, added] = m_byFolderAboveNext.try_emplace(at);
+    if (!added)
+        return sorted->second;
     for (size_t i = 0; i < m_groups[at].members.size(); ++i) {
         ++m_filesSorted;
         const Member member = m_groups[at].members[i];
@@ -103,9 +106,9 @@ void TreeIndex::SortByFolderAboveNext(std::uint32_t at, Comparison comparison)
             continue;
         const std::string_view above = ComponentBefore({member.path, member.size}, m_naming.syntax, end);
         if (!above.empty())
-            m_groups[at].byFolderAboveNext[NumberOf(above, comparison)].push_back(static_cast<std::uint32_t>(i));
+            sorted->second[NumberOf(above, comparison)].push_back(static_cast<std::uint32_t>(i));
     }
-    m_groups[at].sortedByFolderAboveNext = true;
+    return sorted->second;
 }
 
 SearchChoice TreeIndex::Choose(std::string_view missingPath, const CandidateJudge &judge)
@@ -192,12 +195,9 @@ SearchChoice TreeIndex::Choose(std::string_view missingPath, const CandidateJudg
         if (onlyRenamedInPlace) {
             const std::string_view above = folderAt(depth + 2);
             if (!above.empty()) {
-                if (!m_groups[at].sortedByFolderAboveNext)
-                    SortByFolderAboveNext(at, comparison);
+                const ByFolderName &byFolder = SortedByFolderAboveNext(at, comparison);
                 const std::optional<std::uint32_t> number = KnownNumberOf(above, comparison);
-                const auto renamed =
-                    number ? m_groups[at].byFolderAboveNext.find(*number) : m_groups[at].byFolderAboveNext.end();
-                if (renamed != m_groups[at].byFolderAboveNext.end())
+                if (const auto renamed = number ? byFolder.find(*number) : byFolder.end(); renamed != byFolder.end())
                     for (const std::uint32_t i : renamed->second)
                         pool.push_back(m_groups[at].members[i]);
             }

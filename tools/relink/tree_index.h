@@ -101,11 +101,12 @@ private:
     struct Group {
         std::vector<Member> members;
         std::unordered_map<std::uint32_t, std::uint32_t> children; // folder name → group
-        // The members by the name of the folder above their next one, as indices.
-        std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> byFolderAboveNext;
         bool sorted = false;
-        bool sortedByFolderAboveNext = false;
     };
+    // A group's members by the name of the folder above their next one, as indices into
+    // them: made for the few groups that an entry with a renamed folder asks, and kept
+    // apart so that the many other groups cost nothing for it.
+    using ByFolderName = std::unordered_map<std::uint32_t, std::vector<std::uint32_t>>;
     // The two ways names compare: as spelled, or with their letter case folded. Each has
     // its groups and its folders' numbers.
     enum Comparison : size_t { kAsSpelled, kCaseFolded, kComparisons };
@@ -118,7 +119,7 @@ private:
     // Sorts the members of the group numbered `at`, of `comparison`'s groups, into its
     // children.
     void Sort(std::uint32_t at, Comparison comparison);
-    void SortByFolderAboveNext(std::uint32_t at, Comparison comparison);
+    const ByFolderName &SortedByFolderAboveNext(std::uint32_t at, Comparison comparison);
     // The number of a folder's name if some file's folder had it when groups were made.
     std::optional<std::uint32_t> KnownNumberOf(std::string_view folder, Comparison comparison) const;
 
@@ -133,6 +134,7 @@ private:
     std::unordered_map<std::string_view, std::uint32_t> m_byName[kComparisons]; // name → group
     TextSet m_paths;
     std::vector<Group> m_groups;
+    std::unordered_map<std::uint32_t, ByFolderName> m_byFolderAboveNext; // by group
     std::unordered_map<std::string_view, std::uint32_t> m_folderNumbers[kComparisons];
     size_t m_filesSorted = 0;
 };
