@@ -10,6 +10,7 @@
 #   bin/korvane.exe                  bin/korvane         the host tool, where the build has it
 #   -                                share/man/man1/korvane.1.gz  its manual page, made from its help
 #   share/doc/korvane/COPYING.expat  -                   the licence of the Expat in korvane.exe
+#   share/doc/korvane/COPYING.taglib-lgpl, COPYING.taglib-mpl   those of its TagLib (either serves)
 #
 # korvane::korvane is the library with the header's directory. A Windows host reaches the
 # entry points through COM or the loader, not through the import library (they are left
@@ -73,6 +74,12 @@ if(TARGET korvane_tool)
     # Expat is compiled into the tool there: its licence goes with it.
     install(FILES ${KORVANE_EXPAT_LICENSE} DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/korvane RENAME COPYING.expat)
   endif()
+  foreach(license IN LISTS KORVANE_TAGLIB_LICENSES)
+    # And TagLib, under either of its licences: COPYING.LGPL goes as COPYING.taglib-lgpl.
+    string(REGEX REPLACE "^.*[.]" "" form "${license}")
+    string(TOLOWER "${form}" form)
+    install(FILES ${license} DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/korvane RENAME COPYING.taglib-${form})
+  endforeach()
 endif()
 
 # The packages of that tree, made by CPack.

@@ -91,8 +91,9 @@ endif()
 if(TOOL)
   list(APPEND expected_files bin/${TOOL} ${MANUAL_PAGE})
   if(PLATFORM STREQUAL "windows")
-    # The tool has Expat compiled in, whose licence goes with it.
-    list(APPEND expected_files share/doc/korvane/COPYING.expat)
+    # The tool has Expat and TagLib compiled in, whose licences go with it.
+    list(APPEND expected_files share/doc/korvane/COPYING.expat share/doc/korvane/COPYING.taglib-lgpl
+                               share/doc/korvane/COPYING.taglib-mpl)
   endif()
 endif()
 foreach(file IN LISTS expected_files)
