@@ -2,36 +2,21 @@
 
 #include <algorithm>
 #include <array>
-#include <climits>
 #include <memory>
 
 #include <expat.h>
 
 #include "tools/playlist/uri_reference.h"
+#include "tools/playlist/xspf_xml.h"
 
 namespace {
 
-// Expat names an element of a namespace as its namespace, this separator and its local
-// name. No namespace can hold it: Expat refuses a namespace name with the separator in
-// it, and XML has no form for this character at all.
-constexpr char kNamespaceSeparator = '\x01';
-constexpr std::string_view kXspfNamespace = "http://xspf.org/ns/0/";
 // xml:base, as Expat names the attribute: the xml prefix is bound to this namespace in
 // every document.
 constexpr std::string_view kXmlBase = "http://www.w3.org/XML/1998/namespace\x01"
                                       "base";
 // The elements from the root down to an entry's location.
 constexpr std::array<std::string_view, 4> kLocationPath = {"playlist", "trackList", "track", "location"};
-constexpr std::string_view kXmlWhitespace = " \t\r\n";
-
-// Whether `name` is the element `local` in the namespace `space` (empty: in none).
-bool IsElement(std::string_view name, std::string_view space, std::string_view local)
-{
-    if (space.empty())
-        return name == local;
-    return name.size() == space.size() + 1 + local.size() && name.substr(0, space.size()) == space &&
-           name[space.size()] == kNamespaceSeparator && name.substr(space.size() + 1) == local;
-}
 
 // An element's name as a person reads it: <local> and the namespace it is in.
 std::string Described(std::string_view name)
@@ -48,14 +33,6 @@ bool SameIgnoringAsciiCase(std::string_view a, std::string_view b)
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return (x >= 'A' && x <= 'Z' ? x - 'A' + 'a' : x) == (y >= 'A' && y <= 'Z' ? y - 'A' + 'a' : y);
            });
-}
-
-std::string_view TrimmedXmlWhitespace(std::string_view text)
-{
-    const size_t first = text.find_first_not_of(kXmlWhitespace);
-    if (first == std::string_view::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(kXmlWhitespace) - first + 1);
 }
 
 class XspfReader {
@@ -255,17 +232,7 @@ bool ReadXspfEntries(std::string_view bytes, Playlist &playlist, std::string &pr
         return false;
     }
     XspfReader reader(parser.get(), bytes, playlist);
-    // Fed in pieces that an int can count; Expat counts the positions across them.
-    constexpr size_t kPiece = INT_MAX / 2 + 1;
-    size_t at = 0;
-    XML_Status status = XML_STATUS_OK;
-    do {
-        const size_t size = std::min(kPiece, bytes.size() - at);
-        const bool last = at + size == bytes.size();
-        status = XML_Parse(parser.get(), bytes.data() + at, static_cast<int>(size), last ? XML_TRUE : XML_FALSE);
-        at += size;
-    } while (status == XML_STATUS_OK && at < bytes.size());
-    if (status == XML_STATUS_OK)
+    if (ParseXml(parser.get(), bytes, true) == XML_STATUS_OK)
         return true;
     const std::string line = std::to_string(XML_GetCurrentLineNumber(parser.get()));
     if (!reader.Refusal().empty())
