@@ -17,6 +17,7 @@ constexpr std::string_view kXmlBase = "http://www.w3.org/XML/1998/namespace\x01"
                                       "base";
 // The elements from the root down to an entry's location.
 constexpr std::array<std::string_view, 4> kLocationPath = {"playlist", "trackList", "track", "location"};
+constexpr size_t kTrackDepth = 3;
 
 // An element's name as a person reads it: <local> and the namespace it is in.
 std::string Described(std::string_view name)
@@ -35,6 +36,23 @@ bool SameIgnoringAsciiCase(std::string_view a, std::string_view b)
            });
 }
 
+// `text` as an attribute's value between double quotes.
+void AppendXmlAttributeValue(std::string_view text, std::string &to)
+{
+    for (const char c : text) {
+        switch (c) {
+        case '&': to += "&amp;"; break;
+        case '<': to += "&lt;"; break;
+        case '"': to += "&quot;"; break;
+        // A parser makes a blank of each of these in a value; as references they are kept.
+        case '\t': to += "&#9;"; break;
+        case '\n': to += "&#10;"; break;
+        case '\r': to += "&#13;"; break;
+        default: to += c;
+        }
+    }
+}
+
 class XspfReader {
 public:
     XspfReader(XML_Parser parser, std::string_view bytes, Playlist &playlist)
@@ -44,6 +62,9 @@ public:
           m_texts(playlist.decoded),
           m_bases(playlist.bases),
           m_baseOf(playlist.baseOf),
+          m_trackOf(playlist.trackOf),
+          m_scopes(playlist.scopes),
+          m_inNoNamespace(playlist.inNoNamespace),
           m_notes(playlist.notes)
     {
         m_bases.assign(1, std::string());
@@ -55,6 +76,7 @@ public:
         XML_SetCharacterDataHandler(parser, &XspfReader::OnText);
         XML_SetCommentHandler(parser, &XspfReader::OnComment);
         XML_SetProcessingInstructionHandler(parser, &XspfReader::OnInstruction);
+        XML_SetNamespaceDeclHandler(parser, &XspfReader::OnNamespaceStart, &XspfReader::OnNamespaceEnd);
     }
 
     // Why the handlers stopped the parse; empty when they did not.
@@ -112,6 +134,7 @@ private:
             if (IsElement(name, {}, kLocationPath[0])) {
                 // Its elements are all looked for in no namespace.
                 reader.m_namespace = {};
+                reader.m_inNoNamespace = true;
                 reader.m_notes.emplace_back("read as XSPF, though its root <playlist> is in no namespace, not in " +
                                             std::string(kXspfNamespace));
             } else if (!IsElement(name, kXspfNamespace, kLocationPath[0])) {
@@ -127,6 +150,8 @@ private:
             ++reader.m_matched;
         ++reader.m_depth;
         reader.EnterBase(attributes);
+        if (reader.m_matched == kTrackDepth && reader.m_depth == kTrackDepth)
+            reader.EnterTrack();
         if (reader.InLocation()) {
             reader.m_locationStart = reader.Position() + static_cast<size_t>(XML_GetCurrentByteCount(reader.m_parser));
             reader.m_locationLine = static_cast<size_t>(XML_GetCurrentLineNumber(reader.m_parser));
@@ -164,6 +189,26 @@ private:
 
     static void XMLCALL OnInstruction(void *data, const XML_Char *, const XML_Char *) { OnComment(data, nullptr); }
 
+    // A namespace declared (`uri` none: the default namespace undeclared), and one that
+    // goes out of scope, the latest declared of its prefix (`prefix` none: the default).
+    static void XMLCALL OnNamespaceStart(void *data, const XML_Char *prefix, const XML_Char *uri)
+    {
+        XspfReader &reader = Of(data);
+        reader.m_namespaces.emplace_back(prefix ? prefix : "", uri ? uri : "");
+        reader.m_namespacesChanged = true;
+    }
+
+    static void XMLCALL OnNamespaceEnd(void *data, const XML_Char *prefix)
+    {
+        XspfReader &reader = Of(data);
+        const std::string_view name = prefix ? prefix : "";
+        const auto latest = std::find_if(reader.m_namespaces.rbegin(), reader.m_namespaces.rend(),
+                                         [&](const auto &declared) { return declared.first == name; });
+        if (latest != reader.m_namespaces.rend())
+            reader.m_namespaces.erase(std::next(latest).base());
+        reader.m_namespacesChanged = true;
+    }
+
     // The base in scope of the element that starts with `attributes`: its own xml:base
     // resolved against the one around it, or the one around it. An empty xml:base names
     // the base around it.
@@ -183,6 +228,27 @@ private:
         m_baseStack.push_back(base);
     }
 
+    // A track starts here: where, and the namespaces declared around it, when they are not
+    // those around the track before it.
+    void EnterTrack()
+    {
+        m_trackStart = Position();
+        if (!m_namespacesChanged && !m_scopes.empty())
+            return;
+        m_namespacesChanged = false;
+        std::string declarations;
+        for (auto declared = m_namespaces.rbegin(); declared != m_namespaces.rend(); ++declared) {
+            const auto shadowed = [&](const auto &later) { return later.first == declared->first; };
+            if (std::any_of(m_namespaces.rbegin(), declared, shadowed))
+                continue;
+            declarations += declared->first.empty() ? " xmlns=\"" : " xmlns:" + declared->first + "=\"";
+            AppendXmlAttributeValue(declared->second, declarations);
+            declarations += '"';
+        }
+        if (m_scopes.empty() || m_scopes.back().declarations != declarations)
+            m_scopes.push_back({m_trackStart, std::move(declarations)});
+    }
+
     // The location that ends here, when it is one to relink.
     void TakeLocation()
     {
@@ -199,6 +265,7 @@ private:
         m_entries.push_back({m_locationLine, m_locationStart + first, last + 1 - first});
         m_texts.emplace_back(text);
         m_baseOf.push_back(m_baseStack.back());
+        m_trackOf.push_back(m_trackStart);
     }
 
     XML_Parser m_parser;
@@ -207,9 +274,17 @@ private:
     std::vector<std::string> &m_texts;
     std::vector<std::string> &m_bases;
     std::vector<size_t> &m_baseOf;
+    std::vector<size_t> &m_trackOf;
+    std::vector<XspfScope> &m_scopes;
+    bool &m_inNoNamespace;
     std::vector<std::string> &m_notes;
     std::string_view m_namespace = kXspfNamespace; // the one that its elements are in; empty: none
     std::vector<size_t> m_baseStack;               // the base in scope of each open element
+    // The namespaces declared on the open elements, by prefix ("": the default) and name
+    // ("": none), in the order declared.
+    std::vector<std::pair<std::string, std::string>> m_namespaces;
+    bool m_namespacesChanged = false; // since the last track started
+    size_t m_trackStart = 0;          // of the track open now
     std::string m_refusal;
     size_t m_depth = 0;   // of the element open now
     size_t m_matched = 0; // how many of the open elements, from the root, are on kLocationPath
@@ -244,6 +319,9 @@ bool ReadXspfEntries(std::string_view bytes, Playlist &playlist, std::string &pr
     playlist.decoded.clear();
     playlist.bases.clear();
     playlist.baseOf.clear();
+    playlist.trackOf.clear();
+    playlist.scopes.clear();
+    playlist.inNoNamespace = false;
     playlist.notes.clear();
     return false;
 }
