@@ -24,6 +24,13 @@ struct PlaylistEntry {
     size_t length; // of its location, as the file spells it
 };
 
+// The namespaces declared around an XSPF's tracks from the track that starts at `from`
+// on, spelled as a start tag's attributes declare them (` xmlns="..." xmlns:x="..."`).
+struct XspfScope {
+    size_t from;
+    std::string declarations;
+};
+
 struct Playlist {
     PlaylistFormat format = PlaylistFormat::M3u;
     // Whether its text is UTF-8 (an M3U8, an XSPF, or any playlist with a UTF-8 byte order
@@ -40,6 +47,13 @@ struct Playlist {
     // and the index of each entry's; bases[0] is "", that of a location under none.
     std::vector<std::string> bases;
     std::vector<size_t> baseOf;
+    // XSPF's only, for what a track says of its entries, read again from the bytes when
+    // asked (entry_metadata.h): where each entry's track starts, the namespaces declared
+    // around the tracks (scopes[0] from the first track on), and whether its elements are
+    // in no namespace.
+    std::vector<size_t> trackOf;
+    std::vector<XspfScope> scopes;
+    bool inNoNamespace = false;
     // What a reader should know of how the file was read, in a few words each: an XSPF
     // read without its namespace.
     std::vector<std::string> notes;

@@ -2,36 +2,22 @@
 
 #include <algorithm>
 #include <array>
-#include <climits>
 #include <memory>
 
 #include <expat.h>
 
 #include "tools/playlist/uri_reference.h"
+#include "tools/playlist/xspf_xml.h"
 
 namespace {
 
-// Expat names an element of a namespace as its namespace, this separator and its local
-// name. No namespace can hold it: Expat refuses a namespace name with the separator in
-// it, and XML has no form for this character at all.
-constexpr char kNamespaceSeparator = '\x01';
-constexpr std::string_view kXspfNamespace = "http://xspf.org/ns/0/";
 // xml:base, as Expat names the attribute: the xml prefix is bound to this namespace in
 // every document.
 constexpr std::string_view kXmlBase = "http://www.w3.org/XML/1998/namespace\x01"
                                       "base";
 // The elements from the root down to an entry's location.
 constexpr std::array<std::string_view, 4> kLocationPath = {"playlist", "trackList", "track", "location"};
-constexpr std::string_view kXmlWhitespace = " \t\r\n";
-
-// Whether `name` is the element `local` in the namespace `space` (empty: in none).
-bool IsElement(std::string_view name, std::string_view space, std::string_view local)
-{
-    if (space.empty())
-        return name == local;
-    return name.size() == space.size() + 1 + local.size() && name.substr(0, space.size()) == space &&
-           name[space.size()] == kNamespaceSeparator && name.substr(space.size() + 1) == local;
-}
+constexpr size_t kTrackDepth = 3;
 
 // An element's name as a person reads it: <local> and the namespace it is in.
 std::string Described(std::string_view name)
@@ -50,12 +36,21 @@ bool SameIgnoringAsciiCase(std::string_view a, std::string_view b)
            });
 }
 
-std::string_view TrimmedXmlWhitespace(std::string_view text)
+// `text` as an attribute's value between double quotes.
+void AppendXmlAttributeValue(std::string_view text, std::string &to)
 {
-    const size_t first = text.find_first_not_of(kXmlWhitespace);
-    if (first == std::string_view::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(kXmlWhitespace) - first + 1);
+    for (const char c : text) {
+        switch (c) {
+        case '&': to += "&amp;"; break;
+        case '<': to += "&lt;"; break;
+        case '"': to += "&quot;"; break;
+        // A parser makes a blank of each of these in a value; as references they are kept.
+        case '\t': to += "&#9;"; break;
+        case '\n': to += "&#10;"; break;
+        case '\r': to += "&#13;"; break;
+        default: to += c;
+        }
+    }
 }
 
 class XspfReader {
@@ -67,6 +62,9 @@ public:
           m_texts(playlist.decoded),
           m_bases(playlist.bases),
           m_baseOf(playlist.baseOf),
+          m_trackOf(playlist.trackOf),
+          m_scopes(playlist.scopes),
+          m_inNoNamespace(playlist.inNoNamespace),
           m_notes(playlist.notes)
     {
         m_bases.assign(1, std::string());
@@ -78,6 +76,7 @@ public:
         XML_SetCharacterDataHandler(parser, &XspfReader::OnText);
         XML_SetCommentHandler(parser, &XspfReader::OnComment);
         XML_SetProcessingInstructionHandler(parser, &XspfReader::OnInstruction);
+        XML_SetNamespaceDeclHandler(parser, &XspfReader::OnNamespaceStart, &XspfReader::OnNamespaceEnd);
     }
 
     // Why the handlers stopped the parse; empty when they did not.
@@ -135,6 +134,7 @@ private:
             if (IsElement(name, {}, kLocationPath[0])) {
                 // Its elements are all looked for in no namespace.
                 reader.m_namespace = {};
+                reader.m_inNoNamespace = true;
                 reader.m_notes.emplace_back("read as XSPF, though its root <playlist> is in no namespace, not in " +
                                             std::string(kXspfNamespace));
             } else if (!IsElement(name, kXspfNamespace, kLocationPath[0])) {
@@ -150,6 +150,8 @@ private:
             ++reader.m_matched;
         ++reader.m_depth;
         reader.EnterBase(attributes);
+        if (reader.m_matched == kTrackDepth && reader.m_depth == kTrackDepth)
+            reader.EnterTrack();
         if (reader.InLocation()) {
             reader.m_locationStart = reader.Position() + static_cast<size_t>(XML_GetCurrentByteCount(reader.m_parser));
             reader.m_locationLine = static_cast<size_t>(XML_GetCurrentLineNumber(reader.m_parser));
@@ -187,6 +189,26 @@ private:
 
     static void XMLCALL OnInstruction(void *data, const XML_Char *, const XML_Char *) { OnComment(data, nullptr); }
 
+    // A namespace declared (`uri` none: the default namespace undeclared), and one that
+    // goes out of scope, the latest declared of its prefix (`prefix` none: the default).
+    static void XMLCALL OnNamespaceStart(void *data, const XML_Char *prefix, const XML_Char *uri)
+    {
+        XspfReader &reader = Of(data);
+        reader.m_namespaces.emplace_back(prefix ? prefix : "", uri ? uri : "");
+        reader.m_namespacesChanged = true;
+    }
+
+    static void XMLCALL OnNamespaceEnd(void *data, const XML_Char *prefix)
+    {
+        XspfReader &reader = Of(data);
+        const std::string_view name = prefix ? prefix : "";
+        const auto latest = std::find_if(reader.m_namespaces.rbegin(), reader.m_namespaces.rend(),
+                                         [&](const auto &declared) { return declared.first == name; });
+        if (latest != reader.m_namespaces.rend())
+            reader.m_namespaces.erase(std::next(latest).base());
+        reader.m_namespacesChanged = true;
+    }
+
     // The base in scope of the element that starts with `attributes`: its own xml:base
     // resolved against the one around it, or the one around it. An empty xml:base names
     // the base around it.
@@ -206,6 +228,27 @@ private:
         m_baseStack.push_back(base);
     }
 
+    // A track starts here: where, and the namespaces declared around it, when they are not
+    // those around the track before it.
+    void EnterTrack()
+    {
+        m_trackStart = Position();
+        if (!m_namespacesChanged && !m_scopes.empty())
+            return;
+        m_namespacesChanged = false;
+        std::string declarations;
+        for (auto declared = m_namespaces.rbegin(); declared != m_namespaces.rend(); ++declared) {
+            const auto shadowed = [&](const auto &later) { return later.first == declared->first; };
+            if (std::any_of(m_namespaces.rbegin(), declared, shadowed))
+                continue;
+            declarations += declared->first.empty() ? " xmlns=\"" : " xmlns:" + declared->first + "=\"";
+            AppendXmlAttributeValue(declared->second, declarations);
+            declarations += '"';
+        }
+        if (m_scopes.empty() || m_scopes.back().declarations != declarations)
+            m_scopes.push_back({m_trackStart, std::move(declarations)});
+    }
+
     // The location that ends here, when it is one to relink.
     void TakeLocation()
     {
@@ -222,6 +265,7 @@ private:
         m_entries.push_back({m_locationLine, m_locationStart + first, last + 1 - first});
         m_texts.emplace_back(text);
         m_baseOf.push_back(m_baseStack.back());
+        m_trackOf.push_back(m_trackStart);
     }
 
     XML_Parser m_parser;
@@ -230,9 +274,17 @@ private:
     std::vector<std::string> &m_texts;
     std::vector<std::string> &m_bases;
     std::vector<size_t> &m_baseOf;
+    std::vector<size_t> &m_trackOf;
+    std::vector<XspfScope> &m_scopes;
+    bool &m_inNoNamespace;
     std::vector<std::string> &m_notes;
     std::string_view m_namespace = kXspfNamespace; // the one that its elements are in; empty: none
     std::vector<size_t> m_baseStack;               // the base in scope of each open element
+    // The namespaces declared on the open elements, by prefix ("": the default) and name
+    // ("": none), in the order declared.
+    std::vector<std::pair<std::string, std::string>> m_namespaces;
+    bool m_namespacesChanged = false; // since the last track started
+    size_t m_trackStart = 0;          // of the track open now
     std::string m_refusal;
     size_t m_depth = 0;   // of the element open now
     size_t m_matched = 0; // how many of the open elements, from the root, are on kLocationPath
@@ -255,17 +307,7 @@ bool ReadXspfEntries(std::string_view bytes, Playlist &playlist, std::string &pr
         return false;
     }
     XspfReader reader(parser.get(), bytes, playlist);
-    // Fed in pieces that an int can count; Expat counts the positions across them.
-    constexpr size_t kPiece = INT_MAX / 2 + 1;
-    size_t at = 0;
-    XML_Status status = XML_STATUS_OK;
-    do {
-        const size_t size = std::min(kPiece, bytes.size() - at);
-        const bool last = at + size == bytes.size();
-        status = XML_Parse(parser.get(), bytes.data() + at, static_cast<int>(size), last ? XML_TRUE : XML_FALSE);
-        at += size;
-    } while (status == XML_STATUS_OK && at < bytes.size());
-    if (status == XML_STATUS_OK)
+    if (ParseXml(parser.get(), bytes, true) == XML_STATUS_OK)
         return true;
     const std::string line = std::to_string(XML_GetCurrentLineNumber(parser.get()));
     if (!reader.Refusal().empty())
@@ -277,6 +319,9 @@ bool ReadXspfEntries(std::string_view bytes, Playlist &playlist, std::string &pr
     playlist.decoded.clear();
     playlist.bases.clear();
     playlist.baseOf.clear();
+    playlist.trackOf.clear();
+    playlist.scopes.clear();
+    playlist.inNoNamespace = false;
     playlist.notes.clear();
     return false;
 }
