@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <map>
 
+#include "tests/support/tagged_media.h"
 #include "tests/tool/support/tool_test.h"
 
 namespace {
@@ -213,6 +214,26 @@ TEST_F(RelinkCommandTest, EachFormatIsWrittenBackByteForByte)
 
 // An XSPF playlist, whose locations are URI references: each written back in its own
 // form, relative ones relative and percent-encoded; every other byte as it was.
+// Two renamed albums of one artist, each with a CD1/Track 01.flac: what each playlist says
+// of its entry, against each file's own tags, tells which is which.
+TEST_F(RelinkCommandTest, WhatEachPlaylistSaysOfAnEntryTellsSameNamedFilesApart)
+{
+    WriteTaggedFlac(Tree().File("new/Music/F/Live/CD1/Track 01.flac"), {"Opening", "F", "Live", 200.4});
+    WriteTaggedFlac(Tree().File("new/Music/F/Demos/CD1/Track 01.flac"), {"Sketch", "F", "Demos", 95});
+    const std::string m3u = Tree().Path("lists/live.m3u8"), xspf = Tree().Path("lists/demos.xspf");
+    WriteBytes(m3u, "#EXTM3U\n#EXTINF:200,F - Opening\n../old/Music/F/Album 7/CD1/Track 01.flac\n");
+    WriteBytes(xspf, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                     "<playlist version=\"1\" xmlns=\"http://xspf.org/ns/0/\"><trackList><track>"
+                     "<location>../old/Music/F/Album 8/CD1/Track%2001.flac</location>"
+                     "<title>Sketch</title><duration>95000</duration></track></trackList></playlist>\n");
+    const ProgramRun run =
+        Run({"relink", "--no-dialog", "--in-place", "--search", Tree().Path("new/Music"), m3u, xspf});
+    EXPECT_EQ(run.exitCode, 0) << run.errorOutput;
+    EXPECT_EQ(Lines(ReadBytes(m3u))[2], "../new/Music/F/Live/CD1/Track 01.flac");
+    EXPECT_NE(ReadBytes(xspf).find("<location>../new/Music/F/Demos/CD1/Track%2001.flac</location>"), std::string::npos)
+        << ReadBytes(xspf);
+}
+
 TEST_F(RelinkCommandTest, XspfKeepsEveryByteButTheLocationsThatChanged)
 {
     for (const char *file : {"A B/x.flac", "C/y.flac", "C/z.flac", "Rock & Roll/w.flac"})

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/support/registry_sandbox.h"
+#include "tests/support/tagged_media.h"
 #include "tests/tool/support/relink_scene.h"
 
 namespace {
@@ -112,6 +113,98 @@ TEST_F(RelinkEvidenceTest, NoEntryIsEverLinkedToAnotherFile)
                     for (const TreeMove &move : scene.roots.Learned())
                         EXPECT_NE(move.to, wrongPlace) << move.from;
                 }
+            }
+        }
+    }
+}
+
+// What the playlist says of an entry against the candidates' own tags, in real FLAC files:
+// it tells apart what the folders cannot, and refuses what they let through.
+TEST_F(RelinkEvidenceTest, ThePlaylistsWordAgainstTheFilesTagsDecidesWhatTheFoldersLeaveOpen)
+{
+    struct TaggedFile {
+        const char *path; // under new/Music
+        MediaTags tags;
+    };
+    struct Case {
+        const char *name;
+        std::vector<TaggedFile> files;
+        const char *remembered; // a location of the component's, under new/Music; none: a search
+        const char *old;        // under old/Music
+        EntryMetadata said;
+        Resolution withTags, withoutTags;
+        const char *target; // under new/Music, when resolved with the tags
+    };
+    const MediaTags opening{"Opening", "F", "Live", 200.4}, sketch{"Sketch", "F", "Demos", 95};
+    const Case cases[] = {
+        {"the length and title tell two renamed albums apart",
+         {{"F/Live/CD1/Track 01.flac", opening}, {"F/Demos/CD1/Track 01.flac", sketch}},
+         nullptr,
+         "F/Album 7/CD1/Track 01.flac",
+         {200, "F", "Opening", ""},
+         Resolution::Found,
+         Resolution::Ambiguous,
+         "F/Live/CD1/Track 01.flac"},
+        {"an artist's tag tells two artists' albums apart",
+         {{"Unrelated/Hits/Track 01.flac", {"Song", "T", "Hits", 180}},
+          {"Q/Hits/Track 01.flac", {"Song", "Q", "Hits", 180}}},
+         nullptr,
+         "T/Hits/Track 01.flac",
+         {180, "T", "Song", ""},
+         Resolution::Found,
+         Resolution::Ambiguous,
+         "Unrelated/Hits/Track 01.flac"},
+        {"a length that disagrees refuses the file that the folders chose",
+         {{"A (2019)/Album/Track 01.flac", {"Other", "A", "Album", 300}},
+          {"B/Singles/Track 01.flac", {"Single", "B", "", 200}}},
+         nullptr,
+         "A/Album/Track 01.flac",
+         {200, "", "", ""},
+         Resolution::Uncertain,
+         Resolution::Found,
+         nullptr},
+        {"a title that is the file's name says nothing either way",
+         {{"A (2019)/Album/Track 01.flac", {"Other", "A", "Album", 200}},
+          {"B/Singles/Track 01.flac", {"Single", "B", "", 200}}},
+         nullptr,
+         "A/Album/Track 01.flac",
+         {std::nullopt, "", "Track 01", ""},
+         Resolution::Found,
+         Resolution::Found,
+         "A (2019)/Album/Track 01.flac"},
+        {"the component's answer in a folder of another name, confirmed by its title and length",
+         {{"Elsewhere/Song.flac", {"Song", "P", "Best", 211}}},
+         "Elsewhere",
+         "P/Best/Song.flac",
+         {211.0, "P", "Song", ""},
+         Resolution::Found,
+         Resolution::Uncertain,
+         "Elsewhere/Song.flac"},
+    };
+    for (const Case &c : cases) {
+        for (const bool withTags : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (withTags ? "" : ", the playlist saying nothing"));
+            Scene scene;
+            for (const TaggedFile &file : c.files) {
+                scene.Files({("new/Music/" + std::string(file.path)).c_str()});
+                WriteTaggedFlac(scene.Path("new/Music/" + std::string(file.path)), file.tags);
+            }
+            if (c.remembered)
+                scene.RememberLocation("new/Music/" + std::string(c.remembered));
+            else
+                scene.Search("new/Music");
+            scene.settings.dialogs = false;
+            if (withTags)
+                scene.metadata = {c.said};
+
+            const std::vector<RelinkOutcome> outcomes = scene.Run({"old/Music/" + std::string(c.old)});
+            ASSERT_EQ(outcomes.size(), 1u);
+            EXPECT_EQ(outcomes[0].resolution, withTags ? c.withTags : c.withoutTags);
+            const std::string expected = withTags && c.target                 ? "new/Music/" + std::string(c.target)
+                                         : IsResolved(outcomes[0].resolution) ? ""
+                                                                              : "old/Music/" + std::string(c.old);
+            if (!expected.empty()) {
+                EXPECT_EQ(outcomes[0].path, scene.Path(expected));
             }
         }
     }

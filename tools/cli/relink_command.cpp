@@ -18,6 +18,7 @@
 #include "tools/host/host_system.h"
 #include "tools/host/remembered_locations.h"
 #include "tools/host/run_interruption.h"
+#include "tools/playlist/entry_metadata.h"
 #include "tools/playlist/playlist.h"
 #include "tools/host/quoted_text.h"
 #include "tools/cli/relink_settings_of.h"
@@ -328,9 +329,18 @@ int RunRelink(const ToolRequest &request)
                                          declined.DeclinedBefore(playlist, run.playlist.Location(i)));
             }
     }
+    // What each playlist says of its entries, read only where a choice needs it.
+    std::vector<EntryMetadataReader> saying;
+    saying.reserve(runs.size());
+    for (const PlaylistRun &run : runs)
+        saying.emplace_back(run.playlist);
+    const auto metadataOf = [&](size_t path) {
+        const auto [playlist, entry] = entryOfPath[path];
+        return saying[playlist].Of(entry);
+    };
     std::vector<RelinkOutcome> resolved;
     std::optional<size_t> interruptedAt;
-    const int resolvedStatus = ResolveAll(settings, paths, resolved, declinedBefore, &interruptedAt);
+    const int resolvedStatus = ResolveAll(settings, paths, resolved, declinedBefore, &interruptedAt, metadataOf);
     if (resolvedStatus != kExitDone && resolvedStatus != kExitNotAllDone)
         return resolvedStatus;
 

@@ -2,53 +2,14 @@
 
 #include <algorithm>
 
+#include "tools/relink/name_words.h"
+
 namespace {
 
 // How many folders of each path are lined up, from their ends: a path of thousands of
 // folders is judged by its last ones, as deep as any library's tree goes, and costs no
 // more than they do.
 constexpr size_t kFoldersLinedUp = 64;
-
-// The words of a folder's name, their letter case folded: runs of letters and digits,
-// any byte beyond ASCII counting as a letter.
-std::vector<std::string> WordsOf(std::string_view name)
-{
-    const std::string folded = FoldedName(name, {kNativePathSyntax, true});
-    std::vector<std::string> words;
-    std::string word;
-    for (const char c : folded) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x80 || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
-            word += c;
-        } else if (!word.empty()) {
-            words.push_back(std::move(word));
-            word.clear();
-        }
-    }
-    if (!word.empty())
-        words.push_back(std::move(word));
-    std::sort(words.begin(), words.end());
-    words.erase(std::unique(words.begin(), words.end()), words.end());
-    return words;
-}
-
-bool IsNumber(const std::string &word)
-{
-    return std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-// Whether every word of one name is a word of the other, and the fewer words are more
-// than numbers: "Album 5" and "Album 5 (2020)", not "Album 5" and "Album 6 (2020)", nor
-// "2019" and "2019 - Live".
-bool Resemble(std::string_view a, std::string_view b)
-{
-    std::vector<std::string> fewer = WordsOf(a), more = WordsOf(b);
-    if (fewer.size() > more.size())
-        std::swap(fewer, more);
-    if (std::all_of(fewer.begin(), fewer.end(), IsNumber))
-        return false;
-    return std::includes(more.begin(), more.end(), fewer.begin(), fewer.end());
-}
 
 // The last of the candidate's folders, between its shared folders numbered `above` and
 // `below`, that holds one of those between them: the one above the last of them, or
@@ -140,7 +101,7 @@ FolderJudgement FolderEvidence::Weighed(std::string_view entryFolder, std::strin
         --nowEnd;
     }
     judgement.sharedFolders = old.size() - oldEnd;
-    judgement.resembles = oldEnd > 0 && nowEnd > 0 && Resemble(old[oldEnd - 1].text, now[nowEnd - 1].text);
+    judgement.resembles = oldEnd > 0 && nowEnd > 0 && NamesResemble(old[oldEnd - 1].text, now[nowEnd - 1].text);
 
     // Up the entry's folders: each name that the candidate's path holds above the last
     // shared one is shared too, and the entry's names between them must not exist among

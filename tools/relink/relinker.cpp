@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "tools/host/case_probe.h"
+#include "tools/host/media_tags.h"
 #include "tools/playlist/ascii_text.h"
 #include "tools/host/host_system.h"
 #include "tools/host/progress.h"
@@ -222,7 +223,7 @@ FileNaming Relinker::NamingOfAnswer(const std::string &answer)
     return {m_naming.syntax, known->second};
 }
 
-RelinkOutcome Relinker::Judged(std::string_view path, const Answer &answer)
+RelinkOutcome Relinker::Judged(size_t entry, std::string_view path, const Answer &answer)
 {
     switch (answer.resolution) {
     case Resolution::Picked:
@@ -234,7 +235,9 @@ RelinkOutcome Relinker::Judged(std::string_view path, const Answer &answer)
     case Resolution::Found: {
         // On a file system that ignores case, "homogenic" is the folder "Homogenic".
         const FolderJudgement judgement = JudgeFolders(path, answer.path, NamingOfAnswer(answer.path));
-        if (!judgement.contradicted && (judgement.sharedFolders >= 1 || judgement.resembles)) {
+        // An answer whose folder says nothing for it is taken when its tags say enough.
+        if (!judgement.contradicted &&
+            (judgement.sharedFolders >= 1 || judgement.resembles || TagsConfirm(entry, answer.path))) {
             Learn(path, answer.path);
             return {Resolution::Found, answer.path, {}};
         }
@@ -247,11 +250,85 @@ RelinkOutcome Relinker::Judged(std::string_view path, const Answer &answer)
     }
 }
 
-RelinkOutcome Relinker::WithoutDialog(std::string_view path)
+std::optional<EntryMetadata> Relinker::Said(size_t entry) const
+{
+    if (!m_metadataOf || !*m_metadataOf)
+        return std::nullopt;
+    EntryMetadata said = (*m_metadataOf)(entry);
+    if (!SaysAnything(said))
+        return std::nullopt;
+    return said;
+}
+
+TagJudgement Relinker::TagsSay(const EntryMetadata &said, const std::string &candidate)
+{
+    auto known = m_tags.find(candidate);
+    if (known == m_tags.end())
+        known = m_tags.emplace(candidate, ReadMediaTags(candidate)).first;
+    if (!known->second)
+        return {};
+    return WeighTags(said, *known->second, LastComponent(candidate, kFileNaming.syntax));
+}
+
+bool Relinker::TagsConfirm(size_t entry, const std::string &candidate)
+{
+    const std::optional<EntryMetadata> said = Said(entry);
+    if (!said)
+        return false;
+    const TagJudgement judgement = TagsSay(*said, candidate);
+    return !judgement.contradicted && judgement.agreeing >= 2;
+}
+
+void Relinker::WeighTagsOf(size_t entry, SearchChoice &choice)
+{
+    // Tags are read only where the folders left a choice: the file they chose among
+    // others of its name, and the files between which they could not tell.
+    const bool chosenAmongOthers = choice.kind == SearchChoice::Kind::Chosen && choice.namesakes > 1;
+    const bool undecided =
+        (choice.kind == SearchChoice::Kind::Ambiguous || choice.kind == SearchChoice::Kind::Uncertain) &&
+        choice.allListed && choice.uncontradicted > 0;
+    if (!chosenAmongOthers && !undecided)
+        return;
+    const std::optional<EntryMetadata> said = Said(entry);
+    if (!said)
+        return;
+    if (chosenAmongOthers) {
+        if (TagsSay(*said, choice.chosen).contradicted) {
+            choice.kind = SearchChoice::Kind::Uncertain;
+            choice.candidates = {std::move(choice.chosen)};
+            choice.chosen.clear();
+            choice.uncontradicted = 0;
+        }
+        return;
+    }
+    // Between files that the folders tell apart no further, the one file that the tags do
+    // not contradict is taken when they agree with it: on one field more where the folders
+    // did not even let it fit.
+    const int enough = choice.kind == SearchChoice::Kind::Ambiguous ? 1 : 2;
+    std::vector<size_t> standing;
+    bool agrees = false;
+    for (size_t i = 0; i < choice.uncontradicted; ++i) {
+        const TagJudgement judgement = TagsSay(*said, choice.candidates[i]);
+        if (!judgement.contradicted) {
+            standing.push_back(i);
+            agrees = judgement.agreeing >= enough;
+        }
+    }
+    if (standing.size() == 1 && agrees) {
+        choice.kind = SearchChoice::Kind::Chosen;
+        choice.chosen = std::move(choice.candidates[standing.front()]);
+        choice.candidates.clear();
+    } else if (standing.empty() && choice.kind == SearchChoice::Kind::Ambiguous) {
+        choice.kind = SearchChoice::Kind::Uncertain; // each one's tags say it is not the entry's file
+        choice.uncontradicted = 0;
+    }
+}
+
+RelinkOutcome Relinker::WithoutDialog(size_t entry, std::string_view path)
 {
     // A path that still leads somewhere is left as it is, whatever moved around it.
     if (Exists(path))
-        return Judged(path, Ask(path, {}));
+        return Judged(entry, path, Ask(path, {}));
     if (RelinkOutcome moved = FromMoves(path); moved.resolution == Resolution::Moved)
         return moved;
     std::vector<std::string> notTaken;
@@ -259,6 +336,7 @@ RelinkOutcome Relinker::WithoutDialog(std::string_view path)
         SearchChoice choice = m_index->Choose(path, [&](std::string_view candidate) {
             return JudgeFolders(path, candidate, m_index->Naming());
         });
+        WeighTagsOf(entry, choice);
         if (choice.kind == SearchChoice::Kind::Ambiguous)
             return {Resolution::Ambiguous, std::string(path), std::move(choice.candidates)};
         if (choice.kind == SearchChoice::Kind::Uncertain)
@@ -279,7 +357,7 @@ RelinkOutcome Relinker::WithoutDialog(std::string_view path)
     const std::string name(LastComponent(path, Written(path)));
     RelinkOutcome outcome{Resolution::Missing, std::string(path), {}};
     if (!name.empty() && m_search.WouldFind(name))
-        outcome = Judged(path, Ask(path, {}));
+        outcome = Judged(entry, path, Ask(path, {}));
     // The search's files that were not taken are shown beside what the component found.
     if (!notTaken.empty() && !IsResolved(outcome.resolution)) {
         outcome.resolution = Resolution::Uncertain;
@@ -300,7 +378,7 @@ void Relinker::Settle(const std::vector<std::string_view> &paths, std::vector<Re
             if (Interrupted(paths.size()))
                 return;
             if (outcomes[i].resolution == Resolution::Missing) {
-                outcomes[i] = WithoutDialog(paths[i]);
+                outcomes[i] = WithoutDialog(i, paths[i]);
             } else if (RelinkOutcome moved = FromMoves(paths[i]); moved.resolution == Resolution::Moved) {
                 // A tree learned from a sure answer beats a doubtful name or a tie.
                 outcomes[i] = std::move(moved);
@@ -366,7 +444,7 @@ std::vector<size_t> Relinker::AskTheUser(const std::vector<std::string_view> &pa
             continue;
         }
         // An earlier pick may have taught what serves this one.
-        outcomes[i] = WithoutDialog(path);
+        outcomes[i] = WithoutDialog(i, path);
         if (outcomes[i].resolution != Resolution::Missing)
             continue;
         ++asked;
@@ -383,7 +461,7 @@ std::vector<size_t> Relinker::AskTheUser(const std::vector<std::string_view> &pa
             skipAll = lastCancelled;
             lastCancelled = true;
         } else {
-            outcomes[i] = Judged(path, answer);
+            outcomes[i] = Judged(i, path, answer);
             lastCancelled = false;
         }
     }
@@ -391,8 +469,10 @@ std::vector<size_t> Relinker::AskTheUser(const std::vector<std::string_view> &pa
 }
 
 std::vector<RelinkOutcome> Relinker::Run(const std::vector<std::string_view> &paths, Progress &progress,
-                                         const std::vector<bool> &declinedBefore)
+                                         const std::vector<bool> &declinedBefore,
+                                         const std::function<EntryMetadata(size_t)> &metadataOf)
 {
+    m_metadataOf = &metadataOf;
     const std::vector<bool> before = declinedBefore.empty() ? std::vector<bool>(paths.size(), false) : declinedBefore;
     std::vector<RelinkOutcome> outcomes(paths.size());
     m_notAsked.assign(paths.size(), false);
@@ -419,7 +499,7 @@ std::vector<RelinkOutcome> Relinker::Run(const std::vector<std::string_view> &pa
             m_notAsked[i] = true;
             outcomes[i] = {Resolution::Missing, std::string(paths[i]), {}};
         } else {
-            outcomes[i] = WithoutDialog(paths[i]);
+            outcomes[i] = WithoutDialog(i, paths[i]);
         }
         progress.Advance(IsResolved(outcomes[i].resolution));
     }
@@ -437,5 +517,6 @@ std::vector<RelinkOutcome> Relinker::Run(const std::vector<std::string_view> &pa
         for (const size_t i : declined)
             if (outcomes[i].resolution == Resolution::Missing)
                 outcomes[i].resolution = Resolution::Gone;
+    m_metadataOf = nullptr;
     return outcomes;
 }

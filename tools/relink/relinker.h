@@ -35,6 +35,7 @@
 #include <korvane/korvane.h>
 #include "tools/relink/component_search.h"
 #include "tools/relink/folder_evidence.h"
+#include "tools/relink/tag_evidence.h"
 #include "tools/relink/folder_tree.h"
 #include "tools/relink/moved_roots.h"
 #include "tools/relink/relink_settings.h"
@@ -69,8 +70,11 @@ public:
     // `declinedBefore` (none, or one for each path) tells the entries that the user
     // declared gone in an earlier run: no dialog asks for them, and they are gone unless
     // found otherwise. With `declineDeclaresGone`, those declined now are gone too.
+    // `metadataOf` (none, or one that answers for each path's index) tells what the
+    // playlist says of an entry, asked only where a choice needs it.
     std::vector<RelinkOutcome> Run(const std::vector<std::string_view> &paths, Progress &progress,
-                                   const std::vector<bool> &declinedBefore = {});
+                                   const std::vector<bool> &declinedBefore = {},
+                                   const std::function<EntryMetadata(size_t)> &metadataOf = {});
 
     // When the last Run was interrupted: the entry (an index of its paths) that it was
     // resolving or asking for then, or paths.size() when every entry had had its turn.
@@ -84,9 +88,18 @@ private:
 
     bool Exists(std::string_view path);
     bool FolderExists(std::string_view folder);
-    RelinkOutcome WithoutDialog(std::string_view path);
+    RelinkOutcome WithoutDialog(size_t entry, std::string_view path);
     RelinkOutcome FromMoves(std::string_view path);
-    RelinkOutcome Judged(std::string_view path, const Answer &answer);
+    RelinkOutcome Judged(size_t entry, std::string_view path, const Answer &answer);
+    // What the playlist says of `entry`, when it says anything.
+    std::optional<EntryMetadata> Said(size_t entry) const;
+    // What `candidate`'s tags say against `said`; each file's tags are read once in a run.
+    TagJudgement TagsSay(const EntryMetadata &said, const std::string &candidate);
+    // Whether the tags of `candidate` agree with what the playlist says of `entry` on two
+    // fields and more, and on none disagree.
+    bool TagsConfirm(size_t entry, const std::string &candidate);
+    // The search's choice for `entry` with what the candidates' tags say.
+    void WeighTagsOf(size_t entry, SearchChoice &choice);
     // What the folders of `candidate` (a path of this system) say of it for `path`.
     FolderJudgement JudgeFolders(std::string_view path, std::string_view candidate, FileNaming naming);
     bool FollowsMove(const TreeMove &move);
@@ -138,6 +151,8 @@ private:
     // by its parent's number and its own name.
     FolderTree m_parents;
     FolderEvidence m_evidence;
+    const std::function<EntryMetadata(size_t)> *m_metadataOf = nullptr; // the running Run's
+    std::unordered_map<std::string, std::optional<MediaTags>> m_tags;   // by path
     MovedRoots::MoveJudge m_soundMove;
     size_t m_learnings = 0; // how often a tree was learned, to tell when a pass taught something
 };

@@ -68,7 +68,7 @@ bool IndexSearchFolders(const RelinkSettings &settings, FileNaming naming, std::
 
 int ResolveAll(const RelinkSettings &settings, const std::vector<std::string_view> &paths,
                std::vector<RelinkOutcome> &outcomes, const std::vector<bool> &declinedBefore,
-               std::optional<size_t> *interruptedAt)
+               std::optional<size_t> *interruptedAt, const std::function<EntryMetadata(size_t)> &metadataOf)
 {
     const FileNaming naming = RunNaming(settings);
     std::unique_ptr<TreeIndex> index;
@@ -97,7 +97,7 @@ int ResolveAll(const RelinkSettings &settings, const std::vector<std::string_vie
     {
         Progress progress(paths.size());
         Relinker relinker(*locator, settings, index.get(), roots, search);
-        outcomes = relinker.Run(paths, progress, declinedBefore);
+        outcomes = relinker.Run(paths, progress, declinedBefore, metadataOf);
         if (interruptedAt)
             *interruptedAt = relinker.InterruptedAt();
     }

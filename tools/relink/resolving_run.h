@@ -20,9 +20,11 @@
 // `declinedBefore` as Relinker::Run takes it. An interrupted run keeps what it learned
 // all the same, and tells in `interruptedAt` where it was (Relinker::InterruptedAt); a
 // dry run keeps nothing.
+// `metadataOf` as Relinker::Run takes it.
 int ResolveAll(const RelinkSettings &settings, const std::vector<std::string_view> &paths,
                std::vector<RelinkOutcome> &outcomes, const std::vector<bool> &declinedBefore = {},
-               std::optional<size_t> *interruptedAt = nullptr);
+               std::optional<size_t> *interruptedAt = nullptr,
+               const std::function<EntryMetadata(size_t)> &metadataOf = {});
 
 // The line that ends every run on standard error: how many entries, how many of each
 // outcome (one resolution per entry), and how long it took, after `messagePrefix`, as

@@ -125,6 +125,7 @@ SearchChoice TreeIndex::Choose(std::string_view missingPath, const CandidateJudg
     if (found == byName.end())
         return choice;
     const auto pathOf = [](const Member &member) { return std::string_view(member.path, member.size); };
+    choice.namesakes = m_groups[found->second].members.size();
 
     // The only file of its name is taken on its name, unless its folders contradict it.
     if (m_groups[found->second].members.size() == 1) {
@@ -182,6 +183,8 @@ SearchChoice TreeIndex::Choose(std::string_view missingPath, const CandidateJudg
         choice.kind = SearchChoice::Kind::Ambiguous;
         for (size_t i = 0; i < equals.size() && i < kCandidatesShown; ++i)
             choice.candidates.emplace_back(equals[i]);
+        choice.uncontradicted = choice.candidates.size();
+        choice.allListed = allJudged && equals.size() <= kCandidatesShown;
         return choice;
     };
     for (size_t depth = groups.size(); depth-- > 0;) {
@@ -243,11 +246,15 @@ SearchChoice TreeIndex::Choose(std::string_view missingPath, const CandidateJudg
                     notTaken.push_back(pathOf(member));
             choice.kind = SearchChoice::Kind::Ambiguous;
             choice.candidates.assign(notTaken.begin(), notTaken.end());
+            choice.uncontradicted = choice.candidates.size();
+            choice.allListed = false;
             return choice;
         }
     }
     // Nothing fits: what was not taken is shown, the contradicted last.
     choice.kind = SearchChoice::Kind::Uncertain;
+    choice.uncontradicted = std::min(notTaken.size(), kCandidatesShown);
+    choice.allListed = notTaken.size() <= kCandidatesShown;
     notTaken.insert(notTaken.end(), contradicted.begin(), contradicted.end());
     for (const Member &member : m_groups[found->second].members)
         if (notTaken.size() < kCandidatesShown && std::find(judged.begin(), judged.end(), member.path) == judged.end())

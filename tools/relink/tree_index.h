@@ -46,6 +46,13 @@ struct SearchChoice {
     // not taken, those that the evidence does not contradict first. In the order the walk
     // listed them, and at most kCandidatesShown of them.
     std::vector<std::string> candidates;
+    // How many of the candidates, from the first, the folders do not contradict, and
+    // whether those are all the files that fit as well: what the files' own tags can
+    // choose between.
+    size_t uncontradicted = 0;
+    bool allListed = true;
+    // The files of the entry's name under the searched folders.
+    size_t namesakes = 0;
 };
 
 // What the folders say of a candidate (a path that the walk found) for the entry being

@@ -150,7 +150,10 @@ public:
         Progress progress(views.size());
         Relinker relinker(locator, settings, m_index.get(), roots, m_search);
         const size_t before = AllocatedBytes();
-        std::vector<RelinkOutcome> outcomes = relinker.Run(views, progress, declinedBefore);
+        std::function<EntryMetadata(size_t)> metadataOf;
+        if (!metadata.empty())
+            metadataOf = [this](size_t entry) { return metadata[entry]; };
+        std::vector<RelinkOutcome> outcomes = relinker.Run(views, progress, declinedBefore, metadataOf);
         allocatedByTheRun = AllocatedBytes() - before;
         interruptedAt = relinker.InterruptedAt();
         return outcomes;
@@ -158,6 +161,7 @@ public:
 
     StandInLocator locator;
     RelinkSettings settings;
+    std::vector<EntryMetadata> metadata; // what the playlist says of each entry; none: nothing
     MovedRoots roots{kFileNaming};
     std::optional<size_t> interruptedAt; // the last run's
     size_t allocatedByTheRun = 0;        // bytes, by the last Run

@@ -1,0 +1,37 @@
+#include "tools/relink/name_words.h"
+
+#include <algorithm>
+
+#include "tools/host/path_components.h"
+
+std::vector<std::string> WordsOf(std::string_view name)
+{
+    const std::string folded = FoldedName(name, {kNativePathSyntax, true});
+    std::vector<std::string> words;
+    std::string word;
+    for (const char c : folded) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x80 || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
+            word += c;
+        } else if (!word.empty()) {
+            words.push_back(std::move(word));
+            word.clear();
+        }
+    }
+    if (!word.empty())
+        words.push_back(std::move(word));
+    std::sort(words.begin(), words.end());
+    words.erase(std::unique(words.begin(), words.end()), words.end());
+    return words;
+}
+
+bool NamesResemble(std::string_view a, std::string_view b)
+{
+    std::vector<std::string> fewer = WordsOf(a), more = WordsOf(b);
+    if (fewer.size() > more.size())
+        std::swap(fewer, more);
+    const bool onlyNumbers = std::all_of(fewer.begin(), fewer.end(), [](const std::string &word) {
+        return std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; });
+    });
+    return !onlyNumbers && std::includes(more.begin(), more.end(), fewer.begin(), fewer.end());
+}

@@ -1,0 +1,34 @@
+// What a candidate file says of itself (its tags and length), weighed against what the
+// playlist says of the entry (#EXTINF's length and "artist - title", #EXTART, #EXTALB,
+// an XSPF track's creator, title, album and duration): the evidence that tells apart
+// same-named files that the folders cannot, and that contradicts a file the folders
+// would let through.
+//
+// A field counts only where both say something. Lengths agree within kLengthSlack, as
+// players round them to whole seconds. Texts agree when every word of one is a word of
+// the other (name_words.h). A title that is the file's name says nothing, as many
+// playlists carry a file's name where its title would be ("Track 01" for "Track 01.flac"),
+// and every file of that name would agree. One field that disagrees contradicts the file,
+// whatever the others say.
+#pragma once
+
+#include <string_view>
+
+#include "tools/host/media_tags.h"
+#include "tools/playlist/entry_metadata.h"
+
+struct TagJudgement {
+    // Something that both say disagrees.
+    bool contradicted = false;
+    // How many of the fields that both say agree: the length, the title, the artist and
+    // the album.
+    int agreeing = 0;
+};
+
+inline constexpr double kLengthSlack = 2.0; // seconds
+
+// Whether the playlist says anything that a file's tags could be weighed against.
+bool SaysAnything(const EntryMetadata &said);
+
+// `own`: the candidate's tags; `fileName`: its name.
+TagJudgement WeighTags(const EntryMetadata &said, const MediaTags &own, std::string_view fileName);
