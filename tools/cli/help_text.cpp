@@ -50,13 +50,30 @@ are mounted (default: /media:/run/media:/mnt; see korvane prune --help).
     "     /new/A/b/x.wav, /old/A/c/y.wav is looked for at /new/A/c/y.wav. Moved trees\n"                               \
     "     are learned in the run and remembered for later runs (korvane list);\n"                                      \
     "  3. with --search DIR, the file of the same name under DIR that shares the most\n"                               \
-    "     trailing folders with the old path, when no other shares as many and it\n"                                   \
-    "     shares at least its folder's name, or when its name is unique under DIR;\n"                                  \
-    "     its folder is then remembered by the component;\n"                                                           \
+    "     trailing folders with the old path, when no other shares as many; between\n"                                 \
+    "     those, the one whose next folder resembles the old one (all the words of\n"                                  \
+    "     one name are words of the other: \"Album\" and \"Album (2020)\"). One that\n"                                 \
+    "     shares no folder only when its folder resembles the old one under the same\n"                                \
+    "     parent, or when its name is unique under DIR. Its folder is then remembered\n"                               \
+    "     by the component;\n"                                                                                         \
     "  4. the file of the same name under the directories that the component\n"                                        \
-    "     remembers. If its folder has another name than the entry's old folder, it\n"                                 \
-    "     may be another album's \"Track 09.flac\": the entry is uncertain and keeps\n"                                \
-    "     its old path, unless --trust-names.\n"                                                                       \
+    "     remembers. If its folder has another name than the entry's old folder and\n"                                 \
+    "     does not resemble it, it may be another album's \"Track 09.flac\": the\n"                                     \
+    "     entry is uncertain and keeps its old path, unless --trust-names.\n"                                          \
+    "No file is ever taken, nor a moved tree followed or learned, against what the\n"                                 \
+    "entry's evidence says:\n"                                                                                         \
+    "  - its folders: a file under DIR whose folder stands where one of the old\n"                                     \
+    "    path's folders still exists beside it under its own name is another's:\n"                                    \
+    "    /new/Artist Y/Hits/01.flac is not /old/Artist X/Hits/01.flac while\n"                                         \
+    "    /new/Artist X exists;\n"                                                                                      \
+    "  - what the playlist says of the entry (#EXTINF's length and \"artist - title\",\n"                             \
+    "    #EXTART, #EXTALB, PLS TitleN and LengthN, XSPF creator, title, album and\n"                                   \
+    "    duration) against the file's own tags and length, read where the folders\n"                                   \
+    "    leave a choice: a length more than 2 s apart, or a title, artist or album\n"                                  \
+    "    that shares no words with the tag, refuses the file; between files that\n"                                    \
+    "    the folders cannot tell apart, the only one not refused is taken when its\n"                                  \
+    "    tags agree.\n"                                                                                                \
+    "What the evidence cannot tell apart is ambiguous; what it refuses, uncertain.\n"                                  \
     "After every entry had its turn, what is still missing is tried again, so that a\n"                                \
     "tree learned late serves the entries before it too. Only then does the locate\n"                                  \
     "dialog ask for each entry still missing, its title saying where the file was and\n"                               \
@@ -68,8 +85,9 @@ are mounted (default: /media:/run/media:/mnt; see korvane prune --help).
     "skips every entry left.\n"                                                                                        \
     "\n"                                                                                                               \
     "Outcomes: valid (the path exists), found (by the component or the search),\n"                                     \
-    "moved (under a moved tree), picked (in the dialog), uncertain (only the name\n"                                   \
-    "is the same), ambiguous (the search found several that fit equally well),\n"                                      \
+    "moved (under a moved tree), picked (in the dialog), uncertain (a file of the\n"                                   \
+    "name that the evidence does not show to be the entry's), ambiguous (the search\n"                                 \
+    "found several that fit equally well),\n"                                                                          \
     "missing, remote (a URL, left as it is), gone (declared gone: see relink). An\n"                                   \
     "entry that no file of the system can have as its path is missing without being\n"                                 \
     "looked for, and a message says why: one longer than the system takes (4095\n"                                     \
