@@ -86,12 +86,12 @@ TEST_F(LocateCommandTest, OnAFileSystemThatIgnoresCaseAFolderIsTheSameInAnyCase)
     const std::string hunter = Tree().File("share/Homogenic/Hunter.flac");
     ASSERT_EQ(Run({"add-location", Tree().Path("share/Homogenic")}).exitCode, 0);
     const std::string gone = Tree().Path("old/homogenic/Hunter.flac");
-    // Linux's own disks tell "homogenic" from "Homogenic", but the two names have the same
-    // words: a folder renamed, not another one. A share that ignores case is said to be
+    // Linux's own disks tell "homogenic" from "Homogenic": only the name is the same, in a
+    // folder whose parent is not the old one's. A share that ignores case is said to be
     // one, as Windows' disks are found to be. Neither run learns a moved tree that the
     // other would follow.
     const ProgramRun own = Run({"locate", "--no-dialog", "--no-follow-moves", gone});
-    EXPECT_EQ(own.output, hunter + "\tfound\n");
+    EXPECT_EQ(own.output, kWindows ? hunter + "\tfound\n" : gone + "\tuncertain\n");
     const ProgramRun share = Run({"locate", "--no-dialog", "--no-follow-moves", "--ignore-case", gone});
     EXPECT_EQ(share.exitCode, 0) << share.errorOutput;
     EXPECT_EQ(share.output, hunter + "\tfound\n");

@@ -55,6 +55,10 @@ const Library kLibraries[] = {
      {{"P/Best Of/Track 01.flac", "P/Best Of (Deluxe)/Track 01.flac"},
       {"S/Best Of/Track 01.flac", "S & Band/Best Of/Track 01.flac"}},
      std::pair{"P", "Q"}},
+    {"an artist renamed recognisably, another artist's album of the same name beside it",
+     {"Night Velvet (remastered)/2019 - Dream Red/Track 02.flac", "Silver Summer/Dream Red/Track 02.flac"},
+     {{"Night Velvet/Dream Red/Track 02.flac", nullptr}},
+     std::pair{"Night Velvet", "Silver Summer"}},
     {"an artist renamed past recognition beside another artist's album of the same name",
      {"Unrelated/Hits/Track 01.flac", "Q/Hits/Track 01.flac"},
      {{"T/Hits/Track 01.flac", nullptr}},
@@ -172,6 +176,15 @@ TEST_F(RelinkEvidenceTest, ThePlaylistsWordAgainstTheFilesTagsDecidesWhatTheFold
          Resolution::Found,
          Resolution::Found,
          "A (2019)/Album/Track 01.flac"},
+        {"an album regrouped beside its artist's folder, told by its title and length",
+         {{"Various/Now 44/01 - Song.flac", {"Song", "A", "Now 44", 200}},
+          {"Compilations/Now 45/01 - Song.flac", {"Song", "B", "Now 45", 250}}},
+         nullptr,
+         "Various/Now 45/01 - Song.flac",
+         {250, "B", "Song", ""},
+         Resolution::Found,
+         Resolution::Uncertain,
+         "Compilations/Now 45/01 - Song.flac"},
         {"the component's answer in a folder of another name, confirmed by its title and length",
          {{"Elsewhere/Song.flac", {"Song", "P", "Best", 211}}},
          "Elsewhere",
@@ -207,6 +220,42 @@ TEST_F(RelinkEvidenceTest, ThePlaylistsWordAgainstTheFilesTagsDecidesWhatTheFold
                 EXPECT_EQ(outcomes[0].path, scene.Path(expected));
             }
         }
+    }
+}
+
+// One album of an artist regrouped into Compilations/ teaches that the artist's folder
+// went there; another album's file of the same name under Compilations/ is another
+// artist's, and its own tags say so.
+TEST_F(RelinkEvidenceTest, AMoveOfNoLikenessIsFollowedOnlyWhereTheFileSaysItIsTheEntrys)
+{
+    for (const bool playlistSays : {true, false}) {
+        SCOPED_TRACE(playlistSays ? "the playlist says the artist" : "the playlist says nothing");
+        Scene scene;
+        const std::pair<const char *, MediaTags> files[] = {
+            {"new/Music/Compilations/Now 45/01 - Song.flac", {"Song", "The Storm", "Now 45", 200}},
+            {"new/Music/Compilations/Remixes/02 - Other.flac", {"Other", "Q", "Remixes", 180}},
+            {"new/Music/Storm Band/Remixes/02 - Other.flac", {"Other", "The Storm", "Remixes", 240}},
+        };
+        for (const auto &[file, tags] : files) {
+            scene.Files({file});
+            WriteTaggedFlac(scene.Path(file), tags);
+        }
+        scene.Search("new/Music");
+        scene.settings.dialogs = false;
+        if (playlistSays)
+            scene.metadata = {{200, "The Storm", "Song", ""}, {240, "The Storm", "Other", ""}};
+
+        const std::vector<RelinkOutcome> outcomes =
+            scene.Run({"old/Music/The Storm/Now 45/01 - Song.flac", "old/Music/The Storm/Remixes/02 - Other.flac"});
+        ASSERT_EQ(outcomes.size(), 2u);
+        EXPECT_EQ(outcomes[0].resolution, Resolution::Found);
+        EXPECT_EQ(outcomes[0].path, scene.Path("new/Music/Compilations/Now 45/01 - Song.flac"));
+        ASSERT_FALSE(scene.roots.Learned().empty());
+        EXPECT_EQ(scene.roots.Learned()[0].to, scene.Folder("new/Music/Compilations"));
+        // Q's file where the tree learned puts the entry is refused; the artist's own, renamed
+        // past recognition, is told by the playlist's word alone.
+        EXPECT_EQ(outcomes[1].path, playlistSays ? scene.Path("new/Music/Storm Band/Remixes/02 - Other.flac")
+                                                 : scene.Path("old/Music/The Storm/Remixes/02 - Other.flac"));
     }
 }
 

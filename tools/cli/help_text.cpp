@@ -52,21 +52,21 @@ are mounted (default: /media:/run/media:/mnt; see korvane prune --help).
     "  3. with --search DIR, the file of the same name under DIR that shares the most\n"                               \
     "     trailing folders with the old path, when no other shares as many; between\n"                                 \
     "     those, the one whose next folder resembles the old one (all the words of\n"                                  \
-    "     one name are words of the other: \"Album\" and \"Album (2020)\"). One that\n"                                 \
+    "     one name are words of the other: \"Album\" and \"Album (2020)\"). One that\n"                                \
     "     shares no folder only when its folder resembles the old one under the same\n"                                \
     "     parent, or when its name is unique under DIR. Its folder is then remembered\n"                               \
     "     by the component;\n"                                                                                         \
     "  4. the file of the same name under the directories that the component\n"                                        \
     "     remembers. If its folder has another name than the entry's old folder and\n"                                 \
-    "     does not resemble it, it may be another album's \"Track 09.flac\": the\n"                                     \
+    "     does not resemble it, it may be another album's \"Track 09.flac\": the\n"                                    \
     "     entry is uncertain and keeps its old path, unless --trust-names.\n"                                          \
-    "No file is ever taken, nor a moved tree followed or learned, against what the\n"                                 \
+    "No file is ever taken, nor a moved tree followed or learned, against what the\n"                                  \
     "entry's evidence says:\n"                                                                                         \
     "  - its folders: a file under DIR whose folder stands where one of the old\n"                                     \
-    "    path's folders still exists beside it under its own name is another's:\n"                                    \
+    "    path's folders still exists beside it under its own name is another's:\n"                                     \
     "    /new/Artist Y/Hits/01.flac is not /old/Artist X/Hits/01.flac while\n"                                         \
     "    /new/Artist X exists;\n"                                                                                      \
-    "  - what the playlist says of the entry (#EXTINF's length and \"artist - title\",\n"                             \
+    "  - what the playlist says of the entry (#EXTINF's length and \"artist - title\",\n"                              \
     "    #EXTART, #EXTALB, PLS TitleN and LengthN, XSPF creator, title, album and\n"                                   \
     "    duration) against the file's own tags and length, read where the folders\n"                                   \
     "    leave a choice: a length more than 2 s apart, or a title, artist or album\n"                                  \

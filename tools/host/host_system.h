@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 #include <string_view>
 
 #include "tools/host/path_components.h"
@@ -46,6 +47,10 @@ std::string LinkTarget(const std::string &path);
 // separator), at any depth. A linked folder is not entered, so that a link back up the
 // tree cannot make the walk endless; an unreadable folder is passed over.
 void ListFilesUnder(const std::string &directory, const std::function<void(std::string path)> &take);
+
+// The names of the folders in `directory` (with or without its trailing separator), links
+// to folders left out as the walk leaves them; none when it cannot be read.
+std::vector<std::string> FoldersIn(const std::string &directory);
 
 // Which file an open stream or a path is, to tell when two names are one file.
 struct FileIdentity {

@@ -19,10 +19,31 @@ size_t LastParent(size_t above, size_t below) { return below >= above + 2 ? belo
 } // namespace
 
 FolderEvidence::FolderEvidence(const std::vector<std::string> &searchFolders,
-                               std::function<bool(std::string_view)> folderExists)
+                               std::function<bool(std::string_view)> folderExists,
+                               std::function<std::vector<std::string>(const std::string &)> foldersIn)
     : m_searchFolders(searchFolders),
-      m_folderExists(std::move(folderExists))
+      m_folderExists(std::move(folderExists)),
+      m_foldersIn(std::move(foldersIn))
 {
+}
+
+bool FolderEvidence::AnyResembling(const std::string &parent, std::string_view own, std::string_view name,
+                                   FileNaming names)
+{
+    if (!m_foldersIn)
+        return false;
+    auto listed = m_listed.find(parent);
+    if (listed == m_listed.end()) {
+        Listed folders{m_foldersIn(parent), {}};
+        for (const std::string &folder : folders.names)
+            folders.words.push_back(WordsOf(folder));
+        listed = m_listed.emplace(parent, std::move(folders)).first;
+    }
+    const std::vector<std::string> words = WordsOf(name);
+    for (size_t i = 0; i < listed->second.names.size(); ++i)
+        if (WordsResemble(listed->second.words[i], words) && !SameComponent(listed->second.names[i], own, names))
+            return true;
+    return false;
 }
 
 FolderJudgement FolderEvidence::Judge(std::string_view entryFolder, std::string_view candidateFolder, FileNaming naming)
@@ -53,6 +74,13 @@ std::optional<size_t> FolderEvidence::SearchedFolderEnd(const SplitPath &candida
             deepest = count - 1;
     }
     return deepest;
+}
+
+bool FolderEvidence::InsideASearchedFolder(std::string_view folder, FileNaming naming) const
+{
+    const SplitPath split = SplitComponents(folder, naming.syntax);
+    const std::optional<size_t> searchedEnd = SearchedFolderEnd(split, naming);
+    return searchedEnd && *searchedEnd + 1 < split.components.size();
 }
 
 bool FolderEvidence::AnyExists(const Paths &paths, size_t first, size_t last,
@@ -102,6 +130,20 @@ FolderJudgement FolderEvidence::Weighed(std::string_view entryFolder, std::strin
     }
     judgement.sharedFolders = old.size() - oldEnd;
     judgement.resembles = oldEnd > 0 && nowEnd > 0 && NamesResemble(old[oldEnd - 1].text, now[nowEnd - 1].text);
+    judgement.aboveShared =
+        oldEnd > 1 && nowEnd > 1 && SameComponent(old[oldEnd - 2].text, now[nowEnd - 2].text, paths.names);
+    judgement.renamedInside = nowEnd > 0 && paths.searchedEnd && nowEnd - 1 > *paths.searchedEnd;
+    // A folder of no likeness in the place of the entry's, beside one that resembles it:
+    // the entry's folder renamed, and the candidate's another. Looked at only under a
+    // searched folder, whose folders the walk has just listed.
+    if (!judgement.resembles && oldEnd > 0 && nowEnd > 1 && paths.searchedEnd && nowEnd - 2 >= *paths.searchedEnd) {
+        const PathComponent &parent = now[nowEnd - 2];
+        const std::string inside(candidateFolder.substr(0, parent.offset + parent.text.size()));
+        if (AnyResembling(inside, now[nowEnd - 1].text, old[oldEnd - 1].text, paths.names)) {
+            judgement.contradicted = true;
+            return judgement;
+        }
+    }
 
     // Up the entry's folders: each name that the candidate's path holds above the last
     // shared one is shared too, and the entry's names between them must not exist among

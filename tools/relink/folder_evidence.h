@@ -7,7 +7,9 @@
 // both hold, the candidate's folders stand where the entry's unshared ones were. A
 // candidate is contradicted when one of the entry's own folders exists in its place,
 // beside the candidate's: /new/Artist Y/Greatest Hits/Track 01.flac is not the file of
-// /old/Artist X/Greatest Hits/Track 01.flac when /new/Artist X exists too. Above the
+// /old/Artist X/Greatest Hits/Track 01.flac when /new/Artist X exists too, nor when
+// /new/Artist X (2019) does, where the candidate's own folder resembles the entry's no
+// more than Artist Y does: the entry's folder was renamed beside it. Above the
 // highest shared name the trees may have moved anywhere, and only folders at or under a
 // searched folder are looked at there: the entry's artist folder under the searched
 // library still counts, the old disk's /home beside the new disk's /mnt does not.
@@ -34,18 +36,30 @@ struct FolderJudgement {
     size_t sharedFolders = 0;
     // The candidate's folder in place of the entry's first unshared one resembles it.
     bool resembles = false;
+    // The folder above those two is the same: a folder renamed in its own place.
+    bool aboveShared = false;
+    // The candidate's folder in place of the entry's first unshared one lies inside a
+    // searched folder: a folder of the library, not the library's own place.
+    bool renamedInside = false;
 };
 
 class FolderEvidence {
 public:
     // `searchFolders`: paths of this system. `folderExists` tells whether a folder (a path
     // of this system) exists; a run's answers it from what it knows of its folders.
-    FolderEvidence(const std::vector<std::string> &searchFolders, std::function<bool(std::string_view)> folderExists);
+    // `foldersIn` names the folders in one (none: every folder is taken to hold none),
+    // asked at most once for each folder.
+    FolderEvidence(const std::vector<std::string> &searchFolders, std::function<bool(std::string_view)> folderExists,
+                   std::function<std::vector<std::string>(const std::string &)> foldersIn = {});
 
     // What the folders say of a candidate in `candidateFolder` (a path of this system)
     // for an entry in `entryFolder` (as written), names compared as `naming` says (or
     // whatever their case for an entry written on Windows).
     FolderJudgement Judge(std::string_view entryFolder, std::string_view candidateFolder, FileNaming naming);
+
+    // Whether `folder` (a path of this system) lies inside a searched folder, deeper than
+    // the searched folder itself.
+    bool InsideASearchedFolder(std::string_view folder, FileNaming naming) const;
 
 private:
     struct TextHash {
@@ -69,8 +83,18 @@ private:
     // of the candidate's folders numbered `first` to `last`, where it counts.
     bool AnyExists(const Paths &paths, size_t first, size_t last, const std::vector<std::string_view> &unshared);
 
+    // Whether a folder in `parent`, but `own`, resembles `name`.
+    bool AnyResembling(const std::string &parent, std::string_view own, std::string_view name, FileNaming names);
+
     std::vector<std::string> m_searchFolders;
     std::function<bool(std::string_view)> m_folderExists;
+    std::function<std::vector<std::string>(const std::string &)> m_foldersIn;
+    // The folders in a folder, each with its words.
+    struct Listed {
+        std::vector<std::string> names;
+        std::vector<std::vector<std::string>> words;
+    };
+    std::unordered_map<std::string, Listed> m_listed; // by folder
     // By the entry's folder, a NUL, the candidate's and whether case is ignored: a list's
     // entries share their folders, and their candidates too.
     std::unordered_map<std::string, FolderJudgement, TextHash, std::equal_to<>> m_judged;

@@ -168,7 +168,7 @@ std::vector<std::string> MovedRoots::Candidates(std::string_view path, const Mov
     std::vector<std::string> candidates;
     FirstCandidate(
         path,
-        [&](const std::string &candidate) {
+        [&](const std::string &candidate, bool) {
             if (std::find(candidates.begin(), candidates.end(), candidate) == candidates.end())
                 candidates.push_back(candidate);
             return false;
@@ -177,26 +177,28 @@ std::vector<std::string> MovedRoots::Candidates(std::string_view path, const Mov
     return candidates;
 }
 
-std::optional<std::string> MovedRoots::FirstCandidate(std::string_view path,
-                                                      const std::function<bool(const std::string &)> &fits,
+std::optional<std::string> MovedRoots::FirstCandidate(std::string_view path, const PlaceFits &fits,
                                                       const MoveJudge &sound) const
 {
     if (m_roots.empty())
         return std::nullopt;
     for (const Match &match : MatchesOf(path)) {
+        MoveTrust trust = MoveTrust::Followed;
         if (sound) {
             const Root &root = m_roots[match.root];
-            if (!root.sound)
-                root.sound = sound(root.move);
-            if (!*root.sound)
-                continue;
+            if (!root.trust)
+                root.trust = sound(root.move);
+            trust = *root.trust;
         }
+        if (trust == MoveTrust::Refused)
+            continue;
+        const bool confirm = trust == MoveTrust::FollowedWhereConfirmed;
         Place(path, match, false, m_candidate);
-        if (fits(m_candidate))
+        if (fits(m_candidate, confirm))
             return m_candidate;
         if (HasForeignSeparator(path, match)) {
             Place(path, match, true, m_candidate);
-            if (fits(m_candidate))
+            if (fits(m_candidate, confirm))
                 return m_candidate;
         }
     }

@@ -40,8 +40,14 @@ public:
     bool Remember(const TreeMove &move);
 
     // Whether a move may be followed: asked once for each move, whose answer stands for as
-    // long as the roots live; none follows every move.
-    using MoveJudge = std::function<bool(const TreeMove &)>;
+    // long as the roots live; none follows every move. A move that shows a folder renamed
+    // past recognition, or regrouped into another (an artist's album into Compilations/),
+    // may say no more of the folder's other files than that they may be there: each place
+    // it gives is then followed only where the place's own evidence confirms it.
+    enum class MoveTrust { Refused, Followed, FollowedWhereConfirmed };
+    using MoveJudge = std::function<MoveTrust(const TreeMove &)>;
+    // Whether a place fits: it exists, and where `confirm` says so, its evidence confirms it.
+    using PlaceFits = std::function<bool(const std::string &place, bool confirm)>;
 
     // The places where `path` may be now: under each moved root that `path` lies in and
     // that `sound` lets it follow, the longest old root first and, between equal ones, the
@@ -53,8 +59,7 @@ public:
     // The first of the places that Candidates gives for which `fits` answers true, or
     // none. Each place is made in one text that the roots keep for it, so that the many
     // entries of a run that are tried here cost no text of their own until one fits.
-    std::optional<std::string> FirstCandidate(std::string_view path,
-                                              const std::function<bool(const std::string &)> &fits,
+    std::optional<std::string> FirstCandidate(std::string_view path, const PlaceFits &fits,
                                               const MoveJudge &sound = {}) const;
 
     // The moves learned by Learn, in the order learned.
@@ -63,10 +68,10 @@ public:
 private:
     struct Root {
         TreeMove move;
-        size_t components;                 // of the old root
-        size_t stamp;                      // later learned, larger
-        bool learned;                      // in this run, not remembered
-        mutable std::optional<bool> sound; // what the judge said of it
+        size_t components;                      // of the old root
+        size_t stamp;                           // later learned, larger
+        bool learned;                           // in this run, not remembered
+        mutable std::optional<MoveTrust> trust; // what the judge said of it
     };
 
     // A root that a path lies in, and where the rest of the path starts after it.

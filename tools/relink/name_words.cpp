@@ -21,17 +21,16 @@ std::vector<std::string> WordsOf(std::string_view name)
     if (!word.empty())
         words.push_back(std::move(word));
     std::sort(words.begin(), words.end());
-    words.erase(std::unique(words.begin(), words.end()), words.end());
     return words;
 }
 
-bool NamesResemble(std::string_view a, std::string_view b)
+bool WordsResemble(const std::vector<std::string> &a, const std::vector<std::string> &b)
 {
-    std::vector<std::string> fewer = WordsOf(a), more = WordsOf(b);
-    if (fewer.size() > more.size())
-        std::swap(fewer, more);
+    const std::vector<std::string> &fewer = a.size() <= b.size() ? a : b, &more = a.size() <= b.size() ? b : a;
     const bool onlyNumbers = std::all_of(fewer.begin(), fewer.end(), [](const std::string &word) {
         return std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; });
     });
     return !onlyNumbers && std::includes(more.begin(), more.end(), fewer.begin(), fewer.end());
 }
+
+bool NamesResemble(std::string_view a, std::string_view b) { return WordsResemble(WordsOf(a), WordsOf(b)); }

@@ -8,6 +8,7 @@
 #include "tools/host/host_system.h"
 #include "tools/host/progress.h"
 #include "tools/host/quoted_text.h"
+#include "tools/relink/name_words.h"
 
 namespace {
 
@@ -73,8 +74,9 @@ Relinker::Relinker(ILocateMedia &locator, const RelinkSettings &settings, TreeIn
       m_maxDialogs(settings.maxDialogs),
       m_bDryRun(settings.dryRun),
       m_interrupted(settings.interrupted),
-      m_evidence(AbsolutePaths(settings.searchDirectories),
-                 [this](std::string_view folder) { return FolderExists(folder); }),
+      m_evidence(
+          AbsolutePaths(settings.searchDirectories), [this](std::string_view folder) { return FolderExists(folder); },
+          &FoldersIn),
       m_soundMove([this](const TreeMove &move) { return FollowsMove(move); })
 {
     // Without a category the component searches the default category alone.
@@ -119,9 +121,38 @@ FolderJudgement Relinker::JudgeFolders(std::string_view path, std::string_view c
     return m_evidence.Judge(DirectoryPart(path, Written(path)), DirectoryPart(candidate, kFileNaming.syntax), naming);
 }
 
-bool Relinker::FollowsMove(const TreeMove &move)
+MovedRoots::MoveTrust Relinker::FollowsMove(const TreeMove &move)
 {
-    return !m_evidence.Judge(move.from, move.to, m_naming).contradicted;
+    const FolderJudgement judgement = m_evidence.Judge(move.from, move.to, m_naming);
+    if (judgement.contradicted)
+        return MovedRoots::MoveTrust::Refused;
+    // A tree moved whole (/old/ to /new/), or a folder renamed recognisably ("A" to "A
+    // (2019)"), holds the folder's other files too; a folder inside the searched library
+    // that became another of no likeness may have been one album regrouped (Artist/Album
+    // to Compilations/Album), and the artist's other albums are not there.
+    const std::string_view from =
+        LastComponent(std::string_view(move.from).substr(0, move.from.size() - 1), Written(move.from));
+    const std::string_view to =
+        LastComponent(std::string_view(move.to).substr(0, move.to.size() - 1), kFileNaming.syntax);
+    if (judgement.sharedFolders > 0 || judgement.resembles || SameComponent(from, to, m_naming) ||
+        !m_evidence.InsideASearchedFolder(move.to, m_naming))
+        return MovedRoots::MoveTrust::Followed;
+    return MovedRoots::MoveTrust::FollowedWhereConfirmed;
+}
+
+bool Relinker::Confirmed(size_t entry, std::string_view path, const std::string &candidate)
+{
+    // What the playlist says of the entry, or else the old path's own folders, against
+    // what the file says of itself: another artist's file of the same name under a
+    // regrouped folder says another artist.
+    if (const std::optional<EntryMetadata> said = Said(entry))
+        return !TagsSay(*said, candidate).contradicted;
+    const std::optional<MediaTags> &tags = TagsOf(candidate);
+    if (!tags || tags->artist.empty())
+        return true;
+    const SplitPath old = SplitComponents(path, Written(path));
+    return std::any_of(old.components.begin(), old.components.end(),
+                       [&](const PathComponent &folder) { return NamesResemble(folder.text, tags->artist); });
 }
 
 void Relinker::Learn(std::string_view path, std::string_view answer)
@@ -188,7 +219,7 @@ bool Relinker::Exists(std::string_view path)
     return PathExists(std::string(path));
 }
 
-RelinkOutcome Relinker::FromMoves(std::string_view path)
+RelinkOutcome Relinker::FromMoves(size_t entry, std::string_view path)
 {
     if (!m_bFollowMoves)
         return {Resolution::Missing, std::string(path), {}};
@@ -200,11 +231,14 @@ RelinkOutcome Relinker::FromMoves(std::string_view path)
     std::optional<std::string_view> spelled;
     std::optional<std::string> moved = m_roots.FirstCandidate(
         path,
-        [&](const std::string &candidate) {
-            if ((m_index && m_index->Holds(candidate)) || Exists(candidate))
-                return true;
-            spelled = anyCase ? m_index->SpelledIgnoringCase(candidate) : std::nullopt;
-            return spelled.has_value();
+        [&](const std::string &candidate, bool confirm) {
+            spelled.reset();
+            if (!(m_index && m_index->Holds(candidate)) && !Exists(candidate)) {
+                spelled = anyCase ? m_index->SpelledIgnoringCase(candidate) : std::nullopt;
+                if (!spelled)
+                    return false;
+            }
+            return !confirm || Confirmed(entry, path, spelled ? std::string(*spelled) : candidate);
         },
         m_soundMove);
     if (!moved)
@@ -223,7 +257,8 @@ FileNaming Relinker::NamingOfAnswer(const std::string &answer)
     return {m_naming.syntax, known->second};
 }
 
-RelinkOutcome Relinker::Judged(size_t entry, std::string_view path, const Answer &answer)
+RelinkOutcome Relinker::Judged(size_t entry, std::string_view path, const Answer &answer,
+                               const std::vector<std::string> &notTaken)
 {
     switch (answer.resolution) {
     case Resolution::Picked:
@@ -235,9 +270,18 @@ RelinkOutcome Relinker::Judged(size_t entry, std::string_view path, const Answer
     case Resolution::Found: {
         // On a file system that ignores case, "homogenic" is the folder "Homogenic".
         const FolderJudgement judgement = JudgeFolders(path, answer.path, NamingOfAnswer(answer.path));
-        // An answer whose folder says nothing for it is taken when its tags say enough.
-        if (!judgement.contradicted &&
-            (judgement.sharedFolders >= 1 || judgement.resembles || TagsConfirm(entry, answer.path))) {
+        // A folder that resembles the entry's counts where it was renamed in its own
+        // place; an answer whose folder says nothing for it is taken when its tags say
+        // enough, and none whose tags say otherwise.
+        // Where the search saw other files of the name, the answer is weighed as they
+        // were, and one that it did not take is not taken now.
+        const bool byFolders = judgement.sharedFolders >= 1 || (judgement.resembles && judgement.aboveShared);
+        const bool refusedBySearch =
+            !notTaken.empty() && (std::find(notTaken.begin(), notTaken.end(), answer.path) != notTaken.end() ||
+                                  !Confirmed(entry, path, answer.path));
+        if (!judgement.contradicted && !refusedBySearch &&
+            (judgement.sharedFolders >= 1 || Confirmed(entry, path, answer.path)) &&
+            (byFolders || TagsConfirm(entry, answer.path))) {
             Learn(path, answer.path);
             return {Resolution::Found, answer.path, {}};
         }
@@ -260,14 +304,20 @@ std::optional<EntryMetadata> Relinker::Said(size_t entry) const
     return said;
 }
 
-TagJudgement Relinker::TagsSay(const EntryMetadata &said, const std::string &candidate)
+const std::optional<MediaTags> &Relinker::TagsOf(const std::string &candidate)
 {
     auto known = m_tags.find(candidate);
     if (known == m_tags.end())
         known = m_tags.emplace(candidate, ReadMediaTags(candidate)).first;
-    if (!known->second)
+    return known->second;
+}
+
+TagJudgement Relinker::TagsSay(const EntryMetadata &said, const std::string &candidate)
+{
+    const std::optional<MediaTags> &tags = TagsOf(candidate);
+    if (!tags)
         return {};
-    return WeighTags(said, *known->second, LastComponent(candidate, kFileNaming.syntax));
+    return WeighTags(said, *tags, LastComponent(candidate, kFileNaming.syntax));
 }
 
 bool Relinker::TagsConfirm(size_t entry, const std::string &candidate)
@@ -279,10 +329,25 @@ bool Relinker::TagsConfirm(size_t entry, const std::string &candidate)
     return !judgement.contradicted && judgement.agreeing >= 2;
 }
 
-void Relinker::WeighTagsOf(size_t entry, SearchChoice &choice)
+void Relinker::WeighTagsOf(size_t entry, std::string_view path, SearchChoice &choice)
 {
     // Tags are read only where the folders left a choice: the file they chose among
     // others of its name, and the files between which they could not tell.
+    // The only file of its name, in folders that share none with the entry's, stands on
+    // its name alone, and a file whose folder of the library stands where the entry's was
+    // under another name of no likeness stands on the folders below it: what it says of
+    // itself must not say another artist.
+    const FolderJudgement folders = choice.kind == SearchChoice::Kind::Chosen
+                                        ? JudgeFolders(path, choice.chosen, m_index->Naming())
+                                        : FolderJudgement{};
+    if (choice.kind == SearchChoice::Kind::Chosen &&
+        ((choice.namesakes == 1 && folders.sharedFolders == 0) || (!folders.resembles && folders.renamedInside)) &&
+        !Confirmed(entry, path, choice.chosen)) {
+        choice.kind = SearchChoice::Kind::Uncertain;
+        choice.candidates = {std::move(choice.chosen)};
+        choice.chosen.clear();
+        return;
+    }
     const bool chosenAmongOthers = choice.kind == SearchChoice::Kind::Chosen && choice.namesakes > 1;
     const bool undecided =
         (choice.kind == SearchChoice::Kind::Ambiguous || choice.kind == SearchChoice::Kind::Uncertain) &&
@@ -324,19 +389,46 @@ void Relinker::WeighTagsOf(size_t entry, SearchChoice &choice)
     }
 }
 
+void Relinker::ConfirmByTagsAlone(size_t entry, SearchChoice &choice)
+{
+    // An album regrouped into another folder beside its artist's (Artist X/Album to
+    // Compilations/Album) is what the folders refuse; the one file whose title and length
+    // both agree with the playlist's, and whose tags disagree on nothing, is the entry's.
+    if (choice.kind != SearchChoice::Kind::Uncertain || choice.candidates.empty())
+        return;
+    const std::optional<EntryMetadata> said = Said(entry);
+    if (!said)
+        return;
+    std::optional<size_t> confirmed;
+    for (size_t i = 0; i < choice.candidates.size(); ++i) {
+        const TagJudgement judgement = TagsSay(*said, choice.candidates[i]);
+        if (judgement.titleAndLength && !judgement.contradicted) {
+            if (confirmed)
+                return; // two recordings alike: the tags tell them apart no more than the folders
+            confirmed = i;
+        }
+    }
+    if (!confirmed)
+        return;
+    choice.kind = SearchChoice::Kind::Chosen;
+    choice.chosen = std::move(choice.candidates[*confirmed]);
+    choice.candidates.clear();
+}
+
 RelinkOutcome Relinker::WithoutDialog(size_t entry, std::string_view path)
 {
     // A path that still leads somewhere is left as it is, whatever moved around it.
     if (Exists(path))
         return Judged(entry, path, Ask(path, {}));
-    if (RelinkOutcome moved = FromMoves(path); moved.resolution == Resolution::Moved)
+    if (RelinkOutcome moved = FromMoves(entry, path); moved.resolution == Resolution::Moved)
         return moved;
     std::vector<std::string> notTaken;
     if (m_index) {
         SearchChoice choice = m_index->Choose(path, [&](std::string_view candidate) {
             return JudgeFolders(path, candidate, m_index->Naming());
         });
-        WeighTagsOf(entry, choice);
+        WeighTagsOf(entry, path, choice);
+        ConfirmByTagsAlone(entry, choice);
         if (choice.kind == SearchChoice::Kind::Ambiguous)
             return {Resolution::Ambiguous, std::string(path), std::move(choice.candidates)};
         if (choice.kind == SearchChoice::Kind::Uncertain)
@@ -357,7 +449,7 @@ RelinkOutcome Relinker::WithoutDialog(size_t entry, std::string_view path)
     const std::string name(LastComponent(path, Written(path)));
     RelinkOutcome outcome{Resolution::Missing, std::string(path), {}};
     if (!name.empty() && m_search.WouldFind(name))
-        outcome = Judged(entry, path, Ask(path, {}));
+        outcome = Judged(entry, path, Ask(path, {}), notTaken);
     // The search's files that were not taken are shown beside what the component found.
     if (!notTaken.empty() && !IsResolved(outcome.resolution)) {
         outcome.resolution = Resolution::Uncertain;
@@ -379,7 +471,7 @@ void Relinker::Settle(const std::vector<std::string_view> &paths, std::vector<Re
                 return;
             if (outcomes[i].resolution == Resolution::Missing) {
                 outcomes[i] = WithoutDialog(i, paths[i]);
-            } else if (RelinkOutcome moved = FromMoves(paths[i]); moved.resolution == Resolution::Moved) {
+            } else if (RelinkOutcome moved = FromMoves(i, paths[i]); moved.resolution == Resolution::Moved) {
                 // A tree learned from a sure answer beats a doubtful name or a tie.
                 outcomes[i] = std::move(moved);
             }

@@ -89,8 +89,10 @@ private:
     bool Exists(std::string_view path);
     bool FolderExists(std::string_view folder);
     RelinkOutcome WithoutDialog(size_t entry, std::string_view path);
-    RelinkOutcome FromMoves(std::string_view path);
-    RelinkOutcome Judged(size_t entry, std::string_view path, const Answer &answer);
+    RelinkOutcome FromMoves(size_t entry, std::string_view path);
+    // `notTaken`: the files of the name that the search did not take for the entry.
+    RelinkOutcome Judged(size_t entry, std::string_view path, const Answer &answer,
+                         const std::vector<std::string> &notTaken = {});
     // What the playlist says of `entry`, when it says anything.
     std::optional<EntryMetadata> Said(size_t entry) const;
     // What `candidate`'s tags say against `said`; each file's tags are read once in a run.
@@ -99,10 +101,16 @@ private:
     // fields and more, and on none disagree.
     bool TagsConfirm(size_t entry, const std::string &candidate);
     // The search's choice for `entry` with what the candidates' tags say.
-    void WeighTagsOf(size_t entry, SearchChoice &choice);
+    void WeighTagsOf(size_t entry, std::string_view path, SearchChoice &choice);
+    // An uncertain choice for `entry` taken where one candidate's tags alone say enough.
+    void ConfirmByTagsAlone(size_t entry, SearchChoice &choice);
     // What the folders of `candidate` (a path of this system) say of it for `path`.
     FolderJudgement JudgeFolders(std::string_view path, std::string_view candidate, FileNaming naming);
-    bool FollowsMove(const TreeMove &move);
+    MovedRoots::MoveTrust FollowsMove(const TreeMove &move);
+    // Whether `candidate`, where a move of no likeness puts `path`, is confirmed by what
+    // it says of itself.
+    bool Confirmed(size_t entry, std::string_view path, const std::string &candidate);
+    const std::optional<MediaTags> &TagsOf(const std::string &candidate);
     FileNaming NamingOfAnswer(const std::string &answer);
     Answer Ask(std::string_view path, const WideString &description);
     bool Teach(const std::string &directory);

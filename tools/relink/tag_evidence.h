@@ -5,11 +5,13 @@
 // would let through.
 //
 // A field counts only where both say something. Lengths agree within kLengthSlack, as
-// players round them to whole seconds. Texts agree when every word of one is a word of
-// the other (name_words.h). A title that is the file's name says nothing, as many
-// playlists carry a file's name where its title would be ("Track 01" for "Track 01.flac"),
-// and every file of that name would agree. One field that disagrees contradicts the file,
-// whatever the others say.
+// players round them to whole seconds. An artist or an album agrees when every word of one
+// is a word of the other (name_words.h); a title only when both have the same words, but
+// for numbers and the words that mark a version ("Live", "Remastered"), as a title of a
+// word or two is found within many others. A title that the file's name holds refuses
+// nothing, as many playlists carry a file's name where its title would be ("Track 01" for
+// "Track 01.flac") and the tags may call it otherwise. One field that disagrees
+// contradicts the file, whatever the others say.
 #pragma once
 
 #include <string_view>
@@ -23,6 +25,9 @@ struct TagJudgement {
     // How many of the fields that both say agree: the length, the title, the artist and
     // the album.
     int agreeing = 0;
+    // Both the title and the length agree: what tells one recording from every other,
+    // wherever its folders put it.
+    bool titleAndLength = false;
 };
 
 inline constexpr double kLengthSlack = 2.0; // seconds

@@ -193,6 +193,31 @@ void ListFilesUnder(const std::string &directory, const std::function<void(std::
         ListFilesUnder(inner, take);
 }
 
+std::vector<std::string> FoldersIn(const std::string &directory)
+{
+    std::vector<std::string> names;
+    DIR *folder = opendir(directory.c_str());
+    if (!folder)
+        return names;
+    const std::string prefix = directory.empty() || directory.back() == '/' ? directory : directory + '/';
+    while (const dirent *entry = readdir(folder)) {
+        const std::string_view name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        unsigned char type = entry->d_type;
+        if (type == DT_UNKNOWN) {
+            struct stat status;
+            if (lstat((prefix + std::string(name)).c_str(), &status) != 0)
+                continue;
+            type = S_ISDIR(status.st_mode) ? DT_DIR : DT_UNKNOWN;
+        }
+        if (type == DT_DIR)
+            names.emplace_back(name);
+    }
+    closedir(folder);
+    return names;
+}
+
 std::optional<FileIdentity> IdentityOfFile(const std::string &path)
 {
     struct stat status;

@@ -114,6 +114,24 @@ void ListFilesUnder(const std::string &directory, const std::function<void(std::
         ListFilesUnder(inner, take);
 }
 
+std::vector<std::string> FoldersIn(const std::string &directory)
+{
+    std::vector<std::string> names;
+    const bool separated = !directory.empty() && (directory.back() == '\\' || directory.back() == '/');
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((directory + (separated ? "*" : "\\*")).c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return names;
+    do {
+        const std::string name = found.cFileName;
+        if (name != "." && name != ".." && (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+            !(found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+            names.push_back(name);
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    return names;
+}
+
 std::optional<FileIdentity> IdentityOfFile(const std::string &path)
 {
     HANDLE file = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
