@@ -20,10 +20,15 @@ commands:
 
 `korvane COMMAND --help` tells more of each command.
 
-Results go to standard output, messages to standard error. Exit status: 0 done,
-1 not all done (an entry left unresolved, a file not written, a registration
-refused), 2 wrong usage or input that is no list, 3 the component could not be
-loaded or used.
+Results go to standard output, messages to standard error.
+
+Exit status: one of these, and 4 where 1 and 4 both apply.
+  0    done: every entry resolved, declared gone by the user, or remote
+  1    left for the user: an entry missing, ambiguous or uncertain
+  2    wrong usage, or input that cannot be read or is refused
+  3    the component could not be loaded or used
+  4    a file or the output not written, or what is remembered not stored or read
+  130  interrupted; what was settled is kept
 
 The component is the library beside this program (libkorvane.so.1 on Linux, found
 there first and then on the system's library path; on Windows the registered
@@ -52,21 +57,21 @@ are mounted (default: /media:/run/media:/mnt; see korvane prune --help).
     "  3. with --search DIR, the file of the same name under DIR that shares the most\n"                               \
     "     trailing folders with the old path, when no other shares as many; between\n"                                 \
     "     those, the one whose next folder resembles the old one (all the words of\n"                                  \
-    "     one name are words of the other: \"Album\" and \"Album (2020)\"). One that\n"                                 \
+    "     one name are words of the other: \"Album\" and \"Album (2020)\"). One that\n"                                \
     "     shares no folder only when its folder resembles the old one under the same\n"                                \
     "     parent, or when its name is unique under DIR. Its folder is then remembered\n"                               \
     "     by the component;\n"                                                                                         \
     "  4. the file of the same name under the directories that the component\n"                                        \
     "     remembers. If its folder has another name than the entry's old folder and\n"                                 \
-    "     does not resemble it, it may be another album's \"Track 09.flac\": the\n"                                     \
+    "     does not resemble it, it may be another album's \"Track 09.flac\": the\n"                                    \
     "     entry is uncertain and keeps its old path, unless --trust-names.\n"                                          \
-    "No file is ever taken, nor a moved tree followed or learned, against what the\n"                                 \
+    "No file is ever taken, nor a moved tree followed or learned, against what the\n"                                  \
     "entry's evidence says:\n"                                                                                         \
     "  - its folders: a file under DIR whose folder stands where one of the old\n"                                     \
-    "    path's folders still exists beside it under its own name is another's:\n"                                    \
+    "    path's folders still exists beside it under its own name is another's:\n"                                     \
     "    /new/Artist Y/Hits/01.flac is not /old/Artist X/Hits/01.flac while\n"                                         \
     "    /new/Artist X exists;\n"                                                                                      \
-    "  - what the playlist says of the entry (#EXTINF's length and \"artist - title\",\n"                             \
+    "  - what the playlist says of the entry (#EXTINF's length and \"artist - title\",\n"                              \
     "    #EXTART, #EXTALB, PLS TitleN and LengthN, XSPF creator, title, album and\n"                                   \
     "    duration) against the file's own tags and length, read where the folders\n"                                   \
     "    leave a choice: a length more than 2 s apart, or a title, artist or album\n"                                  \
@@ -164,7 +169,7 @@ name is written back without it once resolved.
 Replacing files: --in-place replaces a playlist only while it is the file that
 was read (same file, size and time): one that another program or run wrote
 meanwhile is left as it is, "PLAYLIST not written: it changed since it was
-read", exit status 1, and its backup is not touched. The new file gets the old
+read", exit status 4, and its backup is not touched. The new file gets the old
 one's owner, group and mode, or the playlist is not written (where the user may
 not give it them). A playlist named twice (through a link, or "dir/..") is
 wrong usage. -o FILE replaces a symbolic link at FILE by the file instead of
@@ -195,10 +200,12 @@ as they were and are not declared gone. A second one ends the run at once; the
 playlist is then the old one, whole.
 
 )help" KORVANE_RESOLVING_HELP R"help(
-Exit status: 0 every entry resolved (or declared gone), every file written and
-what the run learned remembered, 1 not (an entry missing, a file not written), 2
-wrong usage, or a playlist that cannot be read or is none (then nothing is
-written), 130 interrupted.
+Exit status: 0 every entry resolved, declared gone or remote, every file written
+and what the run learned remembered; 1 an entry missing, ambiguous or uncertain;
+2 wrong usage, or a playlist that cannot be read or is none (then nothing is
+written); 4 a playlist, the output or the report not written, or the moved trees
+or the entries declared gone not read or remembered, whatever the entries; 130
+interrupted.
 )help";
 
 constexpr std::string_view kLocateHelp = R"help(usage: korvane locate [OPTION...] [--null] [PATH...]
@@ -219,8 +226,10 @@ uncertain answer, the ambiguous files), tab-separated: the path as given, the
 outcome, and the candidates; with --null its lines end with NUL too.
 
 )help" KORVANE_RESOLVING_HELP R"help(
-Exit status: 0 every path resolved, 1 some did not, 2 wrong usage or unreadable
-standard input (a directory, or the same file as standard output).
+Exit status: 0 every path resolved; 1 some did not; 2 wrong usage or unreadable
+standard input (a directory, or the same file as standard output); 4 standard
+output or the report not written, or the moved trees not read or remembered,
+whatever the paths.
 )help";
 
 constexpr std::string_view kAddLocationHelp = R"help(usage: korvane add-location [--category C] [--force] DIR
@@ -235,6 +244,8 @@ options:
   --category C  the category to remember DIR for
   --force       remember DIR even though it does not exist now (a disk not
                 mounted); without it, a missing DIR is refused, as is a file
+
+Exit status: 2 for a DIR refused, 4 when the component could not store it.
 )help";
 
 constexpr std::string_view kListHelp = R"help(usage: korvane list [--category C]
@@ -272,19 +283,22 @@ constexpr std::string_view kForgetHelp = R"help(usage: korvane forget [--categor
 
 Forgets the remembered moved tree from each OLD prefix (as `korvane list` shows
 it) of the category (default: the default category), so that later runs no longer
-look for its files in the new place.
+look for its files in the new place. An OLD that names no remembered move makes
+the exit status 1; one that could not be forgotten, 4.
 )help";
 
 constexpr std::string_view kRegisterHelp = R"help(usage: korvane register
 
 Enters the component in the system's class registry through its own
-self-registration, so that hosts can create it by its class or by its name.
+self-registration, so that hosts can create it by its class or by its name. A
+registration that the component refuses makes the exit status 1.
 )help";
 
 constexpr std::string_view kUnregisterHelp = R"help(usage: korvane unregister
 
 Removes the component's entries from the system's class registry through its own
-self-registration. The remembered directories stay.
+self-registration. The remembered directories stay. A removal that the component
+refuses makes the exit status 1.
 )help";
 
 } // namespace

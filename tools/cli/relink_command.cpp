@@ -341,17 +341,17 @@ int RunRelink(const ToolRequest &request)
     std::vector<RelinkOutcome> resolved;
     std::optional<size_t> interruptedAt;
     const int resolvedStatus = ResolveAll(settings, paths, resolved, declinedBefore, &interruptedAt, metadataOf);
-    if (resolvedStatus != kExitDone && resolvedStatus != kExitNotAllDone)
+    if (resolvedStatus != kExitDone && resolvedStatus != kExitNotStored)
         return resolvedStatus;
 
     // The report holds each entry's line: its old and new location, a little more. A
     // report is made anew by every run: it needs no old copy kept whole.
-    bool allResolved = true, allWritten = resolvedStatus == kExitDone && declinedRead == ERROR_SUCCESS;
+    bool allResolved = true, allStored = resolvedStatus == kExitDone && declinedRead == ERROR_SUCCESS;
     std::FILE *reportFile = request.report ? std::fopen(request.report->c_str(), "wb") : stderr;
     if (!reportFile) {
         std::fprintf(stderr, "korvane relink: the report %s not written: %s\n", QuotedText(*request.report).c_str(),
                      std::strerror(errno));
-        allWritten = false;
+        allStored = false;
     }
     ChunkedOutput report(reportFile);
     std::vector<Resolution> resolutions; // every entry's, remote ones included
@@ -409,21 +409,21 @@ int RunRelink(const ToolRequest &request)
         }
         writer.Finish();
         if (!request.dryRun)
-            allWritten = WriteOut(request, run, content, changed) && allWritten;
+            allStored = WriteOut(request, run, content, changed) && allStored;
     }
 
     const bool reported = report.Flush();
     if (request.report && reportFile && (std::fclose(reportFile) != 0 || !reported)) {
         std::fprintf(stderr, "korvane relink: the report %s not written: %s\n", QuotedText(*request.report).c_str(),
                      std::strerror(errno));
-        allWritten = false;
+        allStored = false;
     }
     // An earlier run's declarations that could not be read are not overwritten.
     const bool keep = declinedRead == ERROR_SUCCESS && !request.dryRun;
     if (const LONG kept = keep ? declined.Keep() : ERROR_SUCCESS; kept != ERROR_SUCCESS) {
         std::fprintf(stderr, "korvane relink: the entries declared gone could not be remembered: %s\n",
                      RegistryProblem(kept).c_str());
-        allWritten = false;
+        allStored = false;
     }
     const bool interrupted = RunInterruption::Interrupted();
     std::string note = request.dryRun ? "dry run: nothing written" : "";
@@ -436,7 +436,7 @@ int RunRelink(const ToolRequest &request)
     std::fprintf(stderr, "%s\n", SummaryLine(settings.messagePrefix, resolutions, took.count(), note).c_str());
     if (interrupted)
         return kExitInterrupted;
-    if (!allWritten)
-        return kExitNotAllDone;
+    if (!allStored)
+        return kExitNotStored;
     return allResolved ? kExitDone : kExitNotAllDone;
 }
