@@ -149,13 +149,20 @@ output options (one playlist goes to standard output unless one is given):
                      playlist in which nothing changed is not rewritten
   --no-backup        with --in-place, keep no PLAYLIST~
   -o, --output FILE  write the relinked playlist to FILE, which must not be PLAYLIST
-  --report FILE      write the report to FILE instead of standard error
+  --report FILE      write every entry's line of the report to FILE
+  -v, --verbose      show every entry's line of the report on standard error
 
 The report has one line per entry, tab-separated: PLAYLIST:LINE, the outcome, the
 entry as it was, the entry as written, and the candidates not taken (the
 uncertain answer, the ambiguous files). A text with a control character (a line
 end, a tab, an escape) is shown in double quotes with C escapes ("a\nb",
 "\033[31m"), in the report and in every message.
+
+Standard error shows the lines of the entries left for the user (missing,
+ambiguous, uncertain), then the summary; the entries that came back (valid,
+found, moved, picked), the remote ones and those declared gone are only counted
+there. With --report FILE, standard error shows the summary and the messages
+alone; with --verbose, it shows every entry's line.
 
 Names that would change a playlist: a new path with a control character, or a
 blank at an end, is not written into an M3U or PLS (nor one starting with '#'

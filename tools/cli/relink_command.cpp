@@ -347,13 +347,17 @@ int RunRelink(const ToolRequest &request)
     // The report holds each entry's line: its old and new location, a little more. A
     // report is made anew by every run: it needs no old copy kept whole.
     bool allResolved = true, allStored = resolvedStatus == kExitDone && declinedRead == ERROR_SUCCESS;
-    std::FILE *reportFile = request.report ? std::fopen(request.report->c_str(), "wb") : stderr;
-    if (!reportFile) {
+    std::FILE *reportFile = request.report ? std::fopen(request.report->c_str(), "wb") : nullptr;
+    if (request.report && !reportFile) {
         std::fprintf(stderr, "korvane relink: the report %s not written: %s\n", QuotedText(*request.report).c_str(),
                      std::strerror(errno));
         allStored = false;
     }
     ChunkedOutput report(reportFile);
+    // Standard error lists the entries that need the user, which the lines of thousands that
+    // came back would bury: none where a report's file takes every entry's line, and every
+    // entry's when asked.
+    ChunkedOutput shown(stderr);
     std::vector<Resolution> resolutions; // every entry's, remote ones included
     resolutions.reserve(entries);
     size_t next = 0;
@@ -400,20 +404,32 @@ int RunRelink(const ToolRequest &request)
             changed += text ? 1 : 0;
             const std::string_view written = text ? std::string_view(*text) : original;
             writer.Put(i, written);
-            allResolved = allResolved && !NeedsTheUser(outcome.resolution);
+            const bool needsTheUser = NeedsTheUser(outcome.resolution);
+            allResolved = allResolved && !needsTheUser;
             if (outcome.resolution == Resolution::Gone)
                 declined.Gone(playlist, original);
-            AppendReportLine(run, i, outcome, written, report.Text());
-            report.Written();
+            const bool toReport = reportFile != nullptr;
+            const bool toShow = request.verbose || (!reportFile && needsTheUser);
+            if (toReport || toShow) {
+                // Made once, in the file's text when it goes there too.
+                std::string &line = toReport ? report.Text() : shown.Text();
+                const size_t start = line.size();
+                AppendReportLine(run, i, outcome, written, line);
+                if (toReport && toShow)
+                    shown.Text().append(line, start);
+                report.Written();
+                shown.Written();
+            }
             resolutions.push_back(outcome.resolution);
         }
         writer.Finish();
+        shown.Flush(); // a playlist's entries before what is said of writing it
         if (!request.dryRun)
             allStored = WriteOut(request, run, content, changed) && allStored;
     }
 
     const bool reported = report.Flush();
-    if (request.report && reportFile && (std::fclose(reportFile) != 0 || !reported)) {
+    if (reportFile && (std::fclose(reportFile) != 0 || !reported)) {
         std::fprintf(stderr, "korvane relink: the report %s not written: %s\n", QuotedText(*request.report).c_str(),
                      std::strerror(errno));
         allStored = false;
