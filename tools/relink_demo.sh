@@ -85,9 +85,10 @@ else
     echo "No display: the dialog cannot ask for the renamed Encore.flac, which stays as it was."
 fi
 echo
-echo "\$ korvane relink --in-place --search $new favourites.m3u8"
+echo "\$ korvane relink --verbose --in-place --search $new favourites.m3u8"
 status=0
-(cd "$demo" && "$tool" relink $dialog --in-place --search "$new" favourites.m3u8) || status=$?
+# --verbose: every entry's line of the report, not only the one left for the user.
+(cd "$demo" && "$tool" relink $dialog --verbose --in-place --search "$new" favourites.m3u8) || status=$?
 echo
 echo "korvane relink exited with $status. The playlist now:"
 sed 's/^/    /' "$playlist"

@@ -32,7 +32,7 @@ public:
     std::string AddUndeletableSubkey(HKEY parent);
 
     // Creates the key `path` below `root` (a path whose last name occurs nowhere else in
-    // the sandbox), below which no new sub-key can be created. Windows: a volatile key,
+    // the sandbox), below which no new sub-key can be created; for more than one key too. Windows: a volatile key,
     // whose children must be volatile too, so a lasting one is refused. Linux: a key below
     // which the database refuses new keys.
     void AddKeyRefusingNewSubkeys(HKEY root, const std::string &path);

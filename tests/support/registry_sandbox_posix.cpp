@@ -73,7 +73,9 @@ void RegistrySandbox::AddKeyRefusingNewSubkeys(HKEY root, const std::string &pat
               ERROR_SUCCESS);
     key.Close();
     const std::string name = path.substr(path.rfind('\\') + 1);
-    ChangeSchema(m_directory, "CREATE TRIGGER refuse_new_subkeys BEFORE INSERT ON registry_key WHEN new.parent = "
-                              "(SELECT id FROM registry_key WHERE name = '" +
+    // One trigger for each such key, named after it.
+    ChangeSchema(m_directory, "CREATE TRIGGER \"refuse_new_subkeys_of_" + name +
+                                  "\" BEFORE INSERT ON registry_key WHEN new.parent = "
+                                  "(SELECT id FROM registry_key WHERE name = '" +
                                   name + "') BEGIN SELECT RAISE(ABORT, 'refused for the test'); END");
 }

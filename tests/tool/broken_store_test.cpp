@@ -1,5 +1,5 @@
 // The tool over a registry database that cannot serve, or that another program keeps: each
-// command says which file and why in one line and exits non-zero, and a file that is not
+// command says which file and why in one line and exits with status 4, and a file that is not
 // ours is left as it was.
 // Linux only: the database is ours to break.
 #include <sqlite3.h>
@@ -121,7 +121,7 @@ TEST_F(BrokenStoreTest, EachCommandNamesTheDatabaseAndTheCause)
                                                         {"locate", "--no-dialog", Tree().Path("old/clip.wav")}}) {
             SCOPED_TRACE(command.front());
             const ProgramRun run = Run(command);
-            EXPECT_EQ(run.exitCode, 1);
+            EXPECT_EQ(run.exitCode, 4);
             EXPECT_NE(run.errorOutput.find(Database().string() + ": "), std::string::npos) << run.errorOutput;
             EXPECT_NE(run.errorOutput.find(row.cause), std::string::npos) << run.errorOutput;
             EXPECT_EQ(run.errorOutput.find("busy"), std::string::npos) << run.errorOutput;
@@ -180,7 +180,7 @@ TEST_F(BrokenStoreTest, AReadOnlyDatabaseIsReadAndRefusesChangesSayingSo)
             // Made so for each run: the last connection to close takes a shared-memory file with it.
             row.makeReadOnly(*this);
             const ProgramRun changed = run(command);
-            EXPECT_EQ(changed.exitCode, 1);
+            EXPECT_EQ(changed.exitCode, 4);
             EXPECT_NE(changed.errorOutput.find(Database().string() + ": it may be read but not written"),
                       std::string::npos)
                 << changed.errorOutput;
@@ -209,7 +209,7 @@ TEST_F(BrokenStoreTest, AnAdditionThatAnotherProgramKeepsOutIsReportedAndNotStor
     ASSERT_TRUE(other.Holding());
     fs::create_directories(Tree().Path("media"));
     const ProgramRun added = Run({"add-location", Tree().Path("media")});
-    EXPECT_EQ(added.exitCode, 1);
+    EXPECT_EQ(added.exitCode, 4);
     EXPECT_EQ(added.output, "");
     EXPECT_NE(added.errorOutput.find("is not remembered: " + Database().string() + ": another program kept it busy"),
               std::string::npos)
@@ -237,7 +237,7 @@ TEST_F(BrokenStoreTest, ARunWhoseLearnedMovesCannotBeKeptWritesItsAnswersAndFail
     const ProgramRun located = RunAsUser(locate);
 
     for (const ProgramRun *run : {&relinked, &located}) {
-        EXPECT_EQ(run->exitCode, 1);
+        EXPECT_EQ(run->exitCode, 4);
         EXPECT_NE(run->errorOutput.find("the moved trees learned could not all be remembered"), std::string::npos)
             << run->errorOutput;
     }

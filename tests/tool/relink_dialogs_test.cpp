@@ -100,7 +100,7 @@ TEST_F(RelinkDialogsTest, DialogsOpenInTheLearnedTreeAndWhatTheUserDeclinedIsNot
                (afterACancel ? "; cancel skips all the rest" : "") + ") [" + name + "]";
     };
 
-    const ProgramRun first = relink({});
+    const ProgramRun first = relink({"--verbose"});
     EXPECT_EQ(first.exitCode, 0) << first.errorOutput;
     EXPECT_EQ(summary(first), "korvane relink: 4 entries: 1 picked, 3 declared gone");
     EXPECT_NE(first.errorOutput.find("\tgone\t" + Tree().Path("old/Removed/z.wav")), std::string::npos)

@@ -215,7 +215,7 @@ TEST_F(ReplacedFileTest, APlaylistWrittenWhileTheRunAsksIsNotReplacedAndTheBacku
             {"-c", "KORVANE_TEST_WHILE_ASKED=\"$1\" exec \"$0\" relink --ask-again --search \"$2\" --in-place \"$3\"",
              tool, c.meanwhile, Tree().Path("new"), Playlist()},
             "");
-        EXPECT_EQ(run.exitCode, 1) << c.what;
+        EXPECT_EQ(run.exitCode, 4) << c.what;
         EXPECT_NE(run.errorOutput.find("not written: it changed since it was read"), std::string::npos)
             << c.what << run.errorOutput;
         EXPECT_EQ(ReadBytes(Playlist()), c.playlist) << c.what;
@@ -277,8 +277,9 @@ TEST_F(ReplacedFileTest, AnOutputLinkIsReplacedNotWrittenThroughAndAnotherUsersI
         const char *message;
     };
     const Case cases[] = {
+        // gone.wav is missing either way.
         {"one's own link", geteuid(), 1, ""},
-        {"another user's link", kNobody, 1, "a symbolic link of another user's"},
+        {"another user's link", kNobody, 4, "a symbolic link of another user's"},
     };
     for (const Case &c : cases) {
         if (c.owner != geteuid() && geteuid() != 0)
@@ -289,7 +290,7 @@ TEST_F(ReplacedFileTest, AnOutputLinkIsReplacedNotWrittenThroughAndAnotherUsersI
         fs::create_symlink(notes, out);
         ASSERT_EQ(lchown(out.c_str(), c.owner, static_cast<gid_t>(-1)), 0);
         const ProgramRun run = Relink({"--search", Tree().Path("new"), "-o", out, Playlist()});
-        EXPECT_EQ(run.exitCode, c.exitCode) << c.what; // gone.wav is missing
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.what;
         EXPECT_EQ(ReadBytes(notes), "private\n") << c.what;
         if (*c.message) {
             EXPECT_NE(run.errorOutput.find(c.message), std::string::npos) << run.errorOutput;

@@ -48,7 +48,7 @@ int RunAddLocation(const ToolRequest &request)
     if (!ConvertNarrowToWide(location, wideLocation) ||
         !ConvertNarrowToWide(request.category.value_or(""), wideCategory)) {
         std::fprintf(stderr, "korvane add-location: not text in the system's text encoding\n");
-        return kExitNotAllDone;
+        return kExitUsage;
     }
     if (!PathExists(location))
         std::fprintf(stderr, "korvane add-location: %s does not exist now; remembered all the same (--force)\n",
@@ -67,7 +67,7 @@ int RunAddLocation(const ToolRequest &request)
         if (result != S_OK) {
             std::fprintf(stderr, "korvane add-location: the component did not remember %s (%s)\n", location.c_str(),
                          ResultCodeText(result).c_str());
-            return kExitNotAllDone;
+            return kExitNotStored;
         }
         // The component writes what it was given to the registry when its last object
         // goes, at the end of this scope, and tells its host nothing of how that went.
@@ -81,12 +81,12 @@ int RunAddLocation(const ToolRequest &request)
     if (status != ERROR_SUCCESS) {
         std::fprintf(stderr, "korvane add-location: %s is not remembered: %s\n", location.c_str(),
                      RegistryProblem(status).c_str());
-        return kExitNotAllDone;
+        return kExitNotStored;
     }
     if (!stored) {
         std::fprintf(stderr, "korvane add-location: %s is not remembered: the component did not store it in %s\n",
                      location.c_str(), RegistryStoreName().c_str());
-        return kExitNotAllDone;
+        return kExitNotStored;
     }
     std::printf("%s\n", location.c_str());
     return kExitDone;

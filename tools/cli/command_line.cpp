@@ -22,6 +22,7 @@ enum class Option {
     NoBackup,
     Output,
     Report,
+    Verbose,
     DryRun,
     Force,
     IncludeAbsent,
@@ -51,6 +52,8 @@ constexpr std::array kOptions = {
     OptionSpec{"--output", Option::Output, true},
     OptionSpec{"-o", Option::Output, true},
     OptionSpec{"--report", Option::Report, true},
+    OptionSpec{"--verbose", Option::Verbose, false},
+    OptionSpec{"-v", Option::Verbose, false},
     OptionSpec{"--dry-run", Option::DryRun, false},
     OptionSpec{"--force", Option::Force, false},
     OptionSpec{"--include-absent", Option::IncludeAbsent, false},
@@ -86,7 +89,7 @@ const std::array<CommandSpec, 8> &Commands()
     static const std::array<CommandSpec, 8> commands = {
         CommandSpec{"relink", ToolCommand::Relink,
                     ResolvingOptionsAnd({Option::InPlace, Option::NoBackup, Option::Output, Option::Report,
-                                         Option::AskAgain, Option::DryRun}),
+                                         Option::Verbose, Option::AskAgain, Option::DryRun}),
                     Operands::AtLeastOne, "a playlist"},
         CommandSpec{"locate", ToolCommand::Locate, ResolvingOptionsAnd({Option::Null, Option::Report}), Operands::Any,
                     ""},
@@ -136,6 +139,7 @@ bool Apply(Option option, std::string value, ToolRequest &request)
     case Option::NoBackup: request.backup = false; break;
     case Option::Output: request.output = std::move(value); break;
     case Option::Report: request.report = std::move(value); break;
+    case Option::Verbose: request.verbose = true; break;
     case Option::DryRun: request.dryRun = true; break;
     case Option::Force: request.force = true; break;
     case Option::IncludeAbsent: request.includeAbsent = true; break;

@@ -29,6 +29,8 @@ struct ToolRequest {
     bool backup = true;
     std::optional<std::string> output;
     std::optional<std::string> report;
+    // Every entry's report line on standard error, not only those left for the user.
+    bool verbose = false;
     bool dryRun = false;
     bool force = false;
     bool includeAbsent = false;

@@ -32,19 +32,21 @@ LONG ForgetAnySpelling(const std::string &category, const std::string &from)
 int RunForget(const ToolRequest &request)
 {
     const std::string category = request.category.value_or("");
-    bool all = true;
+    bool allFound = true, allStored = true;
     for (const std::string &from : request.operands) {
         const LONG status = ForgetAnySpelling(category, from);
         if (status == ERROR_SUCCESS) {
             std::printf("forgotten\t%s\n", from.c_str());
-            continue;
-        }
-        if (status == ERROR_FILE_NOT_FOUND)
+        } else if (status == ERROR_FILE_NOT_FOUND) {
             std::fprintf(stderr, "korvane forget: no move from %s is remembered (see korvane list)\n", from.c_str());
-        else
+            allFound = false;
+        } else {
             std::fprintf(stderr, "korvane forget: the move from %s is not forgotten: %s\n", from.c_str(),
                          RegistryProblem(status).c_str());
-        all = false;
+            allStored = false;
+        }
     }
-    return all ? kExitDone : kExitNotAllDone;
+    if (!allStored)
+        return kExitNotStored;
+    return allFound ? kExitDone : kExitNotAllDone;
 }

@@ -20,10 +20,15 @@ commands:
 
 `korvane COMMAND --help` tells more of each command.
 
-Results go to standard output, messages to standard error. Exit status: 0 done,
-1 not all done (an entry left unresolved, a file not written, a registration
-refused), 2 wrong usage or input that is no list, 3 the component could not be
-loaded or used.
+Results go to standard output, messages to standard error.
+
+Exit status: one of these, and 4 where 1 and 4 both apply.
+  0    done: every entry resolved, declared gone by the user, or remote
+  1    left for the user: an entry missing, ambiguous or uncertain
+  2    wrong usage, or input that cannot be read or is refused
+  3    the component could not be loaded or used
+  4    a file or the output not written, or what is remembered not stored or read
+  130  interrupted; what was settled is kept
 
 The component is the library beside this program (libkorvane.so.1 on Linux, found
 there first and then on the system's library path; on Windows the registered
@@ -144,13 +149,20 @@ output options (one playlist goes to standard output unless one is given):
                      playlist in which nothing changed is not rewritten
   --no-backup        with --in-place, keep no PLAYLIST~
   -o, --output FILE  write the relinked playlist to FILE, which must not be PLAYLIST
-  --report FILE      write the report to FILE instead of standard error
+  --report FILE      write every entry's line of the report to FILE
+  -v, --verbose      show every entry's line of the report on standard error
 
 The report has one line per entry, tab-separated: PLAYLIST:LINE, the outcome, the
 entry as it was, the entry as written, and the candidates not taken (the
 uncertain answer, the ambiguous files). A text with a control character (a line
 end, a tab, an escape) is shown in double quotes with C escapes ("a\nb",
 "\033[31m"), in the report and in every message.
+
+Standard error shows the lines of the entries left for the user (missing,
+ambiguous, uncertain), then the summary; the entries that came back (valid,
+found, moved, picked), the remote ones and those declared gone are only counted
+there. With --report FILE, standard error shows the summary and the messages
+alone; with --verbose, it shows every entry's line.
 
 Names that would change a playlist: a new path with a control character, or a
 blank at an end, is not written into an M3U or PLS (nor one starting with '#'
@@ -164,7 +176,7 @@ name is written back without it once resolved.
 Replacing files: --in-place replaces a playlist only while it is the file that
 was read (same file, size and time): one that another program or run wrote
 meanwhile is left as it is, "PLAYLIST not written: it changed since it was
-read", exit status 1, and its backup is not touched. The new file gets the old
+read", exit status 4, and its backup is not touched. The new file gets the old
 one's owner, group and mode, or the playlist is not written (where the user may
 not give it them). A playlist named twice (through a link, or "dir/..") is
 wrong usage. -o FILE replaces a symbolic link at FILE by the file instead of
@@ -195,10 +207,12 @@ as they were and are not declared gone. A second one ends the run at once; the
 playlist is then the old one, whole.
 
 )help" KORVANE_RESOLVING_HELP R"help(
-Exit status: 0 every entry resolved (or declared gone), every file written and
-what the run learned remembered, 1 not (an entry missing, a file not written), 2
-wrong usage, or a playlist that cannot be read or is none (then nothing is
-written), 130 interrupted.
+Exit status: 0 every entry resolved, declared gone or remote, every file written
+and what the run learned remembered; 1 an entry missing, ambiguous or uncertain;
+2 wrong usage, or a playlist that cannot be read or is none (then nothing is
+written); 4 a playlist, the output or the report not written, or the moved trees
+or the entries declared gone not read or remembered, whatever the entries; 130
+interrupted.
 )help";
 
 constexpr std::string_view kLocateHelp = R"help(usage: korvane locate [OPTION...] [--null] [PATH...]
@@ -219,8 +233,10 @@ uncertain answer, the ambiguous files), tab-separated: the path as given, the
 outcome, and the candidates; with --null its lines end with NUL too.
 
 )help" KORVANE_RESOLVING_HELP R"help(
-Exit status: 0 every path resolved, 1 some did not, 2 wrong usage or unreadable
-standard input (a directory, or the same file as standard output).
+Exit status: 0 every path resolved; 1 some did not; 2 wrong usage or unreadable
+standard input (a directory, or the same file as standard output); 4 standard
+output or the report not written, or the moved trees not read or remembered,
+whatever the paths.
 )help";
 
 constexpr std::string_view kAddLocationHelp = R"help(usage: korvane add-location [--category C] [--force] DIR
@@ -235,6 +251,8 @@ options:
   --category C  the category to remember DIR for
   --force       remember DIR even though it does not exist now (a disk not
                 mounted); without it, a missing DIR is refused, as is a file
+
+Exit status: 2 for a DIR refused, 4 when the component could not store it.
 )help";
 
 constexpr std::string_view kListHelp = R"help(usage: korvane list [--category C]
@@ -272,19 +290,22 @@ constexpr std::string_view kForgetHelp = R"help(usage: korvane forget [--categor
 
 Forgets the remembered moved tree from each OLD prefix (as `korvane list` shows
 it) of the category (default: the default category), so that later runs no longer
-look for its files in the new place.
+look for its files in the new place. An OLD that names no remembered move makes
+the exit status 1; one that could not be forgotten, 4.
 )help";
 
 constexpr std::string_view kRegisterHelp = R"help(usage: korvane register
 
 Enters the component in the system's class registry through its own
-self-registration, so that hosts can create it by its class or by its name.
+self-registration, so that hosts can create it by its class or by its name. A
+registration that the component refuses makes the exit status 1.
 )help";
 
 constexpr std::string_view kUnregisterHelp = R"help(usage: korvane unregister
 
 Removes the component's entries from the system's class registry through its own
-self-registration. The remembered directories stay.
+self-registration. The remembered directories stay. A removal that the component
+refuses makes the exit status 1.
 )help";
 
 } // namespace

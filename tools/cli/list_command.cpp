@@ -39,7 +39,7 @@ int RunList(const ToolRequest &request)
     if (locationsRead != ERROR_SUCCESS) {
         std::fprintf(stderr, "korvane list: cannot read the remembered locations: %s\n",
                      RegistryProblem(locationsRead).c_str());
-        return kExitNotAllDone;
+        return kExitNotStored;
     }
     for (const RememberedCategory &category : categories) {
         if (category.locations.empty())
@@ -51,7 +51,7 @@ int RunList(const ToolRequest &request)
     if (movesRead != ERROR_SUCCESS) {
         std::fprintf(stderr, "korvane list: cannot read the remembered moved trees: %s\n",
                      RegistryProblem(movesRead).c_str());
-        return kExitNotAllDone;
+        return kExitNotStored;
     }
     for (const RememberedMoves &remembered : moves) {
         std::printf("%s: moved trees\n", CategoryLabel(remembered.category).c_str());

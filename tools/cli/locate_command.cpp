@@ -27,7 +27,15 @@ bool ReadStandardInput(std::string &input)
     return !std::ferror(stdin);
 }
 
-void Write(const std::string &text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+// Writes to standard output; false, with errno kept in `error`, once a write failed.
+bool Write(const std::string &text, int &error)
+{
+    if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size())
+        return true;
+    if (error == 0)
+        error = errno;
+    return false;
+}
 
 } // namespace
 
@@ -73,43 +81,56 @@ int RunLocate(const ToolRequest &request)
     const RelinkSettings settings = RelinkSettingsOf(request);
     std::vector<RelinkOutcome> outcomes;
     const int resolvedStatus = ResolveAll(settings, paths, outcomes);
-    if (resolvedStatus != kExitDone && resolvedStatus != kExitNotAllDone)
+    if (resolvedStatus != kExitDone && resolvedStatus != kExitNotStored)
         return resolvedStatus;
 
     // Standard output keeps two columns whatever the outcome; the candidates that were
-    // not taken (an uncertain answer, an ambiguous search's files) go to the report.
-    std::FILE *report = request.report ? std::fopen(request.report->c_str(), "wb") : stderr;
-    bool reported = report != nullptr;
-    if (!report)
+    // not taken (an uncertain answer, an ambiguous search's files) go to the report, on
+    // standard error when no file takes it. An entry has such candidates only when it is
+    // left for the user: standard error shows no line of an entry that came back.
+    std::FILE *reportFile = request.report ? std::fopen(request.report->c_str(), "wb") : nullptr;
+    bool reported = !request.report || reportFile;
+    if (!reported)
         std::fprintf(stderr, "korvane locate: the report %s not written: %s\n", request.report->c_str(),
                      std::strerror(errno));
+    std::FILE *report = reportFile ? reportFile : stderr;
     const char terminator = request.nullSeparated ? '\0' : '\n';
-    bool allDone = resolvedStatus == kExitDone;
+    bool allResolved = true, written = true;
+    int writeError = 0;
     size_t next = 0;
     for (const InputEntry &entry : entries) {
         if (entry.passThrough) {
-            Write(entry.text + terminator);
+            written = Write(entry.text + terminator, writeError) && written;
             continue;
         }
         const RelinkOutcome &outcome = outcomes[next++];
-        allDone = allDone && IsResolved(outcome.resolution);
-        Write(ResultLine(outcome.path, outcome.resolution, terminator));
-        if (report && !outcome.candidates.empty()) {
+        allResolved = allResolved && !NeedsTheUser(outcome.resolution);
+        written = Write(ResultLine(outcome.path, outcome.resolution, terminator), writeError) && written;
+        if (!outcome.candidates.empty()) {
             const std::string line = CandidatesLine(entry.text, outcome.resolution, outcome.candidates, terminator);
-            reported = std::fwrite(line.data(), 1, line.size(), report) == line.size() && reported;
+            const bool lineWritten = std::fwrite(line.data(), 1, line.size(), report) == line.size();
+            reported = (lineWritten || !reportFile) && reported;
         }
     }
-    if (request.report && report && (std::fclose(report) != 0 || !reported)) {
+    if (reportFile && (std::fclose(reportFile) != 0 || !reported)) {
         std::fprintf(stderr, "korvane locate: the report %s not written: %s\n", request.report->c_str(),
                      std::strerror(errno));
         reported = false;
     }
-    std::fflush(stdout);
+    if (std::fflush(stdout) != 0 && writeError == 0)
+        writeError = errno;
+    if (!written || writeError != 0) {
+        std::fprintf(stderr, "korvane locate: standard output not written: %s\n",
+                     writeError != 0 ? std::strerror(writeError) : "a write failed");
+        written = false;
+    }
     std::vector<Resolution> resolutions;
     resolutions.reserve(outcomes.size());
     for (const RelinkOutcome &outcome : outcomes)
         resolutions.push_back(outcome.resolution);
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
     std::fprintf(stderr, "%s\n", SummaryLine(settings.messagePrefix, resolutions, took.count()).c_str());
-    return allDone && reported ? kExitDone : kExitNotAllDone;
+    if (resolvedStatus != kExitDone || !reported || !written)
+        return kExitNotStored;
+    return allResolved ? kExitDone : kExitNotAllDone;
 }

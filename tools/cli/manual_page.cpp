@@ -160,23 +160,27 @@ std::pair<size_t, const LabelledSection *> FindLabelledSentence(std::string_view
 struct ToolPage {
     std::vector<HelpPart> usage;
     std::vector<HelpPart> description;
-    // One list of paragraphs per labelled section, in the order of kLabelledSections.
+    // One list of parts per labelled section, in the order of kLabelledSections.
     std::array<std::vector<HelpPart>, kLabelledSections.size()> sections;
 };
 
-// The tool's help, shared out among the page's sections.
+// The tool's help, shared out among the page's sections. The items right below a paragraph
+// that ends in a labelled section's sentence are that section's too ("Exit status:" and
+// the statuses listed under it).
 ToolPage ShareOut(std::string_view toolHelp)
 {
     ToolPage page;
+    std::vector<HelpPart> *items = &page.description;
     for (HelpPart &part : ReadHelpParts(toolHelp)) {
         if (part.kind == HelpPart::Kind::Usage) {
             page.usage.push_back(std::move(part));
             continue;
         }
         if (part.kind != HelpPart::Kind::Paragraph) {
-            page.description.push_back(std::move(part));
+            items->push_back(std::move(part));
             continue;
         }
+        items = &page.description;
         std::string text;
         for (const std::string &line : part.lines)
             text += (text.empty() ? "" : "\n") + line;
@@ -184,15 +188,16 @@ ToolPage ShareOut(std::string_view toolHelp)
         if (const std::string_view before = Trimmed(std::string_view(text).substr(0, at)); !before.empty())
             page.description.push_back({HelpPart::Kind::Paragraph, {}, SplitLines(before)});
         while (section) {
+            const size_t index = static_cast<size_t>(section - kLabelledSections.data());
             const size_t bodyStart = at + section->label.size();
             const auto [next, nextSection] = FindLabelledSentence(text, bodyStart);
             std::string body(Trimmed(std::string_view(text).substr(bodyStart, next - bodyStart)));
             if (!body.empty()) {
                 // The heading says what the label said; the sentence now starts the section.
                 body[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(body[0])));
-                const size_t index = static_cast<size_t>(section - kLabelledSections.data());
                 page.sections[index].push_back({HelpPart::Kind::Paragraph, {}, SplitLines(body)});
             }
+            items = &page.sections[index];
             at = next;
             section = nextSection;
         }

@@ -1,8 +1,9 @@
 // korvane(1): the tool's manual page, made from its help, so that `man korvane` and `--help`
 // say the same. The tool's help gives the page's NAME (its first paragraph), SYNOPSIS (its
 // usage and each command's), DESCRIPTION (the rest), and a section of each sentence that
-// starts with "Exit status:", "Environment:" or "Files:" (to the end of its paragraph),
-// under that heading; each command's help is its part of COMMANDS.
+// starts with "Exit status:", "Environment:" or "Files:" (to the end of its paragraph, and
+// the items listed right below one that ends it), under that heading; each command's help
+// is its part of COMMANDS.
 #pragma once
 
 #include <string>

@@ -122,7 +122,7 @@ int RunPrune(const ToolRequest &request)
     }
     if (status != ERROR_SUCCESS) {
         std::fprintf(stderr, "korvane prune: nothing removed: %s\n", RegistryProblem(status).c_str());
-        return kExitNotAllDone;
+        return kExitNotStored;
     }
     for (const std::string &what : kept)
         std::fprintf(stderr, "korvane prune: kept %s: its disk is not present (--include-absent forgets it)\n",
@@ -143,5 +143,5 @@ int RunPrune(const ToolRequest &request)
     else if (!request.dryRun && removed > 0)
         std::fprintf(stderr, "korvane prune: a program that is running with these locations loaded writes them "
                              "back when it next saves its locations\n");
-    return failed == 0 ? kExitDone : kExitNotAllDone;
+    return failed == 0 ? kExitDone : kExitNotStored;
 }

@@ -341,19 +341,23 @@ int RunRelink(const ToolRequest &request)
     std::vector<RelinkOutcome> resolved;
     std::optional<size_t> interruptedAt;
     const int resolvedStatus = ResolveAll(settings, paths, resolved, declinedBefore, &interruptedAt, metadataOf);
-    if (resolvedStatus != kExitDone && resolvedStatus != kExitNotAllDone)
+    if (resolvedStatus != kExitDone && resolvedStatus != kExitNotStored)
         return resolvedStatus;
 
     // The report holds each entry's line: its old and new location, a little more. A
     // report is made anew by every run: it needs no old copy kept whole.
-    bool allResolved = true, allWritten = resolvedStatus == kExitDone && declinedRead == ERROR_SUCCESS;
-    std::FILE *reportFile = request.report ? std::fopen(request.report->c_str(), "wb") : stderr;
-    if (!reportFile) {
+    bool allResolved = true, allStored = resolvedStatus == kExitDone && declinedRead == ERROR_SUCCESS;
+    std::FILE *reportFile = request.report ? std::fopen(request.report->c_str(), "wb") : nullptr;
+    if (request.report && !reportFile) {
         std::fprintf(stderr, "korvane relink: the report %s not written: %s\n", QuotedText(*request.report).c_str(),
                      std::strerror(errno));
-        allWritten = false;
+        allStored = false;
     }
     ChunkedOutput report(reportFile);
+    // Standard error lists the entries that need the user, which the lines of thousands that
+    // came back would bury: none where a report's file takes every entry's line, and every
+    // entry's when asked.
+    ChunkedOutput shown(stderr);
     std::vector<Resolution> resolutions; // every entry's, remote ones included
     resolutions.reserve(entries);
     size_t next = 0;
@@ -400,30 +404,42 @@ int RunRelink(const ToolRequest &request)
             changed += text ? 1 : 0;
             const std::string_view written = text ? std::string_view(*text) : original;
             writer.Put(i, written);
-            allResolved = allResolved && !NeedsTheUser(outcome.resolution);
+            const bool needsTheUser = NeedsTheUser(outcome.resolution);
+            allResolved = allResolved && !needsTheUser;
             if (outcome.resolution == Resolution::Gone)
                 declined.Gone(playlist, original);
-            AppendReportLine(run, i, outcome, written, report.Text());
-            report.Written();
+            const bool toReport = reportFile != nullptr;
+            const bool toShow = request.verbose || (!reportFile && needsTheUser);
+            if (toReport || toShow) {
+                // Made once, in the file's text when it goes there too.
+                std::string &line = toReport ? report.Text() : shown.Text();
+                const size_t start = line.size();
+                AppendReportLine(run, i, outcome, written, line);
+                if (toReport && toShow)
+                    shown.Text().append(line, start);
+                report.Written();
+                shown.Written();
+            }
             resolutions.push_back(outcome.resolution);
         }
         writer.Finish();
+        shown.Flush(); // a playlist's entries before what is said of writing it
         if (!request.dryRun)
-            allWritten = WriteOut(request, run, content, changed) && allWritten;
+            allStored = WriteOut(request, run, content, changed) && allStored;
     }
 
     const bool reported = report.Flush();
-    if (request.report && reportFile && (std::fclose(reportFile) != 0 || !reported)) {
+    if (reportFile && (std::fclose(reportFile) != 0 || !reported)) {
         std::fprintf(stderr, "korvane relink: the report %s not written: %s\n", QuotedText(*request.report).c_str(),
                      std::strerror(errno));
-        allWritten = false;
+        allStored = false;
     }
     // An earlier run's declarations that could not be read are not overwritten.
     const bool keep = declinedRead == ERROR_SUCCESS && !request.dryRun;
     if (const LONG kept = keep ? declined.Keep() : ERROR_SUCCESS; kept != ERROR_SUCCESS) {
         std::fprintf(stderr, "korvane relink: the entries declared gone could not be remembered: %s\n",
                      RegistryProblem(kept).c_str());
-        allWritten = false;
+        allStored = false;
     }
     const bool interrupted = RunInterruption::Interrupted();
     std::string note = request.dryRun ? "dry run: nothing written" : "";
@@ -436,7 +452,7 @@ int RunRelink(const ToolRequest &request)
     std::fprintf(stderr, "%s\n", SummaryLine(settings.messagePrefix, resolutions, took.count(), note).c_str());
     if (interrupted)
         return kExitInterrupted;
-    if (!allWritten)
-        return kExitNotAllDone;
+    if (!allStored)
+        return kExitNotStored;
     return allResolved ? kExitDone : kExitNotAllDone;
 }

@@ -1,4 +1,5 @@
-// The tool's exit statuses.
+// The tool's exit statuses: each means the same for every command, and the tool's help
+// lists them, one line each.
 #pragma once
 
 #include <cstdio>
@@ -8,11 +9,18 @@
 
 enum ExitStatus : int {
     kExitDone = 0,
-    // Not all was done: a path left unresolved, a registration or a removal refused.
+    // Something is left for the user: an entry missing, ambiguous or uncertain (one the user
+    // declared gone is not), an old prefix that names no remembered move, a registration
+    // that the component refused.
     kExitNotAllDone = 1,
     kExitUsage = 2,
     // The component could not be loaded or used, so nothing was tried.
     kExitComponentUnavailable = 3,
+    // Something could not be written or stored: a playlist, the output or the report, or
+    // what the component and the tool remember (the locations, the moved trees, the
+    // entries declared gone), which could not be stored or read. It outweighs 1: a script
+    // that tells "an entry left for the user" from "work lost" must see the loss.
+    kExitNotStored = 4,
     // Interrupted (Ctrl-C and the like): what was settled before it was kept. The shells'
     // status for a command that SIGINT ended.
     kExitInterrupted = 130,

@@ -105,16 +105,16 @@ int ResolveAll(const RelinkSettings &settings, const std::vector<std::string_vie
         std::fprintf(stderr, "%sthe moved trees remembered could not be read: %s\n", settings.messagePrefix.c_str(),
                      RegistryProblem(movesRead).c_str());
     if (!settings.followMoves || settings.dryRun)
-        return movesRead == ERROR_SUCCESS ? kExitDone : kExitNotAllDone;
+        return movesRead == ERROR_SUCCESS ? kExitDone : kExitNotStored;
     std::vector<StoredMove> learned;
     for (TreeMove &move : roots.Learned())
         learned.push_back({std::move(move.from), std::move(move.to)});
     if (const LONG kept = RememberMoves(category, learned); kept != ERROR_SUCCESS) {
         std::fprintf(stderr, "%sthe moved trees learned could not all be remembered: %s\n",
                      settings.messagePrefix.c_str(), RegistryProblem(kept).c_str());
-        return kExitNotAllDone;
+        return kExitNotStored;
     }
-    return movesRead == ERROR_SUCCESS ? kExitDone : kExitNotAllDone;
+    return movesRead == ERROR_SUCCESS ? kExitDone : kExitNotStored;
 }
 
 std::string SummaryLine(std::string_view messagePrefix, const std::vector<Resolution> &resolutions, double seconds,

@@ -14,7 +14,7 @@
 // Resolves `paths` into `outcomes` (one each, in order). The tool's exit status when the
 // run could not be made (a search folder that is none, the component unavailable), with
 // the reason on standard error. Otherwise, whatever the outcomes: kExitDone, or
-// kExitNotAllDone when the moved trees remembered could not be read, or those it learned
+// kExitNotStored when the moved trees remembered could not be read, or those it learned
 // could not be remembered (said on standard error too); the outcomes hold either way, and
 // the run goes on to write them.
 // `declinedBefore` as Relinker::Run takes it. An interrupted run keeps what it learned

@@ -22,6 +22,13 @@ public:
     // Empty when the registry is ready; otherwise what went wrong.
     const std::string &Problem() const { return m_problem; }
 
+    // Creates the current user's key `path` (of the tool's, below
+    // Software\Brevant\Shared Tools\Korvane, whose last name occurs nowhere else) so that
+    // no key can be created below it: a store that the tool's runs cannot write where they
+    // make a category's key. Empty when it is made; otherwise what went wrong. Windows: a
+    // volatile key, whose children must be volatile too. Linux: as the sandbox makes one.
+    std::string RefuseNewSubkeys(const std::string &path);
+
 private:
     std::string m_problem;
     std::optional<RegistrySandbox> m_sandbox;

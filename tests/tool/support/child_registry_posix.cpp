@@ -7,3 +7,9 @@ ChildRegistry::ChildRegistry()
 }
 
 ChildRegistry::~ChildRegistry() = default;
+
+std::string ChildRegistry::RefuseNewSubkeys(const std::string &path)
+{
+    m_sandbox->AddKeyRefusingNewSubkeys(HKEY_CURRENT_USER, path);
+    return {};
+}

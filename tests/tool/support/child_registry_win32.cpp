@@ -32,3 +32,20 @@ ChildRegistry::ChildRegistry()
 }
 
 ChildRegistry::~ChildRegistry() { ClearRemembered(); }
+
+std::string ChildRegistry::RefuseNewSubkeys(const std::string &path)
+{
+    // The folders above it stay lasting ones: a volatile Korvane key would refuse every
+    // later test's keys below it.
+    const std::string parent = path.substr(0, path.rfind('\\'));
+    RegistryKey above, key;
+    DWORD disposition = 0;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, parent.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_READ, nullptr,
+                        above.Receive(), nullptr) != ERROR_SUCCESS ||
+        RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, REG_OPTION_VOLATILE, KEY_ALL_ACCESS, nullptr,
+                        key.Receive(), &disposition) != ERROR_SUCCESS)
+        return "cannot create " + path;
+    if (disposition != REG_CREATED_NEW_KEY)
+        return path + " existed already, as a lasting key";
+    return {};
+}

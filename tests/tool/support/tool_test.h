@@ -88,6 +88,10 @@ protected:
 
     const TempTree &Tree() const { return m_tree; }
 
+    // No key can be created below the current user's key `path` any more, in the tool's
+    // runs: see ChildRegistry::RefuseNewSubkeys.
+    void RefuseNewSubkeys(const std::string &path) { ASSERT_EQ(m_registry.RefuseNewSubkeys(path), ""); }
+
 private:
     std::string PicksFile() const { return m_tree.Path("picks"); }
     std::string DialogsFile() const { return m_tree.Path("dialogs"); }
