@@ -1,6 +1,8 @@
 #include "tools/cli/relink_settings_of.h"
 
+#include "tools/cli/terminal_folder_prompt.h"
 #include "tools/host/host_system.h"
+#include "tools/host/run_interruption.h"
 
 RelinkSettings RelinkSettingsOf(const ToolRequest &request)
 {
@@ -19,6 +21,12 @@ RelinkSettings RelinkSettingsOf(const ToolRequest &request)
     settings.ignoreCase = request.ignoreCase;
     // relink remembers what the user declined per playlist entry; a cancel counts as the
     // user's only where a dialog can reach the user at all.
+    // The entries that the evidence leaves undecided are asked for on the terminal, once
+    // for each old folder. A dry run may ask: it takes the answer, and teaches nothing.
+    if (request.dialogs && TerminalCanAsk())
+        settings.chooseFolder = [prefix = settings.messagePrefix](const FolderQuestion &question) {
+            return AskOnTheTerminal(prefix, question, &RunInterruption::Interrupted);
+        };
     settings.declineDeclaresGone = request.command == ToolCommand::Relink && DialogsCanReachTheUser();
     return settings;
 }

@@ -108,3 +108,10 @@ void PrepareStandardStreams(bool nullSeparated);
 
 // Whether standard error is a terminal, which a person watches.
 bool StandardErrorIsTerminal();
+// Whether standard input is a terminal, where a person can answer.
+bool StandardInputIsTerminal();
+
+// The next line that the user types on the terminal of standard input, without its line
+// end. None at the end of the input, when it cannot be read, or once `interrupted` answers
+// true (asked a few times a second while the user thinks).
+std::optional<std::string> ReadTerminalLine(const std::function<bool()> &interrupted);

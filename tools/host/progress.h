@@ -23,9 +23,11 @@ public:
     // Writes a message line to standard error, above the progress line.
     void Message(std::string_view text);
 
+    // Takes the line away until it is drawn again: for a question asked on the terminal.
+    void Erase();
+
 private:
     void Show();
-    void Erase();
 
     bool m_bShown;
     size_t m_total;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/relink/folder_question.h"
+
 struct RelinkSettings {
     // Begins every line that the run writes on standard error: "korvane relink: ".
     std::string messagePrefix;
@@ -43,4 +45,8 @@ struct RelinkSettings {
     // opens any more, the one open answers as a cancel that declines nothing, and the
     // entries not settled yet stay missing. None: the run is never interrupted.
     std::function<bool()> interrupted;
+    // Asks the user, once for each old folder whose entries the evidence left ambiguous or
+    // uncertain, which of their candidates' folders it became; asked after every other step
+    // and before the locate dialogs. None: nobody is asked, and such entries stay as they are.
+    std::function<FolderAnswer(const FolderQuestion &)> chooseFolder;
 };

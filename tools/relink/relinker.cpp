@@ -74,6 +74,7 @@ Relinker::Relinker(ILocateMedia &locator, const RelinkSettings &settings, TreeIn
       m_maxDialogs(settings.maxDialogs),
       m_bDryRun(settings.dryRun),
       m_interrupted(settings.interrupted),
+      m_chooseFolder(settings.chooseFolder),
       m_evidence(
           AbsolutePaths(settings.searchDirectories), [this](std::string_view folder) { return FolderExists(folder); },
           &FoldersIn),
@@ -479,6 +480,91 @@ void Relinker::Settle(const std::vector<std::string_view> &paths, std::vector<Re
     }
 }
 
+std::string Relinker::DescribedCandidate(const std::string &candidate)
+{
+    const std::optional<MediaTags> &tags = TagsOf(candidate);
+    if (!tags)
+        return {};
+    std::string described;
+    const auto add = [&](const char *label, const std::string &value) {
+        if (value.empty())
+            return;
+        described += (described.empty() ? "" : ", ") + std::string(label) + value;
+    };
+    add("", tags->title.empty() ? "" : QuotedText(tags->title));
+    add("by ", tags->artist);
+    add("on ", tags->album);
+    if (tags->seconds) {
+        const long whole = static_cast<long>(*tags->seconds + 0.5);
+        const std::string seconds = std::to_string(whole % 60);
+        add("", std::to_string(whole / 60) + ":" + (seconds.size() < 2 ? "0" : "") + seconds);
+    }
+    return described.empty() ? described : std::string(LastComponent(candidate, kFileNaming.syntax)) + ": " + described;
+}
+
+void Relinker::AskForFolders(const std::vector<std::string_view> &paths, std::vector<RelinkOutcome> &outcomes,
+                             Progress &progress)
+{
+    // The entries of one old folder moved together, mostly: one answer serves them all.
+    struct OldFolder {
+        std::string folder;
+        std::vector<size_t> entries;
+    };
+    std::vector<OldFolder> folders;
+    for (size_t i = 0; i < paths.size(); ++i) {
+        const Resolution resolution = outcomes[i].resolution;
+        if (m_notAsked[i] || outcomes[i].candidates.empty() ||
+            (resolution != Resolution::Ambiguous && resolution != Resolution::Uncertain))
+            continue;
+        const std::string_view folder = DirectoryPart(paths[i], Written(paths[i]));
+        auto known = std::find_if(folders.begin(), folders.end(), [&](const OldFolder &old) {
+            const FileNaming names = NamingOfWritten(folder, m_naming);
+            return FoldedName(old.folder, names) == FoldedName(folder, names);
+        });
+        if (known == folders.end())
+            known = folders.insert(folders.end(), {std::string(folder), {}});
+        known->entries.push_back(i);
+    }
+    for (const OldFolder &old : folders) {
+        if (Interrupted(old.entries.front()))
+            return;
+        FolderQuestion question;
+        question.oldFolder = old.folder.size() > 1 ? old.folder.substr(0, old.folder.size() - 1) : old.folder;
+        for (const size_t i : old.entries) {
+            question.names.emplace_back(LastComponent(paths[i], Written(paths[i])));
+            for (const std::string &candidate : outcomes[i].candidates) {
+                std::string folder(DirectoryPart(candidate, kFileNaming.syntax));
+                if (std::none_of(question.options.begin(), question.options.end(),
+                                 [&](const FolderQuestion::Option &option) { return option.folder == folder; }))
+                    question.options.push_back({std::move(folder), DescribedCandidate(candidate)});
+            }
+        }
+        progress.Erase();
+        const FolderAnswer answer = m_chooseFolder(question);
+        // The interruption ended the question: that is no answer of the user's.
+        if (Interrupted(old.entries.front()))
+            return;
+        if (answer.chosen && *answer.chosen < question.options.size()) {
+            const std::string &chosen = question.options[*answer.chosen].folder;
+            bool taught = false;
+            for (size_t n = 0; n < old.entries.size(); ++n) {
+                const size_t i = old.entries[n];
+                const std::string file = chosen + question.names[n];
+                if (!Exists(file))
+                    continue;
+                // The user's choice, as a pick in the dialog is: the component remembers
+                // the folder, and the tree learned serves the entries of the folders around.
+                if (!taught)
+                    taught = Teach(chosen);
+                Learn(paths[i], file);
+                outcomes[i] = {Resolution::Picked, file, {}};
+            }
+        }
+        if (answer.askNoMore)
+            return;
+    }
+}
+
 // The path that the dialog is asked with: where the newest, longest moved tree that the
 // run knows puts it, so that the component starts its dialog in the tree's new place
 // rather than in the old one, which is gone (nothing exists there, or the entry would
@@ -596,6 +682,10 @@ std::vector<RelinkOutcome> Relinker::Run(const std::vector<std::string_view> &pa
         progress.Advance(IsResolved(outcomes[i].resolution));
     }
     Settle(paths, outcomes);
+    if (m_chooseFolder && !Interrupted(paths.size())) {
+        AskForFolders(paths, outcomes, progress);
+        Settle(paths, outcomes);
+    }
     std::vector<size_t> declined;
     if (m_bDialogs && !Interrupted(paths.size())) {
         declined = AskTheUser(paths, before, outcomes);

@@ -10,7 +10,10 @@
 //      it, is uncertain;
 //   5. once every entry had its turn, steps 2 to 4 again for what is still missing, as
 //      long as that teaches more: a tree learned late also serves the entries before it;
-//   6. the locate dialog, for what is still missing, as far as the user allows: opened
+//   6. one question for each old folder whose entries the evidence left ambiguous or
+//      uncertain: which of their candidates' folders it became; the answer is a pick for
+//      each of those entries whose name is in the folder chosen;
+//   7. the locate dialog, for what is still missing, as far as the user allows: opened
 //      where a moved tree that the run knows puts the entry's folder, when one does. A
 //      cancel declines the entry and the rest of its old folder; a cancel right after
 //      another declines every entry left, as the dialog's title offers. An entry that the
@@ -121,6 +124,11 @@ private:
     // The entries that the user declined, among those not declined before.
     std::vector<size_t> AskTheUser(const std::vector<std::string_view> &paths, const std::vector<bool> &declinedBefore,
                                    std::vector<RelinkOutcome> &outcomes);
+    // Asks settings.chooseFolder about the entries left ambiguous or uncertain.
+    void AskForFolders(const std::vector<std::string_view> &paths, std::vector<RelinkOutcome> &outcomes,
+                       Progress &progress);
+    // What tells the folder of `candidate` apart for the user: the file's tags, when it has any.
+    std::string DescribedCandidate(const std::string &candidate);
     std::string DialogPath(std::string_view path) const;
     WideString DialogDescription(std::string_view path, size_t number, size_t count, bool offerToSkipAll) const;
 
@@ -140,6 +148,7 @@ private:
     std::optional<size_t> m_maxDialogs;
     bool m_bDryRun;
     std::function<bool()> m_interrupted;
+    std::function<FolderAnswer(const FolderQuestion &)> m_chooseFolder;
     std::optional<size_t> m_interruptedAt;
     std::vector<bool> m_notAsked; // entries that cannot even be asked for
     // Whether each folder of an entry or a candidate exists: a list's entries share their

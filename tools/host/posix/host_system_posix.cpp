@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -357,3 +358,35 @@ bool SystemTextToUtf8(std::string_view text, std::string &utf8)
 void PrepareStandardStreams(bool) {}
 
 bool StandardErrorIsTerminal() { return isatty(fileno(stderr)) == 1; }
+
+bool StandardInputIsTerminal() { return isatty(STDIN_FILENO) == 1; }
+
+std::optional<std::string> ReadTerminalLine(const std::function<bool()> &interrupted)
+{
+    // The run's signals go to a watcher thread, so no read is ever cut short by one: the
+    // terminal is waited on a little at a time, to notice an interruption meanwhile.
+    constexpr int kLookEveryMilliseconds = 200;
+    std::string line;
+    for (;;) {
+        if (interrupted && interrupted())
+            return std::nullopt;
+        pollfd input{STDIN_FILENO, POLLIN, 0};
+        const int ready = poll(&input, 1, kLookEveryMilliseconds);
+        if (ready < 0 && errno != EINTR)
+            return std::nullopt;
+        if (ready <= 0)
+            continue;
+        char byte = 0;
+        const ssize_t got = read(STDIN_FILENO, &byte, 1);
+        if (got < 0 && (errno == EINTR || errno == EAGAIN))
+            continue;
+        if (got < 0)
+            return std::nullopt;
+        // The end of the input ends a line that is typed so far, or answers nothing.
+        if (got == 0)
+            return line.empty() ? std::nullopt : std::optional<std::string>(line);
+        if (byte == '\n')
+            return line;
+        line += byte;
+    }
+}

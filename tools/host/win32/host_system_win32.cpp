@@ -256,3 +256,25 @@ void PrepareStandardStreams(bool nullSeparated)
 }
 
 bool StandardErrorIsTerminal() { return _isatty(_fileno(stderr)) != 0; }
+
+bool StandardInputIsTerminal() { return _isatty(_fileno(stdin)) != 0; }
+
+std::optional<std::string> ReadTerminalLine(const std::function<bool()> &interrupted)
+{
+    // The console hands over a line once Enter is pressed; Ctrl-C ends the read.
+    const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    std::string line;
+    for (;;) {
+        char byte = 0;
+        DWORD got = 0;
+        const BOOL read = ReadFile(input, &byte, 1, &got, nullptr);
+        if (interrupted && interrupted())
+            return std::nullopt;
+        if (!read || got == 0)
+            return line.empty() ? std::nullopt : std::optional<std::string>(line);
+        if (byte == '\n')
+            return line;
+        if (byte != '\r')
+            line += byte;
+    }
+}

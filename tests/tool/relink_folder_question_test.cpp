@@ -1,0 +1,97 @@
+// The one question for each old folder whose entries the evidence cannot settle, asked on
+// the terminal that script(1) gives the tool, and answered by what script reads.
+#include <fstream>
+#include <iterator>
+
+#include "tests/tool/support/tool_test.h"
+
+namespace {
+
+size_t Count(const std::string &text, const std::string &what)
+{
+    size_t count = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size()))
+        ++count;
+    return count;
+}
+
+class RelinkFolderQuestionTest : public ToolTest {
+protected:
+    void SetUp() override
+    {
+        ToolTest::SetUp();
+        // Two copies of the library, where nothing tells which is the playlist's: each of
+        // its two old folders is ambiguous between them.
+        for (const char *copy : {"new/one/", "new/two/"})
+            for (const char *file : {"Album 1/x.wav", "Album 1/y.wav", "Album 2/z.wav"})
+                Tree().File(std::string(copy) + file);
+        std::ofstream playlist(Tree().Path("list.m3u"));
+        for (const char *file : {"Artist A/Album 1/x.wav", "Artist A/Album 1/y.wav", "Artist B/Album 2/z.wav"})
+            playlist << Tree().Path(std::string("old/") + file) << '\n';
+    }
+
+    // relink on a terminal, the user typing `typed`.
+    ProgramRun RelinkTyping(const std::string &typed, const std::string &options = "")
+    {
+        const std::string command = "exec \"" KORVANE_TOOL_PATH "\" relink " + options + " --search '" +
+                                    Tree().Path("new") + "' -v -o '" + Tree().Path("out.m3u") + "' '" +
+                                    Tree().Path("list.m3u") + "'";
+        return RunProgramAt("/usr/bin/script", {"-qefc", command, "/dev/null"}, typed);
+    }
+    std::string Relinked() const
+    {
+        std::ifstream out(Tree().Path("out.m3u"));
+        return {std::istreambuf_iterator<char>(out), {}};
+    }
+};
+
+TEST_F(RelinkFolderQuestionTest, OneQuestionForEachOldFolderAndTheChosenFolderServesItsEntries)
+{
+    // The first folder's second candidate; none for the second folder.
+    const ProgramRun run = RelinkTyping("2\nn\n");
+    EXPECT_EQ(Count(run.output, "Which folder?"), 2u) << run.output;
+    EXPECT_NE(run.output.find("where " + Tree().Path("old/Artist A/Album 1") + " went (2 entries: x.wav, y.wav)"),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("2) " + Tree().Path("new/two/Album 1/")), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("\tpicked\t" + Tree().Path("old/Artist A/Album 1/y.wav") + "\t" +
+                              Tree().Path("new/two/Album 1/y.wav")),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("\tambiguous\t" + Tree().Path("old/Artist B/Album 2/z.wav")), std::string::npos)
+        << run.output;
+    EXPECT_EQ(run.exitCode, 1) << run.output; // z.wav is left for the user
+    const std::string relinked = Relinked();
+    EXPECT_NE(relinked.find(Tree().Path("new/two/Album 1/x.wav")), std::string::npos) << relinked;
+    EXPECT_NE(relinked.find(Tree().Path("old/Artist B/Album 2/z.wav")), std::string::npos) << relinked;
+
+    // The tree learned from the answer, /old/Artist A/ to /new/two/, is kept: the rerun
+    // takes the first folder's entries moved, and asks only for the second.
+    const ProgramRun rerun = RelinkTyping("q\n");
+    EXPECT_EQ(Count(rerun.output, "Which folder?"), 1u) << rerun.output;
+    EXPECT_EQ(Count(rerun.output, "\tmoved\t"), 2u) << rerun.output;
+}
+
+TEST_F(RelinkFolderQuestionTest, SkippingTheRestOrTheEndOfTheInputAsksNoMore)
+{
+    for (const char *typed : {"q\n", "", "three\n"}) {
+        const ProgramRun run = RelinkTyping(typed);
+        EXPECT_EQ(Count(run.output, "Which folder?"), std::string(typed) == "three\n" ? 2u : 1u)
+            << testing::PrintToString(typed) << run.output;
+        EXPECT_EQ(Count(run.output, "\tambiguous\t"), 3u) << testing::PrintToString(typed) << run.output;
+        EXPECT_EQ(run.exitCode, 1) << run.output;
+    }
+}
+
+TEST_F(RelinkFolderQuestionTest, NoDialogAsksNothingAndADryRunTakesTheAnswerButKeepsNothing)
+{
+    const ProgramRun quiet = RelinkTyping("1\n", "--no-dialog");
+    EXPECT_EQ(Count(quiet.output, "Which folder?"), 0u) << quiet.output;
+
+    const ProgramRun dry = RelinkTyping("1\nn\n", "--dry-run");
+    EXPECT_EQ(Count(dry.output, "\tpicked\t"), 2u) << dry.output;
+    const ProgramRun after = RelinkTyping("q\n");
+    EXPECT_EQ(Count(after.output, "\tmoved\t"), 0u) << after.output;
+}
+
+} // namespace
