@@ -265,16 +265,16 @@ std::optional<std::string> ReadTerminalLine(const std::function<bool()> &interru
     const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
     std::string line;
     for (;;) {
-        char byte = 0;
+        char character = 0;
         DWORD got = 0;
-        const BOOL read = ReadFile(input, &byte, 1, &got, nullptr);
+        const BOOL read = ReadFile(input, &character, 1, &got, nullptr);
         if (interrupted && interrupted())
             return std::nullopt;
         if (!read || got == 0)
             return line.empty() ? std::nullopt : std::optional<std::string>(line);
-        if (byte == '\n')
+        if (character == '\n')
             return line;
-        if (byte != '\r')
-            line += byte;
+        if (character != '\r')
+            line += character;
     }
 }
