@@ -79,6 +79,12 @@ are mounted (default: /media:/run/media:/mnt; see korvane prune --help).
     "    the folders cannot tell apart, the only one not refused is taken when its\n"                                  \
     "    tags agree.\n"                                                                                                \
     "What the evidence cannot tell apart is ambiguous; what it refuses, uncertain.\n"                                  \
+    "When standard input and standard error are a terminal, the entries left\n"                                        \
+    "ambiguous or uncertain are asked for there, once for each old folder, before\n"                                   \
+    "any dialog: a numbered list of the folders that hold their candidates (with\n"                                    \
+    "the file's tags where it has any). A number takes that folder for every entry\n"                                  \
+    "of the old folder whose name it holds (picked, its tree learned); an empty\n"                                     \
+    "answer or n takes none; q, or the end of the input, asks no more.\n"                                              \
     "After every entry had its turn, what is still missing is tried again, so that a\n"                                \
     "tree learned late serves the entries before it too. Only then does the locate\n"                                  \
     "dialog ask for each entry still missing, its title saying where the file was and\n"                               \
@@ -113,7 +119,7 @@ are mounted (default: /media:/run/media:/mnt; see korvane prune --help).
     "                     moves are used (default: the default category only)\n"                                       \
     "  --search DIR       look for missing files under DIR (repeatable); DIR is\n"                                     \
     "                     listed once at the start\n"                                                                  \
-    "  --no-dialog        never open the locate dialog\n"                                                              \
+    "  --no-dialog        never open the locate dialog nor ask on the terminal\n"                                      \
     "  --max-dialogs N    open at most N dialogs\n"                                                                    \
     "  --trust-names      write an uncertain answer back all the same (it still\n"                                     \
     "                     counts as uncertain in the exit status)\n"                                                   \
@@ -195,7 +201,8 @@ unasked stay missing. Without a display on Linux no skip declares anything.
                      not declared gone again in this run are forgotten
   --dry-run          write and keep nothing (no playlist, backup, directory taught
                      to the component, moved tree or entry declared gone) and open
-                     no dialog; report what would change, the summary ending "dry
+                     no dialog (the terminal still asks; its answers are kept
+                     nowhere); report what would change, the summary ending "dry
                      run: nothing written"
 
 An interruption (Ctrl-C, SIGTERM, a closed terminal; on Windows Ctrl-C,
