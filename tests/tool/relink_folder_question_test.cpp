@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "tests/support/tagged_media.h"
 #include "tests/tool/support/tool_test.h"
 
 namespace {
@@ -25,6 +26,8 @@ protected:
         for (const char *copy : {"new/one/", "new/two/"})
             for (const char *file : {"Album 1/x.wav", "Album 1/y.wav", "Album 2/z.wav"})
                 Tree().File(std::string(copy) + file);
+        // What a copy's file says of itself shows beside its folder.
+        WriteTaggedWav(Tree().Path("new/two/Album 1/x.wav"), {"Song X", "Artist A", "Album 1", 75.0});
         std::ofstream playlist(Tree().Path("list.m3u"));
         for (const char *file : {"Artist A/Album 1/x.wav", "Artist A/Album 1/y.wav", "Artist B/Album 2/z.wav"})
             playlist << Tree().Path(std::string("old/") + file) << '\n';
@@ -53,7 +56,11 @@ TEST_F(RelinkFolderQuestionTest, OneQuestionForEachOldFolderAndTheChosenFolderSe
     EXPECT_NE(run.output.find("where " + Tree().Path("old/Artist A/Album 1") + " went (2 entries: x.wav, y.wav)"),
               std::string::npos)
         << run.output;
-    EXPECT_NE(run.output.find("2) " + Tree().Path("new/two/Album 1/")), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("2) " + Tree().Path("new/two/Album 1/") +
+                              "\r\n     x.wav: \"Song X\", by Artist A, on "
+                              "Album 1, 1:15"),
+              std::string::npos)
+        << run.output;
     EXPECT_NE(run.output.find("\tpicked\t" + Tree().Path("old/Artist A/Album 1/y.wav") + "\t" +
                               Tree().Path("new/two/Album 1/y.wav")),
               std::string::npos)

@@ -1,6 +1,7 @@
 #include "tools/relink/relinker.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "tools/host/case_probe.h"
 #include "tools/host/media_tags.h"
@@ -491,11 +492,11 @@ std::string Relinker::DescribedCandidate(const std::string &candidate)
             return;
         described += (described.empty() ? "" : ", ") + std::string(label) + value;
     };
-    add("", tags->title.empty() ? "" : QuotedText(tags->title));
+    add("", tags->title.empty() ? "" : "\"" + tags->title + "\"");
     add("by ", tags->artist);
     add("on ", tags->album);
     if (tags->seconds) {
-        const long whole = static_cast<long>(*tags->seconds + 0.5);
+        const long whole = std::lround(*tags->seconds);
         const std::string seconds = std::to_string(whole % 60);
         add("", std::to_string(whole / 60) + ":" + (seconds.size() < 2 ? "0" : "") + seconds);
     }
