@@ -7,14 +7,6 @@
 
 namespace {
 
-size_t Count(const std::string &text, const std::string &what)
-{
-    size_t count = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size()))
-        ++count;
-    return count;
-}
-
 class ProgressTerminalTest : public ToolTest {};
 
 TEST_F(ProgressTerminalTest, ALongRunRedrawsItsLineAFewTimesAndEndsWithoutIt)
@@ -37,7 +29,7 @@ TEST_F(ProgressTerminalTest, ALongRunRedrawsItsLineAFewTimesAndEndsWithoutIt)
     const std::string last =
         "korvane: 0 / " + std::to_string(kPaths) + " resolved, " + std::to_string(kPaths) + " missing";
     EXPECT_NE(run.output.find(last), std::string::npos) << run.output.substr(0, 400);
-    EXPECT_LT(Count(run.output, "korvane: "), 50u) << "the line was drawn for each path";
+    EXPECT_LT(Occurrences(run.output, "korvane: "), 50u) << "the line was drawn for each path";
     // Erased before the summary: blanks over it, back to the line's start, the summary.
     EXPECT_NE(run.output.find(std::string(last.size(), ' ') + "\rkorvane locate: " + std::to_string(kPaths) +
                               " entries"),

@@ -8,14 +8,6 @@
 
 namespace {
 
-size_t Count(const std::string &text, const std::string &what)
-{
-    size_t count = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size()))
-        ++count;
-    return count;
-}
-
 class RelinkFolderQuestionTest : public ToolTest {
 protected:
     void SetUp() override
@@ -52,7 +44,7 @@ TEST_F(RelinkFolderQuestionTest, OneQuestionForEachOldFolderAndTheChosenFolderSe
 {
     // The first folder's second candidate; none for the second folder.
     const ProgramRun run = RelinkTyping("2\nn\n");
-    EXPECT_EQ(Count(run.output, "Which folder?"), 2u) << run.output;
+    EXPECT_EQ(Occurrences(run.output, "Which folder?"), 2u) << run.output;
     EXPECT_NE(run.output.find("where " + Tree().Path("old/Artist A/Album 1") + " went (2 entries: x.wav, y.wav)"),
               std::string::npos)
         << run.output;
@@ -75,17 +67,17 @@ TEST_F(RelinkFolderQuestionTest, OneQuestionForEachOldFolderAndTheChosenFolderSe
     // The tree learned from the answer, /old/Artist A/ to /new/two/, is kept: the rerun
     // takes the first folder's entries moved, and asks only for the second.
     const ProgramRun rerun = RelinkTyping("q\n");
-    EXPECT_EQ(Count(rerun.output, "Which folder?"), 1u) << rerun.output;
-    EXPECT_EQ(Count(rerun.output, "\tmoved\t"), 2u) << rerun.output;
+    EXPECT_EQ(Occurrences(rerun.output, "Which folder?"), 1u) << rerun.output;
+    EXPECT_EQ(Occurrences(rerun.output, "\tmoved\t"), 2u) << rerun.output;
 }
 
 TEST_F(RelinkFolderQuestionTest, SkippingTheRestOrTheEndOfTheInputAsksNoMore)
 {
     for (const char *typed : {"q\n", "", "three\n"}) {
         const ProgramRun run = RelinkTyping(typed);
-        EXPECT_EQ(Count(run.output, "Which folder?"), std::string(typed) == "three\n" ? 2u : 1u)
+        EXPECT_EQ(Occurrences(run.output, "Which folder?"), std::string(typed) == "three\n" ? 2u : 1u)
             << testing::PrintToString(typed) << run.output;
-        EXPECT_EQ(Count(run.output, "\tambiguous\t"), 3u) << testing::PrintToString(typed) << run.output;
+        EXPECT_EQ(Occurrences(run.output, "\tambiguous\t"), 3u) << testing::PrintToString(typed) << run.output;
         EXPECT_EQ(run.exitCode, 1) << run.output;
     }
 }
@@ -93,12 +85,12 @@ TEST_F(RelinkFolderQuestionTest, SkippingTheRestOrTheEndOfTheInputAsksNoMore)
 TEST_F(RelinkFolderQuestionTest, NoDialogAsksNothingAndADryRunTakesTheAnswerButKeepsNothing)
 {
     const ProgramRun quiet = RelinkTyping("1\n", "--no-dialog");
-    EXPECT_EQ(Count(quiet.output, "Which folder?"), 0u) << quiet.output;
+    EXPECT_EQ(Occurrences(quiet.output, "Which folder?"), 0u) << quiet.output;
 
     const ProgramRun dry = RelinkTyping("1\nn\n", "--dry-run");
-    EXPECT_EQ(Count(dry.output, "\tpicked\t"), 2u) << dry.output;
+    EXPECT_EQ(Occurrences(dry.output, "\tpicked\t"), 2u) << dry.output;
     const ProgramRun after = RelinkTyping("q\n");
-    EXPECT_EQ(Count(after.output, "\tmoved\t"), 0u) << after.output;
+    EXPECT_EQ(Occurrences(after.output, "\tmoved\t"), 0u) << after.output;
 }
 
 } // namespace

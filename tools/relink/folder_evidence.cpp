@@ -25,6 +25,9 @@ FolderEvidence::FolderEvidence(const std::vector<std::string> &searchFolders,
       m_folderExists(std::move(folderExists)),
       m_foldersIn(std::move(foldersIn))
 {
+    // The searched folders are paths of this system; their views stay in m_searchFolders.
+    for (const std::string &folder : m_searchFolders)
+        m_searchedSplit.push_back(SplitComponents(folder, kNativePathSyntax));
 }
 
 bool FolderEvidence::AnyResembling(const std::string &parent, std::string_view own, std::string_view name,
@@ -61,8 +64,7 @@ FolderJudgement FolderEvidence::Judge(std::string_view entryFolder, std::string_
 std::optional<size_t> FolderEvidence::SearchedFolderEnd(const SplitPath &candidate, FileNaming naming) const
 {
     std::optional<size_t> deepest;
-    for (const std::string &folder : m_searchFolders) {
-        const SplitPath searched = SplitComponents(folder, naming.syntax);
+    for (const SplitPath &searched : m_searchedSplit) {
         const size_t count = searched.components.size();
         if (count == 0 || count > candidate.components.size() ||
             searched.leadingSeparators != candidate.leadingSeparators)

@@ -52,6 +52,13 @@ public:
     FolderEvidence(const std::vector<std::string> &searchFolders, std::function<bool(std::string_view)> folderExists,
                    std::function<std::vector<std::string>(const std::string &)> foldersIn = {});
 
+    // Not copied: the searched folders' split views point into its own texts.
+    FolderEvidence(const FolderEvidence &) = delete;
+    FolderEvidence &operator=(const FolderEvidence &) = delete;
+    FolderEvidence(FolderEvidence &&) = delete;
+    FolderEvidence &operator=(FolderEvidence &&) = delete;
+    ~FolderEvidence() = default;
+
     // What the folders say of a candidate in `candidateFolder` (a path of this system)
     // for an entry in `entryFolder` (as written), names compared as `naming` says (or
     // whatever their case for an entry written on Windows).
@@ -87,6 +94,7 @@ private:
     bool AnyResembling(const std::string &parent, std::string_view own, std::string_view name, FileNaming names);
 
     std::vector<std::string> m_searchFolders;
+    std::vector<SplitPath> m_searchedSplit; // each of m_searchFolders, split once
     std::function<bool(std::string_view)> m_folderExists;
     std::function<std::vector<std::string>(const std::string &)> m_foldersIn;
     // The folders in a folder, each with its words.

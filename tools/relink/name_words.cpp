@@ -24,13 +24,16 @@ std::vector<std::string> WordsOf(std::string_view name)
     return words;
 }
 
+bool IsNumberWord(const std::string &word)
+{
+    return std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 bool WordsResemble(const std::vector<std::string> &a, const std::vector<std::string> &b)
 {
     const std::vector<std::string> &fewer = a.size() <= b.size() ? a : b, &more = a.size() <= b.size() ? b : a;
-    const bool onlyNumbers = std::all_of(fewer.begin(), fewer.end(), [](const std::string &word) {
-        return std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; });
-    });
-    return !onlyNumbers && std::includes(more.begin(), more.end(), fewer.begin(), fewer.end());
+    return !std::all_of(fewer.begin(), fewer.end(), IsNumberWord) &&
+           std::includes(more.begin(), more.end(), fewer.begin(), fewer.end());
 }
 
 bool NamesResemble(std::string_view a, std::string_view b) { return WordsResemble(WordsOf(a), WordsOf(b)); }

@@ -12,6 +12,9 @@
 // counting as a letter.
 std::vector<std::string> WordsOf(std::string_view name);
 
+// Whether `word` is digits alone.
+bool IsNumberWord(const std::string &word);
+
 // Whether every word of one name is a word of the other, and the fewer words are more
 // than numbers: "Album 5" and "Album 5 (2020)", not "Album 5" and "Album 6 (2020)", nor
 // "2019" and "2019 - Live".

@@ -278,11 +278,9 @@ RelinkOutcome Relinker::Judged(size_t entry, std::string_view path, const Answer
         // Where the search saw other files of the name, the answer is weighed as they
         // were, and one that it did not take is not taken now.
         const bool byFolders = judgement.sharedFolders >= 1 || (judgement.resembles && judgement.aboveShared);
-        const bool refusedBySearch =
-            !notTaken.empty() && (std::find(notTaken.begin(), notTaken.end(), answer.path) != notTaken.end() ||
-                                  !Confirmed(entry, path, answer.path));
-        if (!judgement.contradicted && !refusedBySearch &&
-            (judgement.sharedFolders >= 1 || Confirmed(entry, path, answer.path)) &&
+        const bool notTakenBySearch = std::find(notTaken.begin(), notTaken.end(), answer.path) != notTaken.end();
+        const bool mustBeConfirmed = !notTaken.empty() || judgement.sharedFolders == 0;
+        if (!judgement.contradicted && !notTakenBySearch && (!mustBeConfirmed || Confirmed(entry, path, answer.path)) &&
             (byFolders || TagsConfirm(entry, answer.path))) {
             Learn(path, answer.path);
             return {Resolution::Found, answer.path, {}};

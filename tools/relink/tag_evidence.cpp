@@ -31,7 +31,7 @@ std::vector<std::string> TitleWords(std::string_view title)
                                                 "remix", "stereo",    "version"};
     std::vector<std::string> words = WordsOf(title);
     std::erase_if(words, [](const std::string &word) {
-        return std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; }) ||
+        return IsNumberWord(word) ||
                std::find(std::begin(kVersionWords), std::end(kVersionWords), word) != std::end(kVersionWords);
     });
     return words;

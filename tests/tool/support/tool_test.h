@@ -121,6 +121,15 @@ inline std::vector<std::string> Lines(const std::string &output, char terminator
     return lines;
 }
 
+// How often `what` occurs in `text`, none overlapping.
+inline size_t Occurrences(const std::string &text, const std::string &what)
+{
+    size_t count = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size()))
+        ++count;
+    return count;
+}
+
 // A file's bytes; none when it cannot be read.
 inline std::string ReadBytes(const std::string &path)
 {
