@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "tools/host/case_probe.h"
-#include "tools/host/media_tags.h"
 #include "tools/playlist/ascii_text.h"
 #include "tools/host/host_system.h"
 #include "tools/host/progress.h"
@@ -142,21 +141,6 @@ MovedRoots::MoveTrust Relinker::FollowsMove(const TreeMove &move)
     return MovedRoots::MoveTrust::FollowedWhereConfirmed;
 }
 
-bool Relinker::Confirmed(size_t entry, std::string_view path, const std::string &candidate)
-{
-    // What the playlist says of the entry, or else the old path's own folders, against
-    // what the file says of itself: another artist's file of the same name under a
-    // regrouped folder says another artist.
-    if (const std::optional<EntryMetadata> said = Said(entry))
-        return !TagsSay(*said, candidate).contradicted;
-    const std::optional<MediaTags> &tags = TagsOf(candidate);
-    if (!tags || tags->artist.empty())
-        return true;
-    const SplitPath old = SplitComponents(path, Written(path));
-    return std::any_of(old.components.begin(), old.components.end(),
-                       [&](const PathComponent &folder) { return NamesResemble(folder.text, tags->artist); });
-}
-
 void Relinker::Learn(std::string_view path, std::string_view answer)
 {
     // Not even the user's own pick shows a tree moved onto another that is still there
@@ -240,7 +224,7 @@ RelinkOutcome Relinker::FromMoves(size_t entry, std::string_view path)
                 if (!spelled)
                     return false;
             }
-            return !confirm || Confirmed(entry, path, spelled ? std::string(*spelled) : candidate);
+            return !confirm || m_tags.ConfirmMove(entry, path, spelled ? std::string(*spelled) : candidate);
         },
         m_soundMove);
     if (!moved)
@@ -280,8 +264,9 @@ RelinkOutcome Relinker::Judged(size_t entry, std::string_view path, const Answer
         const bool byFolders = judgement.sharedFolders >= 1 || (judgement.resembles && judgement.aboveShared);
         const bool notTakenBySearch = std::find(notTaken.begin(), notTaken.end(), answer.path) != notTaken.end();
         const bool mustBeConfirmed = !notTaken.empty() || judgement.sharedFolders == 0;
-        if (!judgement.contradicted && !notTakenBySearch && (!mustBeConfirmed || Confirmed(entry, path, answer.path)) &&
-            (byFolders || TagsConfirm(entry, answer.path))) {
+        if (!judgement.contradicted && !notTakenBySearch &&
+            (!mustBeConfirmed || m_tags.ConfirmMove(entry, path, answer.path)) &&
+            (byFolders || m_tags.Confirm(entry, answer.path))) {
             Learn(path, answer.path);
             return {Resolution::Found, answer.path, {}};
         }
@@ -292,127 +277,6 @@ RelinkOutcome Relinker::Judged(size_t entry, std::string_view path, const Answer
     }
     default: return {answer.resolution, answer.path, {}};
     }
-}
-
-std::optional<EntryMetadata> Relinker::Said(size_t entry) const
-{
-    if (!m_metadataOf || !*m_metadataOf)
-        return std::nullopt;
-    EntryMetadata said = (*m_metadataOf)(entry);
-    if (!SaysAnything(said))
-        return std::nullopt;
-    return said;
-}
-
-const std::optional<MediaTags> &Relinker::TagsOf(const std::string &candidate)
-{
-    auto known = m_tags.find(candidate);
-    if (known == m_tags.end())
-        known = m_tags.emplace(candidate, ReadMediaTags(candidate)).first;
-    return known->second;
-}
-
-TagJudgement Relinker::TagsSay(const EntryMetadata &said, const std::string &candidate)
-{
-    const std::optional<MediaTags> &tags = TagsOf(candidate);
-    if (!tags)
-        return {};
-    return WeighTags(said, *tags, LastComponent(candidate, kFileNaming.syntax));
-}
-
-bool Relinker::TagsConfirm(size_t entry, const std::string &candidate)
-{
-    const std::optional<EntryMetadata> said = Said(entry);
-    if (!said)
-        return false;
-    const TagJudgement judgement = TagsSay(*said, candidate);
-    return !judgement.contradicted && judgement.agreeing >= 2;
-}
-
-void Relinker::WeighTagsOf(size_t entry, std::string_view path, SearchChoice &choice)
-{
-    // Tags are read only where the folders left a choice: the file they chose among
-    // others of its name, and the files between which they could not tell.
-    // The only file of its name, in folders that share none with the entry's, stands on
-    // its name alone, and a file whose folder of the library stands where the entry's was
-    // under another name of no likeness stands on the folders below it: what it says of
-    // itself must not say another artist.
-    const FolderJudgement folders = choice.kind == SearchChoice::Kind::Chosen
-                                        ? JudgeFolders(path, choice.chosen, m_index->Naming())
-                                        : FolderJudgement{};
-    if (choice.kind == SearchChoice::Kind::Chosen &&
-        ((choice.namesakes == 1 && folders.sharedFolders == 0) || (!folders.resembles && folders.renamedInside)) &&
-        !Confirmed(entry, path, choice.chosen)) {
-        choice.kind = SearchChoice::Kind::Uncertain;
-        choice.candidates = {std::move(choice.chosen)};
-        choice.chosen.clear();
-        return;
-    }
-    const bool chosenAmongOthers = choice.kind == SearchChoice::Kind::Chosen && choice.namesakes > 1;
-    const bool undecided =
-        (choice.kind == SearchChoice::Kind::Ambiguous || choice.kind == SearchChoice::Kind::Uncertain) &&
-        choice.allListed && choice.uncontradicted > 0;
-    if (!chosenAmongOthers && !undecided)
-        return;
-    const std::optional<EntryMetadata> said = Said(entry);
-    if (!said)
-        return;
-    if (chosenAmongOthers) {
-        if (TagsSay(*said, choice.chosen).contradicted) {
-            choice.kind = SearchChoice::Kind::Uncertain;
-            choice.candidates = {std::move(choice.chosen)};
-            choice.chosen.clear();
-            choice.uncontradicted = 0;
-        }
-        return;
-    }
-    // Between files that the folders tell apart no further, the one file that the tags do
-    // not contradict is taken when they agree with it: on one field more where the folders
-    // did not even let it fit.
-    const int enough = choice.kind == SearchChoice::Kind::Ambiguous ? 1 : 2;
-    std::vector<size_t> standing;
-    bool agrees = false;
-    for (size_t i = 0; i < choice.uncontradicted; ++i) {
-        const TagJudgement judgement = TagsSay(*said, choice.candidates[i]);
-        if (!judgement.contradicted) {
-            standing.push_back(i);
-            agrees = judgement.agreeing >= enough;
-        }
-    }
-    if (standing.size() == 1 && agrees) {
-        choice.kind = SearchChoice::Kind::Chosen;
-        choice.chosen = std::move(choice.candidates[standing.front()]);
-        choice.candidates.clear();
-    } else if (standing.empty() && choice.kind == SearchChoice::Kind::Ambiguous) {
-        choice.kind = SearchChoice::Kind::Uncertain; // each one's tags say it is not the entry's file
-        choice.uncontradicted = 0;
-    }
-}
-
-void Relinker::ConfirmByTagsAlone(size_t entry, SearchChoice &choice)
-{
-    // An album regrouped into another folder beside its artist's (Artist X/Album to
-    // Compilations/Album) is what the folders refuse; the one file whose title and length
-    // both agree with the playlist's, and whose tags disagree on nothing, is the entry's.
-    if (choice.kind != SearchChoice::Kind::Uncertain || choice.candidates.empty())
-        return;
-    const std::optional<EntryMetadata> said = Said(entry);
-    if (!said)
-        return;
-    std::optional<size_t> confirmed;
-    for (size_t i = 0; i < choice.candidates.size(); ++i) {
-        const TagJudgement judgement = TagsSay(*said, choice.candidates[i]);
-        if (judgement.titleAndLength && !judgement.contradicted) {
-            if (confirmed)
-                return; // two recordings alike: the tags tell them apart no more than the folders
-            confirmed = i;
-        }
-    }
-    if (!confirmed)
-        return;
-    choice.kind = SearchChoice::Kind::Chosen;
-    choice.chosen = std::move(choice.candidates[*confirmed]);
-    choice.candidates.clear();
 }
 
 RelinkOutcome Relinker::WithoutDialog(size_t entry, std::string_view path)
@@ -427,8 +291,11 @@ RelinkOutcome Relinker::WithoutDialog(size_t entry, std::string_view path)
         SearchChoice choice = m_index->Choose(path, [&](std::string_view candidate) {
             return JudgeFolders(path, candidate, m_index->Naming());
         });
-        WeighTagsOf(entry, path, choice);
-        ConfirmByTagsAlone(entry, choice);
+        m_tags.Weigh(entry, path,
+                     choice.kind == SearchChoice::Kind::Chosen ? JudgeFolders(path, choice.chosen, m_index->Naming())
+                                                               : FolderJudgement{},
+                     choice);
+        m_tags.ConfirmAlone(entry, choice);
         if (choice.kind == SearchChoice::Kind::Ambiguous)
             return {Resolution::Ambiguous, std::string(path), std::move(choice.candidates)};
         if (choice.kind == SearchChoice::Kind::Uncertain)
@@ -479,28 +346,6 @@ void Relinker::Settle(const std::vector<std::string_view> &paths, std::vector<Re
     }
 }
 
-std::string Relinker::DescribedCandidate(const std::string &candidate)
-{
-    const std::optional<MediaTags> &tags = TagsOf(candidate);
-    if (!tags)
-        return {};
-    std::string described;
-    const auto add = [&](const char *label, const std::string &value) {
-        if (value.empty())
-            return;
-        described += (described.empty() ? "" : ", ") + std::string(label) + value;
-    };
-    add("", tags->title.empty() ? "" : "\"" + tags->title + "\"");
-    add("by ", tags->artist);
-    add("on ", tags->album);
-    if (tags->seconds) {
-        const long whole = std::lround(*tags->seconds);
-        const std::string seconds = std::to_string(whole % 60);
-        add("", std::to_string(whole / 60) + ":" + (seconds.size() < 2 ? "0" : "") + seconds);
-    }
-    return described.empty() ? described : std::string(LastComponent(candidate, kFileNaming.syntax)) + ": " + described;
-}
-
 void Relinker::AskForFolders(const std::vector<std::string_view> &paths, std::vector<RelinkOutcome> &outcomes,
                              Progress &progress)
 {
@@ -535,7 +380,7 @@ void Relinker::AskForFolders(const std::vector<std::string_view> &paths, std::ve
                 std::string folder(DirectoryPart(candidate, kFileNaming.syntax));
                 if (std::none_of(question.options.begin(), question.options.end(),
                                  [&](const FolderQuestion::Option &option) { return option.folder == folder; }))
-                    question.options.push_back({std::move(folder), DescribedCandidate(candidate)});
+                    question.options.push_back({std::move(folder), m_tags.Described(candidate)});
             }
         }
         progress.Erase();
@@ -649,7 +494,7 @@ std::vector<RelinkOutcome> Relinker::Run(const std::vector<std::string_view> &pa
                                          const std::vector<bool> &declinedBefore,
                                          const std::function<EntryMetadata(size_t)> &metadataOf)
 {
-    m_metadataOf = &metadataOf;
+    m_tags.Begin(&metadataOf);
     const std::vector<bool> before = declinedBefore.empty() ? std::vector<bool>(paths.size(), false) : declinedBefore;
     std::vector<RelinkOutcome> outcomes(paths.size());
     m_notAsked.assign(paths.size(), false);
@@ -698,6 +543,6 @@ std::vector<RelinkOutcome> Relinker::Run(const std::vector<std::string_view> &pa
         for (const size_t i : declined)
             if (outcomes[i].resolution == Resolution::Missing)
                 outcomes[i].resolution = Resolution::Gone;
-    m_metadataOf = nullptr;
+    m_tags.Begin(nullptr);
     return outcomes;
 }

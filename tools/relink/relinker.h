@@ -38,7 +38,7 @@
 #include <korvane/korvane.h>
 #include "tools/relink/component_search.h"
 #include "tools/relink/folder_evidence.h"
-#include "tools/relink/tag_evidence.h"
+#include "tools/relink/candidate_tags.h"
 #include "tools/relink/folder_tree.h"
 #include "tools/relink/moved_roots.h"
 #include "tools/relink/relink_settings.h"
@@ -96,24 +96,9 @@ private:
     // `notTaken`: the files of the name that the search did not take for the entry.
     RelinkOutcome Judged(size_t entry, std::string_view path, const Answer &answer,
                          const std::vector<std::string> &notTaken = {});
-    // What the playlist says of `entry`, when it says anything.
-    std::optional<EntryMetadata> Said(size_t entry) const;
-    // What `candidate`'s tags say against `said`; each file's tags are read once in a run.
-    TagJudgement TagsSay(const EntryMetadata &said, const std::string &candidate);
-    // Whether the tags of `candidate` agree with what the playlist says of `entry` on two
-    // fields and more, and on none disagree.
-    bool TagsConfirm(size_t entry, const std::string &candidate);
-    // The search's choice for `entry` with what the candidates' tags say.
-    void WeighTagsOf(size_t entry, std::string_view path, SearchChoice &choice);
-    // An uncertain choice for `entry` taken where one candidate's tags alone say enough.
-    void ConfirmByTagsAlone(size_t entry, SearchChoice &choice);
     // What the folders of `candidate` (a path of this system) say of it for `path`.
     FolderJudgement JudgeFolders(std::string_view path, std::string_view candidate, FileNaming naming);
     MovedRoots::MoveTrust FollowsMove(const TreeMove &move);
-    // Whether `candidate`, where a move of no likeness puts `path`, is confirmed by what
-    // it says of itself.
-    bool Confirmed(size_t entry, std::string_view path, const std::string &candidate);
-    const std::optional<MediaTags> &TagsOf(const std::string &candidate);
     FileNaming NamingOfAnswer(const std::string &answer);
     Answer Ask(std::string_view path, const WideString &description);
     bool Teach(const std::string &directory);
@@ -127,8 +112,6 @@ private:
     // Asks settings.chooseFolder about the entries left ambiguous or uncertain.
     void AskForFolders(const std::vector<std::string_view> &paths, std::vector<RelinkOutcome> &outcomes,
                        Progress &progress);
-    // What tells the folder of `candidate` apart for the user: the file's tags, when it has any.
-    std::string DescribedCandidate(const std::string &candidate);
     std::string DialogPath(std::string_view path) const;
     WideString DialogDescription(std::string_view path, size_t number, size_t count, bool offerToSkipAll) const;
 
@@ -168,8 +151,7 @@ private:
     // by its parent's number and its own name.
     FolderTree m_parents;
     FolderEvidence m_evidence;
-    const std::function<EntryMetadata(size_t)> *m_metadataOf = nullptr; // the running Run's
-    std::unordered_map<std::string, std::optional<MediaTags>> m_tags;   // by path
+    CandidateTags m_tags;
     MovedRoots::MoveJudge m_soundMove;
     size_t m_learnings = 0; // how often a tree was learned, to tell when a pass taught something
 };

@@ -1,0 +1,170 @@
+#include "tools/relink/candidate_tags.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "tools/host/path_components.h"
+#include "tools/host/host_system.h"
+#include "tools/relink/name_words.h"
+
+namespace {
+
+PathSyntax Written(std::string_view path) { return WrittenSyntax(path, kFileNaming); }
+
+} // namespace
+
+bool CandidateTags::ConfirmMove(size_t entry, std::string_view path, const std::string &candidate)
+{
+    // What the playlist says of the entry, or else the old path's own folders, against
+    // what the file says of itself: another artist's file of the same name under a
+    // regrouped folder says another artist.
+    if (const std::optional<EntryMetadata> said = Said(entry))
+        return !Say(*said, candidate).contradicted;
+    const std::optional<MediaTags> &tags = TagsOf(candidate);
+    if (!tags || tags->artist.empty())
+        return true;
+    const SplitPath old = SplitComponents(path, Written(path));
+    return std::any_of(old.components.begin(), old.components.end(),
+                       [&](const PathComponent &folder) { return NamesResemble(folder.text, tags->artist); });
+}
+
+std::optional<EntryMetadata> CandidateTags::Said(size_t entry) const
+{
+    if (!m_metadataOf || !*m_metadataOf)
+        return std::nullopt;
+    EntryMetadata said = (*m_metadataOf)(entry);
+    if (!SaysAnything(said))
+        return std::nullopt;
+    return said;
+}
+
+const std::optional<MediaTags> &CandidateTags::TagsOf(const std::string &candidate)
+{
+    auto known = m_tags.find(candidate);
+    if (known == m_tags.end())
+        known = m_tags.emplace(candidate, ReadMediaTags(candidate)).first;
+    return known->second;
+}
+
+TagJudgement CandidateTags::Say(const EntryMetadata &said, const std::string &candidate)
+{
+    const std::optional<MediaTags> &tags = TagsOf(candidate);
+    if (!tags)
+        return {};
+    return WeighTags(said, *tags, LastComponent(candidate, kFileNaming.syntax));
+}
+
+bool CandidateTags::Confirm(size_t entry, const std::string &candidate)
+{
+    const std::optional<EntryMetadata> said = Said(entry);
+    if (!said)
+        return false;
+    const TagJudgement judgement = Say(*said, candidate);
+    return !judgement.contradicted && judgement.agreeing >= 2;
+}
+
+void CandidateTags::Weigh(size_t entry, std::string_view path, const FolderJudgement &folders, SearchChoice &choice)
+{
+    // Tags are read only where the folders left a choice: the file they chose among
+    // others of its name, and the files between which they could not tell.
+    // The only file of its name, in folders that share none with the entry's, stands on
+    // its name alone, and a file whose folder of the library stands where the entry's was
+    // under another name of no likeness stands on the folders below it: what it says of
+    // itself must not say another artist.
+    if (choice.kind == SearchChoice::Kind::Chosen &&
+        ((choice.namesakes == 1 && folders.sharedFolders == 0) || (!folders.resembles && folders.renamedInside)) &&
+        !ConfirmMove(entry, path, choice.chosen)) {
+        choice.kind = SearchChoice::Kind::Uncertain;
+        choice.candidates = {std::move(choice.chosen)};
+        choice.chosen.clear();
+        return;
+    }
+    const bool chosenAmongOthers = choice.kind == SearchChoice::Kind::Chosen && choice.namesakes > 1;
+    const bool undecided =
+        (choice.kind == SearchChoice::Kind::Ambiguous || choice.kind == SearchChoice::Kind::Uncertain) &&
+        choice.allListed && choice.uncontradicted > 0;
+    if (!chosenAmongOthers && !undecided)
+        return;
+    const std::optional<EntryMetadata> said = Said(entry);
+    if (!said)
+        return;
+    if (chosenAmongOthers) {
+        if (Say(*said, choice.chosen).contradicted) {
+            choice.kind = SearchChoice::Kind::Uncertain;
+            choice.candidates = {std::move(choice.chosen)};
+            choice.chosen.clear();
+            choice.uncontradicted = 0;
+        }
+        return;
+    }
+    // Between files that the folders tell apart no further, the one file that the tags do
+    // not contradict is taken when they agree with it: on one field more where the folders
+    // did not even let it fit.
+    const int enough = choice.kind == SearchChoice::Kind::Ambiguous ? 1 : 2;
+    std::vector<size_t> standing;
+    bool agrees = false;
+    for (size_t i = 0; i < choice.uncontradicted; ++i) {
+        const TagJudgement judgement = Say(*said, choice.candidates[i]);
+        if (!judgement.contradicted) {
+            standing.push_back(i);
+            agrees = judgement.agreeing >= enough;
+        }
+    }
+    if (standing.size() == 1 && agrees) {
+        choice.kind = SearchChoice::Kind::Chosen;
+        choice.chosen = std::move(choice.candidates[standing.front()]);
+        choice.candidates.clear();
+    } else if (standing.empty() && choice.kind == SearchChoice::Kind::Ambiguous) {
+        choice.kind = SearchChoice::Kind::Uncertain; // each one's tags say it is not the entry's file
+        choice.uncontradicted = 0;
+    }
+}
+
+void CandidateTags::ConfirmAlone(size_t entry, SearchChoice &choice)
+{
+    // An album regrouped into another folder beside its artist's (Artist X/Album to
+    // Compilations/Album) is what the folders refuse; the one file whose title and length
+    // both agree with the playlist's, and whose tags disagree on nothing, is the entry's.
+    if (choice.kind != SearchChoice::Kind::Uncertain || choice.candidates.empty())
+        return;
+    const std::optional<EntryMetadata> said = Said(entry);
+    if (!said)
+        return;
+    std::optional<size_t> confirmed;
+    for (size_t i = 0; i < choice.candidates.size(); ++i) {
+        const TagJudgement judgement = Say(*said, choice.candidates[i]);
+        if (judgement.titleAndLength && !judgement.contradicted) {
+            if (confirmed)
+                return; // two recordings alike: the tags tell them apart no more than the folders
+            confirmed = i;
+        }
+    }
+    if (!confirmed)
+        return;
+    choice.kind = SearchChoice::Kind::Chosen;
+    choice.chosen = std::move(choice.candidates[*confirmed]);
+    choice.candidates.clear();
+}
+
+std::string CandidateTags::Described(const std::string &candidate)
+{
+    const std::optional<MediaTags> &tags = TagsOf(candidate);
+    if (!tags)
+        return {};
+    std::string described;
+    const auto add = [&](const char *label, const std::string &value) {
+        if (value.empty())
+            return;
+        described += (described.empty() ? "" : ", ") + std::string(label) + value;
+    };
+    add("", tags->title.empty() ? "" : "\"" + tags->title + "\"");
+    add("by ", tags->artist);
+    add("on ", tags->album);
+    if (tags->seconds) {
+        const long whole = std::lround(*tags->seconds);
+        const std::string seconds = std::to_string(whole % 60);
+        add("", std::to_string(whole / 60) + ":" + (seconds.size() < 2 ? "0" : "") + seconds);
+    }
+    return described.empty() ? described : std::string(LastComponent(candidate, kFileNaming.syntax)) + ": " + described;
+}

@@ -1,0 +1,46 @@
+// What the candidates of a run's entries say of themselves in their tags, against what
+// the playlist says of the entries: read only where a choice needs it, each file's tags
+// once in a run.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "tools/host/media_tags.h"
+#include "tools/playlist/entry_metadata.h"
+#include "tools/relink/folder_evidence.h"
+#include "tools/relink/tag_evidence.h"
+#include "tools/relink/tree_index.h"
+
+class CandidateTags {
+public:
+    // What the playlist says of each entry of the run that begins: `metadataOf` (none, or
+    // one that answers for each entry's index), used until the next call.
+    void Begin(const std::function<EntryMetadata(size_t)> *metadataOf) { m_metadataOf = metadataOf; }
+
+    // Whether the tags of `candidate` agree with what the playlist says of `entry` on two
+    // fields and more, and on none disagree.
+    bool Confirm(size_t entry, const std::string &candidate);
+    // Whether `candidate`, where a move of no likeness puts `path`, is confirmed by what
+    // it says of itself.
+    bool ConfirmMove(size_t entry, std::string_view path, const std::string &candidate);
+    // The search's choice for `entry` (at `path`) with what the candidates' tags say;
+    // `folders` is what the folders say of a chosen file.
+    void Weigh(size_t entry, std::string_view path, const FolderJudgement &folders, SearchChoice &choice);
+    // An uncertain choice for `entry` taken where one candidate's tags alone say enough.
+    void ConfirmAlone(size_t entry, SearchChoice &choice);
+    // What tells `candidate` apart for the user: its name and tags, or nothing when it has none.
+    std::string Described(const std::string &candidate);
+
+private:
+    // What the playlist says of `entry`, when it says anything.
+    std::optional<EntryMetadata> Said(size_t entry) const;
+    const std::optional<MediaTags> &TagsOf(const std::string &candidate);
+    TagJudgement Say(const EntryMetadata &said, const std::string &candidate);
+
+    const std::function<EntryMetadata(size_t)> *m_metadataOf = nullptr;
+    std::unordered_map<std::string, std::optional<MediaTags>> m_tags; // by path
+};
