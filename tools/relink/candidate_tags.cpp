@@ -121,7 +121,8 @@ void CandidateTags::Weigh(size_t entry, std::string_view path, const FolderJudge
     }
 }
 
-void CandidateTags::ConfirmAlone(size_t entry, SearchChoice &choice)
+void CandidateTags::ConfirmAlone(size_t entry, SearchChoice &choice,
+                                 const std::function<FolderJudgement(const std::string &)> &foldersOf)
 {
     // An album regrouped into another folder beside its artist's (Artist X/Album to
     // Compilations/Album) is what the folders refuse; the one file whose title and length
@@ -133,6 +134,10 @@ void CandidateTags::ConfirmAlone(size_t entry, SearchChoice &choice)
         return;
     std::optional<size_t> confirmed;
     for (size_t i = 0; i < choice.candidates.size(); ++i) {
+        // Where the entry's own folder is still there, its file was renamed or removed in
+        // it: the same recording on another of the artist's albums is another file.
+        if (foldersOf(choice.candidates[i]).entryFolderStays)
+            continue;
         const TagJudgement judgement = Say(*said, choice.candidates[i]);
         if (judgement.titleAndLength && !judgement.contradicted) {
             if (confirmed)

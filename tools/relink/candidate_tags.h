@@ -30,8 +30,10 @@ public:
     // The search's choice for `entry` (at `path`) with what the candidates' tags say;
     // `folders` is what the folders say of a chosen file.
     void Weigh(size_t entry, std::string_view path, const FolderJudgement &folders, SearchChoice &choice);
-    // An uncertain choice for `entry` taken where one candidate's tags alone say enough.
-    void ConfirmAlone(size_t entry, SearchChoice &choice);
+    // An uncertain choice for `entry` taken where one candidate's tags alone say enough;
+    // `foldersOf` tells what the folders say of a candidate.
+    void ConfirmAlone(size_t entry, SearchChoice &choice,
+                      const std::function<FolderJudgement(const std::string &)> &foldersOf);
     // What tells `candidate` apart for the user: its name and tags, or nothing when it has none.
     std::string Described(const std::string &candidate);
 

@@ -295,7 +295,9 @@ RelinkOutcome Relinker::WithoutDialog(size_t entry, std::string_view path)
                      choice.kind == SearchChoice::Kind::Chosen ? JudgeFolders(path, choice.chosen, m_index->Naming())
                                                                : FolderJudgement{},
                      choice);
-        m_tags.ConfirmAlone(entry, choice);
+        m_tags.ConfirmAlone(entry, choice, [&](const std::string &candidate) {
+            return JudgeFolders(path, candidate, m_index->Naming());
+        });
         if (choice.kind == SearchChoice::Kind::Ambiguous)
             return {Resolution::Ambiguous, std::string(path), std::move(choice.candidates)};
         if (choice.kind == SearchChoice::Kind::Uncertain)
