@@ -56,11 +56,11 @@ are mounted (default: /media:/run/media:/mnt; see korvane prune --help).
     "     are learned in the run and remembered for later runs (korvane list);\n"                                      \
     "  3. with --search DIR, the file of the same name under DIR that shares the most\n"                               \
     "     trailing folders with the old path, when no other shares as many; between\n"                                 \
-    "     those, the one whose next folder resembles the old one (all the words of\n"                                  \
-    "     one name are words of the other: \"Album\" and \"Album (2020)\"). One that\n"                                \
-    "     shares no folder only when its folder resembles the old one under the same\n"                                \
-    "     parent, or when its name is unique under DIR. Its folder is then remembered\n"                               \
-    "     by the component;\n"                                                                                         \
+    "     those, the one whose next folder resembles the old one (the words of one\n"                                  \
+    "     name are words of the other, in order: \"Album\" and \"Album (2020)\").\n"                                   \
+    "     One that shares no folder only when its folder resembles the old one under\n"                                \
+    "     the same parent, or when its name is unique under DIR. Its folder is then\n"                                 \
+    "     remembered by the component;\n"                                                                              \
     "  4. the file of the same name under the directories that the component\n"                                        \
     "     remembers. If its folder has another name than the entry's old folder and\n"                                 \
     "     does not resemble it, it may be another album's \"Track 09.flac\": the\n"                                    \
@@ -75,7 +75,7 @@ are mounted (default: /media:/run/media:/mnt; see korvane prune --help).
     "    #EXTART, #EXTALB, PLS TitleN and LengthN, XSPF creator, title, album and\n"                                   \
     "    duration) against the file's own tags and length, read where the folders\n"                                   \
     "    leave a choice: a length more than 2 s apart, or a title, artist or album\n"                                  \
-    "    that shares no words with the tag, refuses the file; between files that\n"                                    \
+    "    that does not resemble the tag, refuses the file; between files that\n"                                       \
     "    the folders cannot tell apart, the only one not refused is taken when its\n"                                  \
     "    tags agree.\n"                                                                                                \
     "What the evidence cannot tell apart is ambiguous; what it refuses, uncertain.\n"                                  \
