@@ -274,4 +274,31 @@ TEST_F(RelinkEvidenceTest, AMoveOfNoLikenessIsFollowedOnlyWhereTheFileSaysItIsTh
     }
 }
 
+// The same recording on two albums of an artist, one of them regrouped beside the
+// artist's folder: the tags cannot tell which is the entry's, however many other artists'
+// albums of the entry's album name stand before the regrouped one in the search's list.
+TEST_F(RelinkEvidenceTest, TwoFilesOfOneRecordingAreNeverToldApartByTheirTags)
+{
+    for (const size_t otherArtists : {0, 20}) {
+        SCOPED_TRACE(std::to_string(otherArtists) + " other artists' Live albums");
+        Scene scene;
+        const auto tagged = [&](const std::string &file, const MediaTags &tags) {
+            scene.Files({file.c_str()});
+            WriteTaggedFlac(scene.Path(file), tags);
+        };
+        tagged("new/Music/Compilations/Live/Track 04.flac", {"Fire", "Fire Night", "Live", 169.6});
+        for (size_t i = 0; i < otherArtists; ++i)
+            tagged("new/Music/Artist " + std::to_string(i) + "/Live/Track 04.flac", {"Other", "Someone", "Live", 200});
+        tagged("new/Music/Fire Night/Echo Day/Track 04.flac", {"Fire", "Fire Night", "Echo Day", 167.2});
+        scene.Search("new/Music");
+        scene.settings.dialogs = false;
+        scene.metadata = {{169, "Fire Night", "Fire", ""}};
+
+        const std::vector<RelinkOutcome> outcomes = scene.Run({"old/Music/Fire Night/Live/Track 04.flac"});
+        ASSERT_EQ(outcomes.size(), 1u);
+        EXPECT_EQ(outcomes[0].resolution, Resolution::Uncertain);
+        EXPECT_EQ(outcomes[0].path, scene.Path("old/Music/Fire Night/Live/Track 04.flac"));
+    }
+}
+
 } // namespace

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "tools/host/media_tags.h"
 #include "tools/playlist/entry_metadata.h"
@@ -27,13 +28,10 @@ public:
     // Whether `candidate`, where a move of no likeness puts `path`, is confirmed by what
     // it says of itself.
     bool ConfirmMove(size_t entry, std::string_view path, const std::string &candidate);
-    // The search's choice for `entry` (at `path`) with what the candidates' tags say;
-    // `folders` is what the folders say of a chosen file.
-    void Weigh(size_t entry, std::string_view path, const FolderJudgement &folders, SearchChoice &choice);
-    // An uncertain choice for `entry` taken where one candidate's tags alone say enough;
-    // `foldersOf` tells what the folders say of a candidate.
-    void ConfirmAlone(size_t entry, SearchChoice &choice,
-                      const std::function<FolderJudgement(const std::string &)> &foldersOf);
+    // The search's choice for `entry` (at `path`) with what the candidates' tags say.
+    void Weigh(size_t entry, std::string_view path, SearchChoice &choice, const CandidateJudge &foldersOf);
+    // An uncertain choice for `entry` taken where one candidate's tags alone say enough.
+    void ConfirmAlone(size_t entry, SearchChoice &choice, const CandidateJudge &foldersOf);
     // What tells `candidate` apart for the user: its name and tags, or nothing when it has none.
     std::string Described(const std::string &candidate);
 
@@ -42,6 +40,11 @@ private:
     std::optional<EntryMetadata> Said(size_t entry) const;
     const std::optional<MediaTags> &TagsOf(const std::string &candidate);
     TagJudgement Say(const EntryMetadata &said, const std::string &candidate);
+    // The distinct `candidates`, but those in a folder beside the entry's own, whose title
+    // and length both agree with `said` and whose tags disagree on nothing.
+    std::vector<std::string_view> ByTitleAndLength(const EntryMetadata &said,
+                                                   const std::vector<std::string_view> &candidates,
+                                                   const CandidateJudge &foldersOf);
 
     const std::function<EntryMetadata(size_t)> *m_metadataOf = nullptr;
     std::unordered_map<std::string, std::optional<MediaTags>> m_tags; // by path

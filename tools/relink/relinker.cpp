@@ -288,16 +288,12 @@ RelinkOutcome Relinker::WithoutDialog(size_t entry, std::string_view path)
         return moved;
     std::vector<std::string> notTaken;
     if (m_index) {
-        SearchChoice choice = m_index->Choose(path, [&](std::string_view candidate) {
+        const auto foldersOf = [&](std::string_view candidate) {
             return JudgeFolders(path, candidate, m_index->Naming());
-        });
-        m_tags.Weigh(entry, path,
-                     choice.kind == SearchChoice::Kind::Chosen ? JudgeFolders(path, choice.chosen, m_index->Naming())
-                                                               : FolderJudgement{},
-                     choice);
-        m_tags.ConfirmAlone(entry, choice, [&](const std::string &candidate) {
-            return JudgeFolders(path, candidate, m_index->Naming());
-        });
+        };
+        SearchChoice choice = m_index->Choose(path, foldersOf);
+        m_tags.Weigh(entry, path, choice, foldersOf);
+        m_tags.ConfirmAlone(entry, choice, foldersOf);
         if (choice.kind == SearchChoice::Kind::Ambiguous)
             return {Resolution::Ambiguous, std::string(path), std::move(choice.candidates)};
         if (choice.kind == SearchChoice::Kind::Uncertain)
