@@ -124,8 +124,7 @@ void CandidateTags::Weigh(size_t entry, std::string_view path, SearchChoice &cho
             agrees = judgement.agreeing >= enough;
         }
     }
-    if (standing.size() == 1 && agrees &&
-        (choice.kind == SearchChoice::Kind::Ambiguous || ByTitleAndLength(*said, Refused(choice), foldersOf).empty())) {
+    if (standing.size() == 1 && agrees && ByTitleAndLength(*said, Refused(choice), foldersOf).empty()) {
         choice.kind = SearchChoice::Kind::Chosen;
         choice.chosen = std::move(choice.candidates[standing.front()]);
         choice.candidates.clear();
