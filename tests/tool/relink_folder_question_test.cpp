@@ -109,8 +109,8 @@ protected:
 
     ProgramRun Relink(const std::string &whileAsked = "")
     {
-        const std::string relinkAsTheShell =
-            "KORVANE_TOOL_PID=$$ KORVANE_TEST_WHILE_ASKED=\"$1\" exec \"$0\" relink --search \"$2\" -v -o \"$3\" \"$4\"";
+        const std::string relinkAsTheShell = "KORVANE_TOOL_PID=$$ KORVANE_TEST_WHILE_ASKED=\"$1\" exec \"$0\" relink "
+                                             "--search \"$2\" -v -o \"$3\" \"$4\"";
         return RunProgramAt("/bin/sh",
                             {"-c", relinkAsTheShell, KORVANE_TOOL_PATH, whileAsked, Tree().Path("new"),
                              Tree().Path("out.m3u"), Tree().Path("list.m3u")},
@@ -141,7 +141,7 @@ TEST_F(RelinkFolderDialogTest, AChoiceServesTheFolderNoneAsksOnAndTwoCancelsInAR
     const ProgramRun chosen = Relink();
     EXPECT_EQ(Dialogs().size(), 8u) << testing::PrintToString(Dialogs());
     EXPECT_NE(chosen.errorOutput.find("\tpicked\t" + Tree().Path("old/Artist A/Album 1/y.wav") + "\t" +
-                                 Tree().Path("new/two/Album 1/y.wav")),
+                                      Tree().Path("new/two/Album 1/y.wav")),
               std::string::npos)
         << chosen.errorOutput;
     EXPECT_EQ(Occurrences(chosen.errorOutput, "\tambiguous\t"), 2u) << chosen.errorOutput;

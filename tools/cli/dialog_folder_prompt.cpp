@@ -31,8 +31,7 @@ FolderAnswer DialogFolderPrompt::operator()(const FolderQuestion &question)
         m_afterACancel = true;
         return {std::nullopt, second};
     }
-    case ListDialogAnswer::End::Failed:
-        break;
+    case ListDialogAnswer::End::Failed: break;
     }
     std::fputs((m_messagePrefix + "the folder question could not be shown; what the evidence left undecided stays so\n")
                    .c_str(),

@@ -37,8 +37,7 @@ FolderAnswer AskOnTheTerminal(const std::string &messagePrefix, const FolderQues
 {
     // Names may hold control characters, which must not reach the terminal raw: each
     // line is shown escaped.
-    std::string text =
-EscapedControls(messagePrefix + UndecidedFolderSentence(question)) + "\n";
+    std::string text = EscapedControls(messagePrefix + UndecidedFolderSentence(question)) + "\n";
     for (size_t i = 0; i < question.options.size(); ++i) {
         const FolderQuestion::Option &option = question.options[i];
         text += EscapedControls("  " + std::to_string(i + 1) + ") " + option.folder) + "\n";

@@ -71,10 +71,10 @@ DialogTemplate ListTemplate()
     dialog.Word(0);
     dialog.Word(320);
     dialog.Word(190);
-    dialog.Word(0);    // no menu
-    dialog.Word(0);    // the system's dialog class
-    dialog.Text(L"");  // the title, set when the dialog opens
-    dialog.Word(8);    // point size
+    dialog.Word(0);   // no menu
+    dialog.Word(0);   // the system's dialog class
+    dialog.Text(L""); // the title, set when the dialog opens
+    dialog.Word(8);   // point size
     dialog.Text(L"MS Shell Dlg");
     dialog.Control(SS_LEFT | SS_NOPREFIX, 8, 8, 304, 36, kTextId, 0x0082, L"");
     dialog.Control(LBS_NOTIFY | LBS_USETABSTOPS | LBS_NOINTEGRALHEIGHT | WS_BORDER | WS_VSCROLL | WS_HSCROLL |
@@ -124,8 +124,7 @@ INT_PTR CALLBACK ListDialogProcedure(HWND window, UINT message, WPARAM wParam, L
         }
         return FALSE;
     }
-    default:
-        return FALSE;
+    default: return FALSE;
     }
 }
 
@@ -135,8 +134,8 @@ ListDialogAnswer ShowListDialog(const ListDialogQuestion &question)
 {
     const DialogTemplate dialog = ListTemplate();
     OpenDialog open{&question, std::nullopt};
-    const INT_PTR ended = DialogBoxIndirectParamA(GetModuleHandleA(nullptr), dialog.Get(), nullptr,
-                                                  ListDialogProcedure, reinterpret_cast<LPARAM>(&open));
+    const INT_PTR ended = DialogBoxIndirectParamA(GetModuleHandleA(nullptr), dialog.Get(), nullptr, ListDialogProcedure,
+                                                  reinterpret_cast<LPARAM>(&open));
     if (ended == IDOK) {
         if (open.chosen && *open.chosen >= question.rows.size())
             open.chosen.reset();
