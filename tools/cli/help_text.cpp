@@ -84,7 +84,10 @@ are mounted (default: /media:/run/media:/mnt; see korvane prune --help).
     "any dialog: a numbered list of the folders that hold their candidates (with\n"                                    \
     "the file's tags where it has any). A number takes that folder for every entry\n"                                  \
     "of the old folder whose name it holds (picked, its tree learned); an empty\n"                                     \
-    "answer or n takes none; q, or the end of the input, asks no more.\n"                                              \
+    "answer or n takes none; q, or the end of the input, asks no more. Without a\n"                                    \
+    "terminal, where a display is, the same question is a list dialog (zenity's or\n"                                  \
+    "kdialog's on Linux): a row takes its folder, \"None of these\" or a cancel\n"                                     \
+    "none, and a cancel right after a cancel asks no more.\n"                                                          \
     "After every entry had its turn, what is still missing is tried again, so that a\n"                                \
     "tree learned late serves the entries before it too. Only then does the locate\n"                                  \
     "dialog ask for each entry still missing, its title saying where the file was and\n"                               \
@@ -119,8 +122,8 @@ are mounted (default: /media:/run/media:/mnt; see korvane prune --help).
     "                     moves are used (default: the default category only)\n"                                       \
     "  --search DIR       look for missing files under DIR (repeatable); DIR is\n"                                     \
     "                     listed once at the start\n"                                                                  \
-    "  --no-dialog        never open the locate dialog nor ask on the terminal\n"                                      \
-    "  --max-dialogs N    open at most N dialogs\n"                                                                    \
+    "  --no-dialog        open no dialog, and ask nothing on the terminal\n"                                           \
+    "  --max-dialogs N    open at most N locate dialogs\n"                                                             \
     "  --trust-names      write an uncertain answer back all the same (it still\n"                                     \
     "                     counts as uncertain in the exit status)\n"                                                   \
     "  --ignore-case      names that differ only in letter case are the same name,\n"                                  \
@@ -201,7 +204,7 @@ unasked stay missing. Without a display on Linux no skip declares anything.
                      not declared gone again in this run are forgotten
   --dry-run          write and keep nothing (no playlist, backup, directory taught
                      to the component, moved tree or entry declared gone) and open
-                     no dialog (the terminal still asks; its answers are kept
+                     no dialog but the folder question's (its answers are kept
                      nowhere); report what would change, the summary ending "dry
                      run: nothing written"
 
