@@ -2,7 +2,7 @@
 
 #include <korvane/korvane.h>
 
-#include "platform/platform.h"
+#include "platform/file_existence.h"
 #include "platform/text_conversion.h"
 
 namespace {
@@ -29,7 +29,7 @@ std::optional<std::string> SearchList(const LocationList *list, std::string_view
         if (location.empty())
             continue;
         candidate.assign(location).append(fileName);
-        if (_access(candidate.c_str(), 0) == 0 && FitsTheResult(candidate))
+        if (FileExistence::Test(candidate.c_str()) && FitsTheResult(candidate))
             return candidate;
     }
     return std::nullopt;
