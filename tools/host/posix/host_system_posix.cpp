@@ -162,7 +162,8 @@ std::string LinkTarget(const std::string &path)
     return target;
 }
 
-void ListFilesUnder(const std::string &directory, const std::function<void(std::string path)> &take)
+void ListFilesUnder(const std::string &directory, const std::function<void(std::string path)> &take,
+                    const std::function<void()> &listed)
 {
     DIR *folder = opendir(directory.c_str());
     if (!folder)
@@ -190,8 +191,10 @@ void ListFilesUnder(const std::string &directory, const std::function<void(std::
             folders.push_back(std::move(path) + '/');
     }
     closedir(folder);
+    if (listed)
+        listed();
     for (const std::string &inner : folders)
-        ListFilesUnder(inner, take);
+        ListFilesUnder(inner, take, listed);
 }
 
 std::vector<std::string> FoldersIn(const std::string &directory)

@@ -93,7 +93,8 @@ std::string LinkTarget(const std::string &path)
     return target;
 }
 
-void ListFilesUnder(const std::string &directory, const std::function<void(std::string path)> &take)
+void ListFilesUnder(const std::string &directory, const std::function<void(std::string path)> &take,
+                    const std::function<void()> &listed)
 {
     WIN32_FIND_DATAA found;
     HANDLE search = FindFirstFileA((directory + "*").c_str(), &found);
@@ -110,8 +111,10 @@ void ListFilesUnder(const std::string &directory, const std::function<void(std::
             folders.push_back(directory + name + '\\');
     } while (FindNextFileA(search, &found));
     FindClose(search);
+    if (listed)
+        listed();
     for (const std::string &inner : folders)
-        ListFilesUnder(inner, take);
+        ListFilesUnder(inner, take, listed);
 }
 
 std::vector<std::string> FoldersIn(const std::string &directory)
