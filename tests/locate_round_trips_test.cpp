@@ -3,8 +3,11 @@
 // start directory needs only when a dialog is shown.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/case_name.h"
@@ -24,6 +27,7 @@ struct MissCase : NamedCase {
 };
 
 class LocateRoundTripsTest : public RegistrySandboxTest, public testing::WithParamInterface<MissCase> {};
+class LocateOnAShareTest : public RegistrySandboxTest {};
 
 TEST_P(LocateRoundTripsTest, AMissTestsEachPlaceOnce)
 {
@@ -80,5 +84,36 @@ INSTANTIATE_TEST_SUITE_P(
                              {"media/gone/deeper", "media/gone", "media"},
                              "media"}),
     CaseName());
+
+// On a share, where each test is a round trip, the locations are tested by several
+// threads at once: the answer is still the newest location that holds the file.
+TEST_F(LocateOnAShareTest, AnswersTheNewestLocationThatHoldsTheFile)
+{
+    TempTree tree;
+    const InterfacePtr<ILocateMedia> locator{CreateLocator()};
+    ASSERT_TRUE(locator);
+    std::vector<std::string> locations;
+    for (int i = 0; i < 20; ++i) {
+        locations.push_back(tree.Directory("d" + std::to_string(i)));
+        ASSERT_EQ(locator->AddLocation(Wide(locations.back()).c_str(), Wide("Video").c_str()), S_OK);
+    }
+    tree.File("d3/intro.avi");
+    tree.File("d8/intro.avi");
+    const FileDialogTestHook noDialog(FileDialogTestHook::NoDialog{});
+    std::atomic<int> tests{0};
+    const FileExistenceTestHook share([&](const char *path) {
+        ++tests;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return _access(path, 0) == 0;
+    });
+    WCHAR result[KORVANE_RESULT_CAPACITY];
+    EXPECT_EQ(locator->Locate(Wide(tree.Path("gone/intro.avi")).c_str(), 0, Wide("Video").c_str(), nullptr, nullptr,
+                              result),
+              LOCATE_S_FOUND);
+    std::string found;
+    ConvertWideToNarrow(WideView(result), found);
+    EXPECT_EQ(found, locations[8] + "intro.avi");
+    EXPECT_GE(tests, 1 + 20 - 8);
+}
 
 } // namespace
