@@ -25,6 +25,9 @@ struct PathProbe::OpenFolders {
     std::vector<std::string> names;
     std::vector<int> descriptors;
 
+    OpenFolders() = default;
+    OpenFolders(const OpenFolders &) = delete;
+    OpenFolders &operator=(const OpenFolders &) = delete;
     ~OpenFolders()
     {
         CloseFrom(0);
