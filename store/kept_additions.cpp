@@ -113,8 +113,8 @@ void MergeKeptAdditions()
                 continue;
             for (const KeptAddition &addition : additions) {
                 LocationList *list = g_locationStore.GetOrCreateList(addition.category);
-                if (!list ||
-                    g_locationStore.AppendLocation(*list, addition.location) == LocationStore::AppendResult::OutOfMemory)
+                if (!list || g_locationStore.AppendLocation(*list, addition.location) ==
+                                 LocationStore::AppendResult::OutOfMemory)
                     return; // the file stays, for a process with the memory to merge it
             }
             g_merged.push_back(std::move(file));

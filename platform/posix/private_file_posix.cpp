@@ -13,6 +13,9 @@ namespace {
 // Closes a descriptor at the end of its scope.
 struct Descriptor {
     int fd;
+    explicit Descriptor(int descriptor) : fd(descriptor) {}
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
     ~Descriptor()
     {
         if (fd >= 0)
@@ -97,8 +100,9 @@ LONG ReplacePrivateFile(const std::string &path, std::string_view bytes)
     {
         const Descriptor file{open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600)};
         if (file.fd < 0)
-            return errno == ENOSPC ? ERROR_DISK_FULL : errno == EACCES || errno == EROFS ? ERROR_ACCESS_DENIED
-                                                                                           : ERROR_CANTWRITE;
+            return errno == ENOSPC                     ? ERROR_DISK_FULL
+                   : errno == EACCES || errno == EROFS ? ERROR_ACCESS_DENIED
+                                                       : ERROR_CANTWRITE;
         if (!WriteAll(file.fd, bytes) || fsync(file.fd) != 0)
             status = errno == ENOSPC ? ERROR_DISK_FULL : ERROR_CANTWRITE;
     }

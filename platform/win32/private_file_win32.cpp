@@ -8,6 +8,9 @@ namespace {
 // Closes a handle at the end of its scope.
 struct Handle {
     HANDLE handle;
+    explicit Handle(HANDLE opened) : handle(opened) {}
+    Handle(const Handle &) = delete;
+    Handle &operator=(const Handle &) = delete;
     ~Handle()
     {
         if (handle != INVALID_HANDLE_VALUE)

@@ -64,8 +64,8 @@ TEST_F(KeptAcrossProcessesTest, TheNextProcessFindsWhatAHostCouldNotSaveBeforeIt
     EXPECT_TRUE(EndedByKill(holder.Kill()));
 
     // A new process finds every location from a stale path, and saves them.
-    TestChild finder = TestChild::Spawn(
-        {KORVANE_STRESS_HOST, "find", KORVANE_LIBRARY_PATH, root, "1", std::to_string(kLocations)});
+    TestChild finder =
+        TestChild::Spawn({KORVANE_STRESS_HOST, "find", KORVANE_LIBRARY_PATH, root, "1", std::to_string(kLocations)});
     const std::optional<int> found = finder.Wait(60s);
     ASSERT_TRUE(found);
     EXPECT_TRUE(ExitedWith(*found, 0)) << "locations were lost (see the host's output)";

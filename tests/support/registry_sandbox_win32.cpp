@@ -43,7 +43,8 @@ RegistrySandbox::RegistrySandbox() : m_keyPath(UniqueKeyPath())
     const DWORD length = GetTempPathA(sizeof temporary, temporary);
     const std::string directory =
         std::string(temporary, length) + "korvane-sandbox-" + m_keyPath.substr(m_keyPath.rfind('\\') + 1);
-    if (m_problem.empty() && (length == 0 || length >= sizeof temporary || !CreateDirectoryA(directory.c_str(), nullptr)))
+    if (m_problem.empty() &&
+        (length == 0 || length >= sizeof temporary || !CreateDirectoryA(directory.c_str(), nullptr)))
         m_problem = "cannot make " + directory;
     if (m_problem.empty()) {
         m_directory = directory;
