@@ -36,12 +36,14 @@
 #
 # Variables (all but KORVANE_WINE and KORVANE_NO_DISPLAY only in the Windows builds):
 #   KORVANE_WINE                   TRUE when test programs run under Wine, FALSE on Linux
-#   CMAKE_CROSSCOMPILING_EMULATOR  the Wine loader matching the target (32- or 64-bit)
+#   CMAKE_CROSSCOMPILING_EMULATOR  the Wine loader matching the target (32- or 64-bit), as
+#                                  <build>/wine-loader starts it: without address randomisation
 #   KORVANE_WINESERVER             the wineserver beside that loader
 #   KORVANE_WINE_PREFIX            the prefix every test shares, <build>/wineprefix; made anew
 #                                  by the fixture at the start of each ctest run
 #   KORVANE_WINE_ENVIRONMENT       the environment of every Wine test, VAR=value entries:
-#                                  WINEPREFIX, WINEARCH, WINEDEBUG=-all and WINEDLLOVERRIDES
+#                                  WINEPREFIX, WINEARCH, WINEDEBUG (the loader's errors
+#                                  only) and WINEDLLOVERRIDES
 #                                  (no .NET or HTML engine install prompts, no desktop menu
 #                                  entries written into $HOME, no crash debugger)
 #   KORVANE_WINE_DIALOG_PREFIX     the prefix of the tests that drive a window,
@@ -101,10 +103,26 @@ if(KORVANE_WINE)
   else()
     set(_korvane_wine_arch win64)
   endif()
+  # Every Wine process of a test run starts through this loader, with the address space laid
+  # out without randomisation (setarch -R, which every process it starts inherits). The
+  # kernel may put the heap of the loader, a program linked at a fixed low address, anywhere
+  # in the gigabyte above it: once in a thousand starts or two it lies over the address where
+  # Wine must map the shared user data, and the process ends at once with status 1 ("failed
+  # to map the shared user data"). Wine's preloader, which would hold that address first, is
+  # not part of the distribution's package.
+  find_program(KORVANE_SETARCH setarch REQUIRED)
+  set(_korvane_wine_run "${CMAKE_BINARY_DIR}/wine-loader")
+  file(CONFIGURE OUTPUT "${_korvane_wine_run}"
+       CONTENT "#!/bin/sh\nexec '${KORVANE_SETARCH}' -R '${_korvane_wine_loader}' \"$@\"\n")
+  file(CHMOD "${_korvane_wine_run}" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                                               WORLD_READ WORLD_EXECUTE)
+  set(CMAKE_CROSSCOMPILING_EMULATOR "${_korvane_wine_run}")
+
   set(KORVANE_WINE_PREFIX "${CMAKE_BINARY_DIR}/wineprefix")
   # winedbg off: a crashing test program ends at once with a failing status; with the
-  # debugger on, its crash dialog would wait for a click until ctest's timeout.
-  set(_korvane_wine_settings WINEARCH=${_korvane_wine_arch} WINEDEBUG=-all
+  # debugger on, its crash dialog would wait for a click until ctest's timeout. The loader's
+  # errors are shown: a program that Wine cannot start says why instead of ending silently.
+  set(_korvane_wine_settings WINEARCH=${_korvane_wine_arch} WINEDEBUG=-all,err+module,err+process,err+virtual
                              "WINEDLLOVERRIDES=mscoree,mshtml,winemenubuilder.exe,winedbg.exe=")
   set(KORVANE_WINE_ENVIRONMENT WINEPREFIX=${KORVANE_WINE_PREFIX} ${_korvane_wine_settings})
   set(KORVANE_WINE_FIXTURE korvane_wine_prefix)
@@ -126,7 +144,7 @@ if(KORVANE_WINE)
     endif()
     foreach(action setup cleanup)
       add_test(NAME korvane_wine_${fixture}_${action}
-               COMMAND ${CMAKE_COMMAND} -D ACTION=${action} -D "WINE_LOADER=${_korvane_wine_loader}"
+               COMMAND ${CMAKE_COMMAND} -D ACTION=${action} -D "WINE_LOADER=${_korvane_wine_run}"
                        -D "WINESERVER=${KORVANE_WINESERVER}" "-DWINE_ENVIRONMENT=${environment}"
                        -D "SESSION_SCRIPT=${PROJECT_SOURCE_DIR}/tests/support/wine_desktop_session.sh"
                        -D DESKTOP_DISPLAY=${display} -P ${CMAKE_CURRENT_LIST_DIR}/KorvaneWinePrefix.cmake)

@@ -57,6 +57,8 @@ TEST(EntryLocationTest, EachFormIsReadAndWrittenBackInItsForm)
          "D:\\New\\x.avi"}, // another drive: no relative form
         {"http://radio.example/live", kLinux, "/lists/", Kind::Remote, "http://radio.example/live", "", ""},
         {"file://server/share/x.flac", kLinux, "/lists/", Kind::Remote, "file://server/share/x.flac", "", ""},
+        // A host's name that only begins like this machine's names another machine.
+        {"file://localhost.example/x.flac", kLinux, "/lists/", Kind::Remote, "file://localhost.example/x.flac", "", ""},
         // Where every location is a URI reference, a path too is percent-encoded.
         {"../Music/A%20B/x.flac", kLinux, "/home/ed/lists/", Kind::Path, "/home/ed/Music/A B/x.flac",
          "/home/ed/New/A B/R&B.flac", "../New/A%20B/R%26B.flac", kUri},

@@ -188,6 +188,8 @@ TEST_F(RelinkCommandTest, EachFormatIsWrittenBackByteForByte)
     const std::string absolute = Tree().Path("old/Show/y.wav"), moved = Tree().Path("new/Show/y.wav");
     struct Case {
         std::string name, before, after;
+        // Each entry's line in the report, as its editor shows it: CR LF ends one line.
+        std::map<std::string, std::string> lineOf;
     };
     const Case cases[] = {
         {"m.m3u8",
@@ -196,19 +198,32 @@ TEST_F(RelinkCommandTest, EachFormatIsWrittenBackByteForByte)
              Uri("old/Show/y.wav") + "\r\n#EXTINF:3,Gone\r\n../old/Show/gone.wav",
          "\xEF\xBB\xBF#EXTM3U\r\n#EXTINF:12,X\r\n../new/Show/a b/x.wav\r\n#EXTINF:-1,Radio\r\nhttp://radio.example/"
          "live\r\n\r\n" +
-             Uri("new/Show/y.wav") + "\r\n#EXTINF:3,Gone\r\n../old/Show/gone.wav"},
+             Uri("new/Show/y.wav") + "\r\n#EXTINF:3,Gone\r\n../old/Show/gone.wav",
+         {{"../old/Show/a b/x.wav", "3"},
+          {"http://radio.example/live", "5"},
+          {Uri("old/Show/y.wav"), "7"},
+          {"../old/Show/gone.wav", "9"}}},
         {"p.pls",
          "[playlist]\nFile1=../old/Show/a b/x.wav\nTitle1=X\nLength1=12\nFile2=" + absolute +
              "\nNumberOfEntries=2\nVersion=2\n",
          "[playlist]\nFile1=../new/Show/a b/x.wav\nTitle1=X\nLength1=12\nFile2=" + moved +
-             "\nNumberOfEntries=2\nVersion=2\n"},
+             "\nNumberOfEntries=2\nVersion=2\n",
+         {{"../old/Show/a b/x.wav", "2"}, {absolute, "5"}}},
     };
+    const std::string report = Tree().Path("report.tsv");
     for (const Case &c : cases) {
         const std::string playlist = Tree().Path("lists/" + c.name), output = Tree().Path("lists/out-" + c.name);
         WriteBytes(playlist, c.before);
-        const ProgramRun run = Run({"relink", "--no-dialog", playlist, "--output", output});
+        const ProgramRun run = Run({"relink", "--no-dialog", playlist, "--output", output, "--report", report});
         EXPECT_EQ(ReadBytes(output), c.after) << c.name << "\n" << run.errorOutput;
         EXPECT_EQ(ReadBytes(playlist), c.before) << c.name;
+        std::map<std::string, std::string> lineOf;
+        for (const std::string &line : Lines(ReadBytes(report))) {
+            const std::vector<std::string> fields = Lines(line + '\t', '\t');
+            const size_t colon = fields.at(0).rfind(':');
+            lineOf[fields.at(2)] = fields[0].substr(colon + 1);
+        }
+        EXPECT_EQ(lineOf, c.lineOf) << c.name;
     }
 }
 

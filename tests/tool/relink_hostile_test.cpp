@@ -3,7 +3,9 @@
 // and links, second runs and other programs' writes around the file it replaces.
 #include <filesystem>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -227,9 +229,10 @@ TEST_F(ReplacedFileTest, APlaylistWrittenWhileTheRunAsksIsNotReplacedAndTheBacku
     }
 }
 
-#ifndef _WIN32
+// A user that owns nothing of the test's.
+constexpr unsigned kNobody = 65534;
 
-constexpr uid_t kNobody = 65534;
+#ifndef _WIN32
 
 TEST_F(ReplacedFileTest, InPlaceKeepsTheOwnerGroupAndMode)
 {
@@ -248,60 +251,109 @@ TEST_F(ReplacedFileTest, InPlaceKeepsTheOwnerGroupAndMode)
     EXPECT_EQ(ReadBytes(Playlist() + "~"), kOriginal);
 }
 
+#endif
+
+// A killed run's new file beside the playlist, and one that a live run still writes: the
+// next run removes the first and leaves the second. A run marks its new file as its own
+// while it lives: on Linux with a lock that goes with the run, on Windows by its process's
+// number in the name and the file kept open.
 TEST_F(ReplacedFileTest, AKilledRunsNewFileIsRemovedByTheNextRunAndALiveRunsIsNot)
 {
+#ifdef _WIN32
+    // No process has this number (every one is a multiple of four); this test's own runs.
+    const std::string stale = Tree().Path("lists/list.m3u.korvane-4294967293");
+    const std::string live = Tree().Path("lists/list.m3u.korvane-" + std::to_string(GetCurrentProcessId()));
+    WriteBytes(stale, kOriginal);
+    WriteBytes(live, kOriginal);
+    const HANDLE held = CreateFileA(live.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+#else
     const std::string stale = Tree().Path("lists/.list.m3u.korvane-AbC123");
     const std::string live = Tree().Path("lists/.list.m3u.korvane-XyZ789");
     WriteBytes(stale, kOriginal);
     WriteBytes(live, kOriginal);
-    // The run that writes it holds it locked; a killed run's lock went with it.
     const int held = open(live.c_str(), O_RDONLY);
     ASSERT_GE(held, 0);
     ASSERT_EQ(flock(held, LOCK_EX), 0);
+#endif
     const ProgramRun run = Relink({"--search", Tree().Path("new"), "--in-place", Playlist()});
+#ifdef _WIN32
+    CloseHandle(held);
+#else
     close(held);
+#endif
     EXPECT_EQ(ReadBytes(Playlist()), Relinked()) << run.errorOutput;
     EXPECT_FALSE(fs::exists(stale));
     EXPECT_TRUE(fs::exists(live));
 }
 
-TEST_F(ReplacedFileTest, AnOutputLinkIsReplacedNotWrittenThroughAndAnotherUsersInASharedFolderIsRefused)
+// Whether `path` is a symbolic link (on Windows, any reparse point).
+bool IsLink(const std::string &path)
+{
+#ifdef _WIN32
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+#else
+    return fs::is_symlink(path);
+#endif
+}
+
+// The output and the report are the names given: a link planted there is replaced, the
+// file it leads to left as it was; on Linux another user's link in a shared folder where
+// only a name's owner may replace it is refused.
+TEST_F(ReplacedFileTest, AnOutputOrReportLinkIsReplacedNotWrittenThroughAndAnotherUsersInASharedFolderIsRefused)
 {
     const std::string shared = Tree().Path("shared"), notes = Tree().Path("victim/notes.txt");
     fs::create_directories(shared);
+#ifndef _WIN32
     ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    const uid_t self = geteuid();
+#else
+    const unsigned self = 0;
+#endif
     struct Case {
-        const char *what;
-        uid_t owner;
+        const char *what, *option;
+        unsigned owner;
         int exitCode;
         const char *message;
     };
     const Case cases[] = {
         // gone.wav is missing either way.
-        {"one's own link", geteuid(), 1, ""},
-        {"another user's link", kNobody, 4, "a symbolic link of another user's"},
+        {"one's own output link", "-o", self, 1, ""},
+        {"one's own report link", "--report", self, 1, ""},
+        {"another user's output link", "-o", kNobody, 4, "a symbolic link of another user's"},
+        {"another user's report link", "--report", kNobody, 4, "a symbolic link of another user's"},
     };
     for (const Case &c : cases) {
-        if (c.owner != geteuid() && geteuid() != 0)
-            continue; // only root makes a link another user's
+        if (c.owner != self && (kWindows || self != 0))
+            continue; // only root makes a link another user's; Windows has no folder that refuses one
         WriteBytes(notes, "private\n");
-        const std::string out = shared + "/out.m3u";
-        fs::remove(out);
-        fs::create_symlink(notes, out);
-        ASSERT_EQ(lchown(out.c_str(), c.owner, static_cast<gid_t>(-1)), 0);
-        const ProgramRun run = Relink({"--search", Tree().Path("new"), "-o", out, Playlist()});
-        EXPECT_EQ(run.exitCode, c.exitCode) << c.what;
+        const std::string link = shared + "/" + c.option + ".out";
+        fs::remove(link);
+#ifdef _WIN32
+        // Wine answers that it made the link and makes none.
+        if (!CreateSymbolicLinkA(link.c_str(), notes.c_str(), 0) || !IsLink(link))
+            GTEST_SKIP() << "no symbolic link can be made here";
+#else
+        fs::create_symlink(notes, link);
+        ASSERT_EQ(lchown(link.c_str(), c.owner, static_cast<gid_t>(-1)), 0);
+#endif
+        const std::string elsewhere = Tree().Path(std::string("elsewhere") + c.option);
+        const bool output = std::string_view(c.option) == "-o";
+        const ProgramRun run = Run({"relink", "--no-dialog", "--search", Tree().Path("new"), "-o",
+                                    output ? link : elsewhere, "--report", output ? elsewhere : link, Playlist()});
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.what << run.errorOutput;
         EXPECT_EQ(ReadBytes(notes), "private\n") << c.what;
         if (*c.message) {
             EXPECT_NE(run.errorOutput.find(c.message), std::string::npos) << run.errorOutput;
-            EXPECT_TRUE(fs::is_symlink(out)) << c.what;
+            EXPECT_TRUE(IsLink(link)) << c.what;
         } else {
-            EXPECT_FALSE(fs::is_symlink(out)) << c.what;
-            EXPECT_EQ(ReadBytes(out), Relinked()) << c.what;
+            EXPECT_FALSE(IsLink(link)) << c.what;
+            EXPECT_NE(ReadBytes(link).find(Tree().Path(output ? "new/x.wav" : "old/x.wav")), std::string::npos)
+                << c.what;
         }
     }
 }
-
-#endif
 
 } // namespace

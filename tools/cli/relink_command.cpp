@@ -55,6 +55,15 @@ int Refuse(const std::string &message)
     return kExitUsage;
 }
 
+// Whether two names name one file, or one that neither names yet.
+bool OneFile(const std::string &one, const std::string &other)
+{
+    if (AbsolutePath(one) == AbsolutePath(other))
+        return true;
+    const std::optional<FileIdentity> first = IdentityOfFile(one), second = IdentityOfFile(other);
+    return first.has_value() && second.has_value() && *first == *second;
+}
+
 bool ReadWholeFile(const std::string &path, std::string &content, std::string &problem)
 {
     std::FILE *file = std::fopen(path.c_str(), "rb");
@@ -160,6 +169,10 @@ int ReadPlaylists(const ToolRequest &request, std::vector<PlaylistRun> &runs)
                 return Refuse(earlier.name + " and " + run.name + " are one playlist; name it once");
         runs.push_back(std::move(run));
     }
+    // The output and the report are each made anew at the end: one would take the other's place.
+    if (request.output && request.report && OneFile(*request.output, *request.report))
+        return Refuse("the report " + QuotedText(*request.report) + " is the output " + QuotedText(*request.output) +
+                      " itself");
     // The output must be another file than every input: writing it would empty the
     // input before it is read (the shell's `>` already has, if standard output is it).
     const std::optional<FileIdentity> output = request.output    ? IdentityOfFile(*request.output)
@@ -347,13 +360,19 @@ int RunRelink(const ToolRequest &request)
     // The report holds each entry's line: its old and new location, a little more. A
     // report is made anew by every run: it needs no old copy kept whole.
     bool allResolved = true, allStored = resolvedStatus == kExitDone && declinedRead == ERROR_SUCCESS;
-    std::FILE *reportFile = request.report ? std::fopen(request.report->c_str(), "wb") : nullptr;
-    if (request.report && !reportFile) {
+    // The report is the name given, made as the output is: a link there is replaced, not
+    // written through, and a run that fails leaves what was there before.
+    FileReplacement reportFile;
+    std::string reportProblem;
+    const bool reporting = request.report && reportFile.Open(AbsolutePath(*request.report), {}, reportProblem);
+    if (request.report && !reporting) {
         std::fprintf(stderr, "korvane relink: the report %s not written: %s\n", QuotedText(*request.report).c_str(),
-                     std::strerror(errno));
+                     EscapedControls(reportProblem).c_str());
         allStored = false;
     }
-    ChunkedOutput report(reportFile);
+    ChunkedOutput report(
+        reporting ? ChunkedOutput::Sink([&](std::string_view piece) { return reportFile.Write(piece, reportProblem); })
+                  : ChunkedOutput::Sink());
     // Standard error lists the entries that need the user, which the lines of thousands that
     // came back would bury: none where a report's file takes every entry's line, and every
     // entry's when asked.
@@ -408,8 +427,8 @@ int RunRelink(const ToolRequest &request)
             allResolved = allResolved && !needsTheUser;
             if (outcome.resolution == Resolution::Gone)
                 declined.Gone(playlist, original);
-            const bool toReport = reportFile != nullptr;
-            const bool toShow = request.verbose || (!reportFile && needsTheUser);
+            const bool toReport = reporting;
+            const bool toShow = request.verbose || (!reporting && needsTheUser);
             if (toReport || toShow) {
                 // Made once, in the file's text when it goes there too.
                 std::string &line = toReport ? report.Text() : shown.Text();
@@ -428,10 +447,9 @@ int RunRelink(const ToolRequest &request)
             allStored = WriteOut(request, run, content, changed) && allStored;
     }
 
-    const bool reported = report.Flush();
-    if (reportFile && (std::fclose(reportFile) != 0 || !reported)) {
+    if (reporting && !(report.Flush() && reportFile.Commit(reportProblem))) {
         std::fprintf(stderr, "korvane relink: the report %s not written: %s\n", QuotedText(*request.report).c_str(),
-                     std::strerror(errno));
+                     EscapedControls(reportProblem).c_str());
         allStored = false;
     }
     // An earlier run's declarations that could not be read are not overwritten.

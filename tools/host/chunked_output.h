@@ -4,12 +4,19 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <string>
+#include <string_view>
 
 class ChunkedOutput {
 public:
+    // Writes a piece; false when it could not be written whole.
+    using Sink = std::function<bool(std::string_view piece)>;
+
     // Writes to `stream` (not owned); with none, the text goes nowhere.
     explicit ChunkedOutput(std::FILE *stream);
+    // Writes through `sink`; with none, the text goes nowhere.
+    explicit ChunkedOutput(Sink sink);
 
     // The text not written yet: append to it, then call Written.
     std::string &Text() { return m_text; }
@@ -19,12 +26,12 @@ public:
         if (m_text.size() >= kPiece)
             Flush();
     }
-    // Writes what is left. False when a write failed (errno says why), now or before.
+    // Writes what is left. False when a write failed, now or before.
     bool Flush();
 
 private:
     static constexpr size_t kPiece = size_t{64} * 1024;
-    std::FILE *m_stream;
+    Sink m_sink;
     std::string m_text;
     bool m_bFailed = false;
 };

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -84,17 +85,43 @@ struct Replacement {
     const FileState *expected = nullptr;
 };
 
-// Puts `content` in place of the file `target` at once: it is written to a new file
-// beside the target, flushed to the disk (when there is an old file to keep), given the
-// old file's owner, group and permissions and only then renamed over it, so that a run
-// that fails or is killed halfway leaves the old file whole; a new file left behind by
-// a killed run is removed by the next one. With `expected`, runs that replace one file
-// take turns. A target that is a symbolic link is replaced as a name, the file it leads
-// to left alone (Linux: refused when the link is another user's in a folder where only
-// a file's owner may replace it, the sticky /tmp). False, with `problem` saying why,
-// when the target was not replaced; the old file is then as it was.
-bool ReplaceFileContent(const std::string &target, std::string_view content, const Replacement &how,
-                        std::string &problem);
+// A file put in place of the file `target` at once, written a piece at a time: it is
+// written to a new file beside the target, flushed to the disk (when there is an old
+// file to keep), given the old file's owner, group and permissions and only then renamed
+// over it, so that a run that fails or is killed halfway leaves the old file whole; a new
+// file left behind by a killed run is removed by the next one. With `expected`, runs that
+// replace one file take turns. A target that is a symbolic link is replaced as a name,
+// the file it leads to left alone (Linux: refused when the link is another user's in a
+// folder where only a file's owner may replace it, the sticky /tmp; Windows has no such
+// folder). Each step answers false, with `problem` saying why, when the target will not
+// be replaced; the old file is then as it was, and the new one is removed when the
+// replacement ends without Commit.
+class FileReplacement {
+public:
+    FileReplacement();
+    ~FileReplacement();
+    FileReplacement(const FileReplacement &) = delete;
+    FileReplacement &operator=(const FileReplacement &) = delete;
+
+    // Looks at the target and makes the new file beside it.
+    bool Open(const std::string &target, const Replacement &how, std::string &problem);
+    // Appends to the new file.
+    bool Write(std::string_view content, std::string &problem);
+    // Puts the new file in place of the target.
+    bool Commit(std::string &problem);
+
+private:
+    struct Work; // what the system needs from Open to Commit
+    std::unique_ptr<Work> m_work;
+};
+
+// The whole of `content` put in place of `target`, as FileReplacement puts it.
+inline bool ReplaceFileContent(const std::string &target, std::string_view content, const Replacement &how,
+                               std::string &problem)
+{
+    FileReplacement replacement;
+    return replacement.Open(target, how, problem) && replacement.Write(content, problem) && replacement.Commit(problem);
+}
 
 // Text between UTF-8, in which M3U8 playlists and file URIs spell names, and the
 // system's narrow text, in which the component and the file system take them. Linux's

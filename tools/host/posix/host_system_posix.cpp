@@ -282,89 +282,131 @@ std::optional<FileState> StateOfFile(const std::string &path)
     return StateOf(status);
 }
 
-bool ReplaceFileContent(const std::string &target, std::string_view content, const Replacement &how,
-                        std::string &problem)
+struct FileReplacement::Work {
+    std::string target, temporary, folder;
+    const std::string *backup = nullptr;
+    // The file that was read, locked while it is replaced (with `expected`).
+    Descriptor read;
+    // The new file, and a second descriptor that holds the lock marking it this run's.
+    Descriptor written, held;
+    struct stat original {};
+    bool replacing = false, failed = false, committed = false;
+};
+
+FileReplacement::FileReplacement() = default;
+
+FileReplacement::~FileReplacement()
 {
+    if (m_work && !m_work->temporary.empty() && !m_work->committed)
+        unlink(m_work->temporary.c_str());
+}
+
+bool FileReplacement::Open(const std::string &target, const Replacement &how, std::string &problem)
+{
+    m_work = std::make_unique<Work>();
+    Work &work = *m_work;
     const size_t slash = target.rfind('/');
     const std::string directory = slash == std::string::npos ? "" : target.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-    const std::string folder = directory.empty() ? std::string(".") : directory;
+    work.target = target;
+    work.folder = directory.empty() ? std::string(".") : directory;
+    work.backup = how.backup;
 
     // Runs that replace one file take turns at a lock on the file that they read; the
     // first one's rename makes the name another file's, which the next one then sees.
-    Descriptor read;
     if (how.expected) {
-        read.value = open(target.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-        if (read.value >= 0 && !TakeTurn(read.value)) {
+        work.read.value = open(target.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (work.read.value >= 0 && !TakeTurn(work.read.value)) {
             problem = "another program holds it locked; it is left as it is";
             return false;
         }
         struct stat locked, named;
-        if (read.value < 0 || fstat(read.value, &locked) != 0 || stat(target.c_str(), &named) != 0 ||
+        if (work.read.value < 0 || fstat(work.read.value, &locked) != 0 || stat(target.c_str(), &named) != 0 ||
             StateOf(locked) != *how.expected || StateOf(named).identity != how.expected->identity) {
             problem = "it changed since it was read (another program or run wrote it); it is left as it is";
             return false;
         }
     }
 
-    struct stat original;
+    struct stat &original = work.original;
     const bool exists = lstat(target.c_str(), &original) == 0;
     const bool linked = exists && S_ISLNK(original.st_mode);
     if (linked && original.st_uid != geteuid()) {
         // In a sticky folder a name is its owner's (and the folder owner's) to replace:
         // another user's link there is a trap laid for whoever writes through it.
         struct stat parent;
-        if (stat(folder.c_str(), &parent) == 0 && (parent.st_mode & S_ISVTX) && parent.st_uid != original.st_uid) {
+        if (stat(work.folder.c_str(), &parent) == 0 && (parent.st_mode & S_ISVTX) && parent.st_uid != original.st_uid) {
             problem = "it is a symbolic link of another user's in a folder where only a file's owner may replace it";
             return false;
         }
     }
-    const bool replacing = exists && !linked;
+    if (exists && S_ISDIR(original.st_mode)) {
+        problem = "it is a folder";
+        return false;
+    }
+    work.replacing = exists && !linked;
     RemoveStaleTemporaries(directory, name);
 
     std::string temporary = directory + "." + name + std::string(kTemporaryMark) + "XXXXXX";
-    Descriptor written, held;
-    written.value = mkostemp(temporary.data(), O_CLOEXEC);
-    if (written.value < 0) {
-        problem = ErrorText("cannot create a file in " + folder);
+    work.written.value = mkostemp(temporary.data(), O_CLOEXEC);
+    if (work.written.value < 0) {
+        problem = ErrorText("cannot create a file in " + work.folder);
         return false;
     }
+    work.temporary = std::move(temporary);
     // Held for as long as the new file is this run's: a later run removes only a new
     // file that no run holds (RemoveStaleTemporaries).
-    held.value = open(temporary.c_str(), O_RDONLY | O_CLOEXEC);
-    if (held.value >= 0)
-        flock(held.value, LOCK_EX | LOCK_NB);
+    work.held.value = open(work.temporary.c_str(), O_RDONLY | O_CLOEXEC);
+    if (work.held.value >= 0)
+        flock(work.held.value, LOCK_EX | LOCK_NB);
+    return true;
+}
 
-    bool done = WriteAll(written.value, content);
+bool FileReplacement::Write(std::string_view content, std::string &problem)
+{
+    Work &work = *m_work;
+    if (!work.failed && !WriteAll(work.written.value, content)) {
+        problem = ErrorText("cannot write " + work.temporary);
+        work.failed = true;
+    }
+    return !work.failed;
+}
+
+bool FileReplacement::Commit(std::string &problem)
+{
+    Work &work = *m_work;
+    const struct stat &original = work.original;
+    bool done = !work.failed;
     if (!done)
-        problem = ErrorText("cannot write " + temporary);
+        problem = "cannot write " + work.temporary;
     // The old file's owner and group before its mode: a change of owner clears the bits
     // that run a program as its owner.
-    if (done && replacing && (original.st_uid != geteuid() || original.st_gid != getegid()) &&
-        fchown(written.value, original.st_uid, original.st_gid) != 0) {
+    if (done && work.replacing && (original.st_uid != geteuid() || original.st_gid != getegid()) &&
+        fchown(work.written.value, original.st_uid, original.st_gid) != 0) {
         problem = ErrorText("cannot give the new file the old one's owner and group (" +
                             std::to_string(original.st_uid) + ":" + std::to_string(original.st_gid) + ")");
         done = false;
     }
-    const mode_t mode = replacing ? original.st_mode & 07777 : 0666 & ~CurrentUmask();
-    if (done && fchmod(written.value, mode) != 0) {
+    const mode_t mode = work.replacing ? original.st_mode & 07777 : 0666 & ~CurrentUmask();
+    if (done && fchmod(work.written.value, mode) != 0) {
         problem = ErrorText("cannot give the new file the old one's permissions");
         done = false;
     }
     // On the disk before the rename, so that a crash cannot leave the target's name on a
     // file not yet written; a new name has no old content to lose.
-    if (done && replacing && fsync(written.value) != 0) {
-        problem = ErrorText("cannot write " + temporary);
+    if (done && work.replacing && fsync(work.written.value) != 0) {
+        problem = ErrorText("cannot write " + work.temporary);
         done = false;
     }
-    if (close(std::exchange(written.value, -1)) != 0 && done) {
-        problem = ErrorText("cannot write " + temporary);
+    if (close(std::exchange(work.written.value, -1)) != 0 && done) {
+        problem = ErrorText("cannot write " + work.temporary);
         done = false;
     }
-    if (done && how.backup && replacing) {
+    const std::string &target = work.target;
+    if (done && work.backup && work.replacing) {
         // The backup is a second name of the old file, so the target's name never stops
         // naming a whole file; where names cannot be linked, the old file is renamed.
-        const std::string &backup = *how.backup;
+        const std::string &backup = *work.backup;
         if (unlink(backup.c_str()) != 0 && errno != ENOENT) {
             problem = ErrorText("cannot replace the backup " + backup);
             done = false;
@@ -373,12 +415,11 @@ bool ReplaceFileContent(const std::string &target, std::string_view content, con
             done = false;
         }
     }
-    if (done && rename(temporary.c_str(), target.c_str()) != 0) {
-        problem = ErrorText("cannot rename " + temporary + " to " + target);
+    if (done && rename(work.temporary.c_str(), target.c_str()) != 0) {
+        problem = ErrorText("cannot rename " + work.temporary + " to " + target);
         done = false;
     }
-    if (!done)
-        unlink(temporary.c_str());
+    work.committed = done;
     return done;
 }
 

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <string>
+#include <utility>
 #include <cstdio>
 #include <vector>
 
@@ -28,6 +30,64 @@ std::optional<FileIdentity> IdentityOfHandle(HANDLE handle)
     const unsigned long long index =
         (static_cast<unsigned long long>(information.nFileIndexHigh) << 32) | information.nFileIndexLow;
     return FileIdentity{information.dwVolumeSerialNumber, index};
+}
+
+// What marks a new file beside its target: "NAME.korvane-PROCESS".
+constexpr std::string_view kTemporaryMark = ".korvane-";
+
+// Waits for the turn of this run at the file `identity`: a mutex of the machine named
+// after it, which runs replacing that file take while they check and replace it, and
+// which a run that dies gives up with its life. Not a lock on the file itself: an open
+// file cannot be renamed over, so no run may keep the one it replaces open. A turn held
+// much longer than a write and a rename is some other program's; none then.
+HANDLE TakeTurn(const FileIdentity &identity)
+{
+    const std::string name =
+        "Global\\korvane-replacing-" + std::to_string(identity.device) + "-" + std::to_string(identity.file);
+    HANDLE turn = CreateMutexA(nullptr, FALSE, name.c_str());
+    if (!turn)
+        return nullptr;
+    const DWORD waited = WaitForSingleObject(turn, 30000);
+    if (waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED)
+        return turn;
+    CloseHandle(turn);
+    return nullptr;
+}
+
+// Whether the process `id` still runs.
+bool ProcessRuns(DWORD id)
+{
+    HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, id);
+    if (!process)
+        return GetLastError() == ERROR_ACCESS_DENIED; // another user's: it runs
+    const bool runs = WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+    CloseHandle(process);
+    return runs;
+}
+
+// Removes the new files for `name` in `directory` that a killed run left: those whose
+// run is gone and that nothing holds open.
+void RemoveStaleTemporaries(const std::string &directory, const std::string &name)
+{
+    const std::string prefix = name + std::string(kTemporaryMark);
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((directory + prefix + "*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return;
+    std::vector<std::string> stale;
+    do {
+        const std::string_view number = std::string_view(found.cFileName).substr(prefix.size());
+        if (number.empty() || number.size() > 10 ||
+            !std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; }) ||
+            (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)))
+            continue;
+        const unsigned long long id = std::stoull(std::string(number));
+        if (id != GetCurrentProcessId() && (id > 0xFFFFFFFF || !ProcessRuns(static_cast<DWORD>(id))))
+            stale.push_back(directory + found.cFileName);
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    for (const std::string &path : stale)
+        DeleteFileA(path.c_str());
 }
 
 } // namespace
@@ -180,49 +240,116 @@ std::optional<FileState> StateOfFile(const std::string &path)
     return state;
 }
 
-bool ReplaceFileContent(const std::string &target, std::string_view content, const Replacement &how,
-                        std::string &problem)
+struct FileReplacement::Work {
+    std::string target, temporary;
+    const std::string *backup = nullptr;
+    // The turn of this run at the file that was read (with `expected`).
+    HANDLE turn = nullptr;
+    // The new file, open without leave to delete it: another run sees it as a live one's.
+    HANDLE written = INVALID_HANDLE_VALUE;
+    bool replacing = false, failed = false, committed = false;
+};
+
+FileReplacement::FileReplacement() = default;
+
+FileReplacement::~FileReplacement()
 {
-    const std::string *backup = how.backup;
-    const std::string temporary = target + ".korvane-" + std::to_string(GetCurrentProcessId());
-    HANDLE file =
-        CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        problem = ErrorText("cannot create " + temporary);
+    if (!m_work)
+        return;
+    Work &work = *m_work;
+    if (work.written != INVALID_HANDLE_VALUE)
+        CloseHandle(work.written);
+    if (!work.temporary.empty() && !work.committed)
+        DeleteFileA(work.temporary.c_str());
+    if (work.turn) {
+        ReleaseMutex(work.turn);
+        CloseHandle(work.turn);
+    }
+}
+
+bool FileReplacement::Open(const std::string &target, const Replacement &how, std::string &problem)
+{
+    m_work = std::make_unique<Work>();
+    Work &work = *m_work;
+    work.target = target;
+    work.backup = how.backup;
+    const size_t separator = target.find_last_of("\\/");
+    const std::string directory = separator == std::string::npos ? "" : target.substr(0, separator + 1);
+    const std::string name = separator == std::string::npos ? target : target.substr(separator + 1);
+
+    if (how.expected) {
+        work.turn = TakeTurn(how.expected->identity);
+        if (!work.turn) {
+            problem = "another program holds it locked; it is left as it is";
+            return false;
+        }
+        if (StateOfFile(target) != *how.expected) {
+            problem = "it changed since it was read (another program or run wrote it); it is left as it is";
+            return false;
+        }
+    }
+    const DWORD attributes = GetFileAttributesA(target.c_str());
+    const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
+    if (exists && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        problem = "it is a folder";
         return false;
     }
-    bool done = true;
-    while (done && !content.empty()) {
+    // A symbolic link is replaced as a name, as a rename replaces it: ReplaceFile would
+    // back up (and read) the file that it leads to.
+    work.replacing = exists && !(attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+    RemoveStaleTemporaries(directory, name);
+
+    work.temporary = target + std::string(kTemporaryMark) + std::to_string(GetCurrentProcessId());
+    work.written = CreateFileA(work.temporary.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (work.written == INVALID_HANDLE_VALUE) {
+        problem = ErrorText("cannot create " + work.temporary);
+        work.temporary.clear(); // another's, or none
+        return false;
+    }
+    return true;
+}
+
+bool FileReplacement::Write(std::string_view content, std::string &problem)
+{
+    Work &work = *m_work;
+    while (!work.failed && !content.empty()) {
         const DWORD chunk = static_cast<DWORD>(std::min<size_t>(content.size(), 1 << 20));
         DWORD written = 0;
-        done = WriteFile(file, content.data(), chunk, &written, nullptr) && written > 0;
+        work.failed = !WriteFile(work.written, content.data(), chunk, &written, nullptr) || written == 0;
         content.remove_prefix(written);
     }
-    const bool replacing = GetFileAttributesA(target.c_str()) != INVALID_FILE_ATTRIBUTES;
-    done = done && (!replacing || FlushFileBuffers(file));
+    if (work.failed)
+        problem = ErrorText("cannot write " + work.temporary);
+    return !work.failed;
+}
+
+bool FileReplacement::Commit(std::string &problem)
+{
+    Work &work = *m_work;
+    bool done = !work.failed && (!work.replacing || FlushFileBuffers(work.written));
     if (!done)
-        problem = ErrorText("cannot write " + temporary);
-    CloseHandle(file);
-    if (done && how.expected && StateOfFile(target) != *how.expected) {
-        problem = "it changed since it was read (another program or run wrote it); it is left as it is";
-        done = false;
-    }
+        problem = ErrorText("cannot write " + work.temporary);
+    // Closed before it is moved: an open file cannot be renamed. Its name ends with this
+    // run's process number, which no other run takes for stale while this one lives.
+    done = CloseHandle(std::exchange(work.written, INVALID_HANDLE_VALUE)) && done;
+    const std::string &target = work.target;
     if (done) {
         // ReplaceFile keeps the old file's attributes and security on the new one and
         // moves the old one to the backup's name in the same step.
-        if (backup)
+        const std::string *backup = work.backup;
+        if (backup && work.replacing)
             DeleteFileA(backup->c_str());
-        const bool replaced = replacing
-                                  ? ReplaceFileA(target.c_str(), temporary.c_str(), backup ? backup->c_str() : nullptr,
-                                                 REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)
-                                  : MoveFileExA(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING);
+        const bool replaced =
+            work.replacing ? ReplaceFileA(target.c_str(), work.temporary.c_str(), backup ? backup->c_str() : nullptr,
+                                          REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)
+                           : MoveFileExA(work.temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING);
         if (!replaced) {
-            problem = ErrorText("cannot put " + temporary + " in place of " + target);
+            problem = ErrorText("cannot put " + work.temporary + " in place of " + target);
             done = false;
         }
     }
-    if (!done)
-        DeleteFileA(temporary.c_str());
+    work.committed = done;
     return done;
 }
 
