@@ -52,20 +52,41 @@ struct HundredLocations {
     }
 };
 
+// A locator whose category remembers the hundred locations, in a registry of its own.
+struct LocatorOverHundredLocations {
+    RegistrySandbox sandbox;
+    HundredLocations locations;
+    InterfacePtr<ILocateMedia> locator;
+    const WideString category = Wide(kCategory);
+
+    LocatorOverHundredLocations()
+    {
+        if (!sandbox.Problem().empty())
+            return;
+        locator = InterfacePtr<ILocateMedia>{CreateLocator()};
+        for (const std::string &directory : locations.directories)
+            locator->AddLocation(Wide(directory).c_str(), category.c_str());
+    }
+    // Whether it could be made; where not, `state` is told why.
+    bool Ready(benchmark::State &state) const
+    {
+        if (sandbox.Problem().empty())
+            return true;
+        state.SkipWithError(sandbox.Problem().c_str());
+        return false;
+    }
+};
+
 void LocateUnderTheOldestOfHundredLocations(benchmark::State &state)
 {
     // Were the setup wrong, Locate would fall through to its dialog: it is cancelled instead.
     FileDialogTestHook noDialog([](const FileDialogRequest &, std::string &) { return FileDialogOutcome::Cancelled; });
-    RegistrySandbox sandbox;
-    if (!sandbox.Problem().empty()) {
-        state.SkipWithError(sandbox.Problem().c_str());
+    LocatorOverHundredLocations over;
+    if (!over.Ready(state))
         return;
-    }
-    HundredLocations locations;
-    const InterfacePtr<ILocateMedia> locator{CreateLocator()};
-    const WideString category = Wide(kCategory);
-    for (const std::string &directory : locations.directories)
-        locator->AddLocation(Wide(directory).c_str(), category.c_str());
+    const HundredLocations &locations = over.locations;
+    ILocateMedia *const locator = over.locator.Get();
+    const WideString &category = over.category;
 
     const WideString stalePath = Wide(locations.tree.Path(std::string("gone/") + kFileName));
     WCHAR result[KORVANE_RESULT_CAPACITY];
@@ -104,16 +125,12 @@ bool ExistsOnAShare(const char *path)
 void LocateMissAmongHundredLocationsOnAShare(benchmark::State &state)
 {
     const FileDialogTestHook noDialog(FileDialogTestHook::NoDialog{});
-    RegistrySandbox sandbox;
-    if (!sandbox.Problem().empty()) {
-        state.SkipWithError(sandbox.Problem().c_str());
+    LocatorOverHundredLocations over;
+    if (!over.Ready(state))
         return;
-    }
-    HundredLocations locations;
-    const InterfacePtr<ILocateMedia> locator{CreateLocator()};
-    const WideString category = Wide(kCategory);
-    for (const std::string &directory : locations.directories)
-        locator->AddLocation(Wide(directory).c_str(), category.c_str());
+    const HundredLocations &locations = over.locations;
+    ILocateMedia *const locator = over.locator.Get();
+    const WideString &category = over.category;
     const WideString stalePath = Wide(locations.tree.Path("gone/missing.avi"));
     const FileExistenceTestHook share(&ExistsOnAShare);
     WCHAR result[KORVANE_RESULT_CAPACITY];
