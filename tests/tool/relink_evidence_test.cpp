@@ -145,7 +145,7 @@ TEST_F(RelinkEvidenceTest, ThePlaylistsWordAgainstTheFilesTagsDecidesWhatTheFold
          {{"F/Live/CD1/Track 01.flac", opening}, {"F/Demos/CD1/Track 01.flac", sketch}},
          nullptr,
          "F/Album 7/CD1/Track 01.flac",
-         {200, "F", "Opening", ""},
+         {200, "F", "Opening", "", {}},
          Resolution::Found,
          Resolution::Ambiguous,
          "F/Live/CD1/Track 01.flac"},
@@ -154,7 +154,7 @@ TEST_F(RelinkEvidenceTest, ThePlaylistsWordAgainstTheFilesTagsDecidesWhatTheFold
           {"Q/Hits/Track 01.flac", {"Song", "Q", "Hits", 180}}},
          nullptr,
          "T/Hits/Track 01.flac",
-         {180, "T", "Song", ""},
+         {180, "T", "Song", "", {}},
          Resolution::Found,
          Resolution::Ambiguous,
          "Unrelated/Hits/Track 01.flac"},
@@ -163,7 +163,7 @@ TEST_F(RelinkEvidenceTest, ThePlaylistsWordAgainstTheFilesTagsDecidesWhatTheFold
           {"B/Singles/Track 01.flac", {"Single", "B", "", 200}}},
          nullptr,
          "A/Album/Track 01.flac",
-         {200, "", "", ""},
+         {200, "", "", "", {}},
          Resolution::Uncertain,
          Resolution::Found,
          nullptr},
@@ -172,7 +172,7 @@ TEST_F(RelinkEvidenceTest, ThePlaylistsWordAgainstTheFilesTagsDecidesWhatTheFold
           {"B/Singles/Track 01.flac", {"Single", "B", "", 200}}},
          nullptr,
          "A/Album/Track 01.flac",
-         {std::nullopt, "", "Track 01", ""},
+         {std::nullopt, "", "Track 01", "", {}},
          Resolution::Found,
          Resolution::Found,
          "A (2019)/Album/Track 01.flac"},
@@ -181,7 +181,7 @@ TEST_F(RelinkEvidenceTest, ThePlaylistsWordAgainstTheFilesTagsDecidesWhatTheFold
           {"Compilations/Now 45/01 - Song.flac", {"Song", "B", "Now 45", 250}}},
          nullptr,
          "Various/Now 45/01 - Song.flac",
-         {250, "B", "Song", ""},
+         {250, "B", "Song", "", {}},
          Resolution::Found,
          Resolution::Uncertain,
          "Compilations/Now 45/01 - Song.flac"},
@@ -189,7 +189,7 @@ TEST_F(RelinkEvidenceTest, ThePlaylistsWordAgainstTheFilesTagsDecidesWhatTheFold
          {{"Elsewhere/Song.flac", {"Song", "P", "Best", 211}}},
          "Elsewhere",
          "P/Best/Song.flac",
-         {211.0, "P", "Song", ""},
+         {211.0, "P", "Song", "", {}},
          Resolution::Found,
          Resolution::Uncertain,
          "Elsewhere/Song.flac"},
@@ -243,7 +243,7 @@ TEST_F(RelinkEvidenceTest, AMoveOfNoLikenessIsFollowedOnlyWhereTheFileSaysItIsTh
         scene.Search("new/Music");
         scene.settings.dialogs = false;
         if (playlistSays)
-            scene.metadata = {{200, "The Storm", "Song", ""}, {240, "The Storm", "Other", ""}};
+            scene.metadata = {{200, "The Storm", "Song", "", {}}, {240, "The Storm", "Other", "", {}}};
 
         const std::vector<RelinkOutcome> outcomes =
             scene.Run({"old/Music/The Storm/Now 45/01 - Song.flac", "old/Music/The Storm/Remixes/02 - Other.flac"});
