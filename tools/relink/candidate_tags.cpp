@@ -47,8 +47,36 @@ const std::optional<MediaTags> &CandidateTags::TagsOf(const std::string &candida
     return known->second;
 }
 
+std::optional<bool> CandidateTags::SameBytes(const ContentIdentity &identity, const std::string &candidate)
+{
+    auto known = m_bytes.find(candidate);
+    if (known == m_bytes.end())
+        known = m_bytes.emplace(candidate, ReadContentIdentity(candidate, false)).first;
+    std::optional<HashedFile> &file = known->second;
+    if (!file)
+        return std::nullopt;
+    if (identity.size && *identity.size != file->size)
+        return false;
+    if (!identity.hash)
+        return std::nullopt;
+    if (!file->hash) {
+        file = ReadContentIdentity(candidate, true);
+        if (!file || !file->hash)
+            return std::nullopt;
+    }
+    return *file->hash == *identity.hash;
+}
+
 TagJudgement CandidateTags::Say(const EntryMetadata &said, const std::string &candidate)
 {
+    if (said.identity.SaysAnything()) {
+        if (const std::optional<bool> same = SameBytes(said.identity, candidate)) {
+            TagJudgement judgement;
+            judgement.identical = *same;
+            judgement.contradicted = !*same;
+            return judgement;
+        }
+    }
     const std::optional<MediaTags> &tags = TagsOf(candidate);
     if (!tags)
         return {};
@@ -61,7 +89,7 @@ bool CandidateTags::Confirm(size_t entry, const std::string &candidate)
     if (!said)
         return false;
     const TagJudgement judgement = Say(*said, candidate);
-    return !judgement.contradicted && judgement.agreeing >= 2;
+    return judgement.identical || (!judgement.contradicted && judgement.agreeing >= 2);
 }
 
 void CandidateTags::Weigh(size_t entry, std::string_view path, const FolderJudgement &folders, SearchChoice &choice)
@@ -108,7 +136,7 @@ void CandidateTags::Weigh(size_t entry, std::string_view path, const FolderJudge
         const TagJudgement judgement = Say(*said, choice.candidates[i]);
         if (!judgement.contradicted) {
             standing.push_back(i);
-            agrees = judgement.agreeing >= enough;
+            agrees = judgement.identical || judgement.agreeing >= enough;
         }
     }
     if (standing.size() == 1 && agrees) {
@@ -134,7 +162,7 @@ void CandidateTags::ConfirmAlone(size_t entry, SearchChoice &choice)
     std::optional<size_t> confirmed;
     for (size_t i = 0; i < choice.candidates.size(); ++i) {
         const TagJudgement judgement = Say(*said, choice.candidates[i]);
-        if (judgement.titleAndLength && !judgement.contradicted) {
+        if ((judgement.titleAndLength || judgement.identical) && !judgement.contradicted) {
             if (confirmed)
                 return; // two recordings alike: the tags tell them apart no more than the folders
             confirmed = i;
