@@ -11,10 +11,11 @@
 
 inline constexpr std::uint64_t kHashedEnd = 1000000; // bytes at each end of a large file
 
-// The file at `path` (narrow text): its size, and its hash when `hash` asks. None when it
-// cannot be read.
 struct HashedFile {
     std::uint64_t size = 0;
-    std::optional<Md5Digest> hash;
+    std::optional<Md5Digest> hash; // none until asked
 };
+
+// The file at `path` (narrow text): its size, and its hash when `hash` asks. None when it
+// cannot be read.
 std::optional<HashedFile> ReadContentIdentity(const std::string &path, bool hash);

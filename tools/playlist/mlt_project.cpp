@@ -289,7 +289,7 @@ private:
     std::vector<FoundEntry> m_found;
 };
 
-// Where the markup that starts at `at` with `open` ends, after `close`; npos: nowhere.
+// Where the markup from `at` on ends: after the first `close`; npos: nowhere.
 size_t PastMarkup(std::string_view bytes, size_t at, std::string_view close)
 {
     const size_t end = bytes.find(close, at);
