@@ -417,12 +417,13 @@ int RunRelink(const ToolRequest &request)
             std::optional<std::string> text;
             const bool rewritten = outcome.path != given || (location.climbsBack && IsResolved(outcome.resolution));
             if (rewritten) {
-                // A sequence follows the file that stood for it, its pattern spelled as it was.
+                // A sequence follows the file that stood for it, its pattern spelled as it was
+                // (which has a form in the system's text: an entry without one is not resolved).
                 std::string pattern;
-                if (run.sequence[i] && !Utf8ToSystemText(original, pattern))
-                    pattern.clear();
-                const std::string newPath = run.sequence[i] ? SequenceBeside(outcome.path, pattern) : outcome.path;
-                text = WriteLocation(run, i, newPath, location, directory);
+                const bool patterned = run.sequence[i] && Utf8ToSystemText(original, pattern);
+                if (!run.sequence[i] || patterned)
+                    text = WriteLocation(run, i, patterned ? SequenceBeside(outcome.path, pattern) : outcome.path,
+                                         location, directory);
                 if (text && !CarriesLocation(run.playlist, *text)) {
                     // Written, the name would change the list's lines or be read as another.
                     std::fprintf(stderr,
