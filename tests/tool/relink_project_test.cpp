@@ -123,8 +123,8 @@ TEST_F(RelinkProjectTest, ManyProjectsAreRelinkedInOneRunAndADryRunWritesNone)
     const ProgramRun run = Run(arguments);
     EXPECT_EQ(run.exitCode, 0) << run.errorOutput;
     EXPECT_EQ(ReadBytes(one), "<mlt>\n" + Chain("1", Tree().Path("new/Footage/Day 1/a.mp4")) + "</mlt>\n");
-    // Relative to the project's root it was, and stays.
-    const std::string relative = kWindows ? "..\\new\\Footage\\Day 2\\b.mp4" : "../new/Footage/Day 2/b.mp4";
+    // Relative to the project's root it was, and stays, with the separator it was written with.
+    const std::string relative = "../new/Footage/Day 2/b.mp4";
     EXPECT_EQ(ReadBytes(two), "<mlt root=\"" + Tree().Path("old") + "\">\n" + Chain("1", relative) +
                                   " <producer id=\"c\"><property name=\"resource\">color:red</property></producer>\n"
                                   "</mlt>\n");
