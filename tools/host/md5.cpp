@@ -26,10 +26,11 @@ std::uint32_t RotatedLeft(std::uint32_t value, std::uint32_t by) { return (value
 void Md5::Block(const unsigned char *block)
 {
     std::uint32_t words[16];
-    for (int i = 0; i < 16; ++i)
-        words[i] = static_cast<std::uint32_t>(block[4 * i]) | static_cast<std::uint32_t>(block[4 * i + 1]) << 8 |
-                   static_cast<std::uint32_t>(block[4 * i + 2]) << 16 |
-                   static_cast<std::uint32_t>(block[4 * i + 3]) << 24;
+    for (size_t i = 0; i < 16; ++i) {
+        const unsigned char *word = block + 4 * i;
+        words[i] = static_cast<std::uint32_t>(word[0]) | static_cast<std::uint32_t>(word[1]) << 8 |
+                   static_cast<std::uint32_t>(word[2]) << 16 | static_cast<std::uint32_t>(word[3]) << 24;
+    }
     std::uint32_t a = m_state[0], b = m_state[1], c = m_state[2], d = m_state[3];
     for (std::uint32_t step = 0; step < 64; ++step) {
         const std::uint32_t round = step / 16;
