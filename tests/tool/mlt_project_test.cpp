@@ -47,11 +47,12 @@ TEST(MltProjectTest, EachProjectShapesFileEntriesAreFound)
          "<chain>" + Property("resource", "/clips/d.mp4") + Property("kdenlive:proxy", "-") +
              "<property name=\"kdenlive:proxy\"/></chain>",
          {"/clips/d.mp4"}},
-        {"a clip at another speed: its file after its speed, and warp_resource",
+        {"a clip at another speed: its file after its speed, and warp_resource; another's name is all a name",
          "<producer>" + Property("resource", "0.5:/clips/e.mp4") + Property("warp_resource", "/clips/e.mp4") +
              Property("mlt_service", "timewarp") + "</producer><producer>" + Property("resource", "-2:f.mp4") +
+             Property("mlt_service", "timewarp") + "</producer><producer>" + Property("resource", "2024:g.mp4") +
              "</producer>",
-         {"/clips/e.mp4", "/clips/e.mp4", "f.mp4"}},
+         {"/clips/e.mp4", "/clips/e.mp4", "f.mp4", "2024:g.mp4"}},
         {"a proxied clip of another editor: its file under shotcut:resource",
          "<chain>" + Property("resource", "/proxies/g.mp4") + Property("shotcut:resource", "/clips/g.mp4") + "</chain>",
          {"/proxies/g.mp4", "/clips/g.mp4"}},
@@ -99,7 +100,8 @@ TEST(MltProjectTest, OnlyTheEntriesThatChangedAreWrittenAndTheRestIsKeptToTheByt
         "\xEF\xBB\xBF<?xml version='1.0'?>\r\n<!-- made by hand -->\r\n<mlt root=\"/old\">\r\n"
         " <producer id=\"a\"><property name=\"resource\"><![CDATA[a&b.mp4]]></property></producer>\r\n"
         " <producer id=\"b\"><property name=\"resource\">0.5:b&#46;mp4</property>"
-        "<property name=\"warp_resource\">b.mp4</property></producer>\r\n"
+        "<property name=\"warp_resource\">b.mp4</property><property name=\"mlt_service\">timewarp</property>"
+        "</producer>\r\n"
         "</mlt>";
     std::string problem;
     const std::optional<Playlist> project = ReadPlaylist(content, "p.mlt", problem);
@@ -110,7 +112,8 @@ TEST(MltProjectTest, OnlyTheEntriesThatChangedAreWrittenAndTheRestIsKeptToTheByt
               "\xEF\xBB\xBF<?xml version='1.0'?>\r\n<!-- made by hand -->\r\n<mlt root=\"/old\">\r\n"
               " <producer id=\"a\"><property name=\"resource\"><![CDATA[a&b.mp4]]></property></producer>\r\n"
               " <producer id=\"b\"><property name=\"resource\">0.5:new/b &lt;1&gt;.mp4</property>"
-              "<property name=\"warp_resource\">new/b.mp4</property></producer>\r\n"
+              "<property name=\"warp_resource\">new/b.mp4</property><property name=\"mlt_service\">timewarp"
+              "</property></producer>\r\n"
               "</mlt>");
 }
 

@@ -22,6 +22,7 @@ constexpr std::string_view kKdenliveProxy = "kdenlive:proxy";
 constexpr std::array<std::string_view, 5> kFileProperties = {kResource, kWarpResource, kKdenliveOriginal,
                                                              kShotcutOriginal, kKdenliveProxy};
 constexpr std::string_view kService = "mlt_service";
+constexpr std::string_view kTimewarp = "timewarp"; // the service of a clip at another speed
 constexpr std::string_view kKdenliveSize = "kdenlive:file_size";
 constexpr std::string_view kKdenliveHash = "kdenlive:file_hash";
 constexpr std::string_view kShotcutHash = "shotcut:hash";
@@ -39,15 +40,15 @@ bool MakesItsOwnFrames(std::string_view service)
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
-// How much of a resource comes before the path it names: the speed of a clip played at
-// another one ("0.5:", "-2:"). None when the text names no file at all.
-std::optional<size_t> PathStart(std::string_view text)
+// How much of a resource comes before the path it names: of a clip played at another
+// speed (`atSpeed`), its speed ("0.5:", "-2:"). None when the text names no file at all.
+std::optional<size_t> PathStart(std::string_view text, bool atSpeed)
 {
     size_t at = 0;
-    if (at < text.size() && text[at] == '-')
+    if (atSpeed && at < text.size() && text[at] == '-')
         ++at;
     const size_t digits = at;
-    while (at < text.size() && (IsDigit(text[at]) || text[at] == '.'))
+    while (atSpeed && at < text.size() && (IsDigit(text[at]) || text[at] == '.'))
         ++at;
     const size_t start = at > digits && at < text.size() && text[at] == ':' ? at + 1 : 0;
     const std::string_view path = text.substr(start);
@@ -254,7 +255,7 @@ private:
         for (FileProperty &property : producer.files) {
             if (property.name == kKdenliveProxy && property.text.size() <= 2)
                 continue; // "-": the user turned the proxy off
-            const std::optional<size_t> start = PathStart(property.text);
+            const std::optional<size_t> start = PathStart(property.text, producer.service == kTimewarp);
             const std::string_view raw = m_bytes.substr(property.at.offset, property.at.length);
             // A speed spelled with references is left as it is: its path is not where its text is.
             if (!start || raw.substr(0, *start) != std::string_view(property.text).substr(0, *start))

@@ -10,8 +10,8 @@
 // "<name>:" whose name is longer than a drive letter), a producer made of others
 // ("<tractor>", "<playlist>"), a text of its own ("+title.txt"), a proxy of "-" (none), and
 // every property of a producer whose service makes its frames itself (color, noise, tone,
-// count, a frei0r generator, xml-string). A clip at another speed names its file after
-// its speed ("0.5:/clips/a.mp4"): the entry is the path after it. An image sequence's
+// count, a frei0r generator, xml-string). A clip at another speed (the service timewarp)
+// names its file after its speed ("0.5:/clips/a.mp4"): the entry is the path after it. An image sequence's
 // pattern ("shot_%05d.png?begin=1", ".all.png") is one entry, as it is spelled
 // (image_sequence.h says which file stands for it).
 //
