@@ -55,6 +55,8 @@ void Md5::Block(const unsigned char *block)
 
 void Md5::Add(std::string_view bytes)
 {
+    if (bytes.empty())
+        return; // an empty view may have no bytes to point at, which memcpy must not be given
     size_t pending = static_cast<size_t>(m_count % 64);
     m_count += bytes.size();
     const auto *at = reinterpret_cast<const unsigned char *>(bytes.data());
