@@ -104,30 +104,35 @@ TEST_F(RelinkProjectTest, ManyProjectsAreRelinkedInOneRunAndADryRunWritesNone)
     // tree learned from the first one's puts it, and neither names the search's folder.
     for (const char *clip : {"Day 1/a.mp4", "Day 2/b.mp4"})
         WriteBytes(Tree().Path("new/Footage/"s + clip), clip);
-    const std::string one = Tree().Path("projects/one.kdenlive"), two = Tree().Path("projects/two.mlt");
-    const std::string oneBytes = "<mlt>\n" + Chain("1", Tree().Path("old/Footage/Day 1/a.mp4")) + "</mlt>\n";
-    const std::string twoBytes = "<mlt root=\"" + Tree().Path("old") + "\">\n" + Chain("1", "Footage/Day 2/b.mp4") +
-                                 " <producer id=\"c\"><property name=\"resource\">color:red</property></producer>\n"
-                                 "</mlt>\n";
-    WriteBytes(one, oneBytes);
-    WriteBytes(two, twoBytes);
+    const std::string one = Tree().Path("projects/one.kdenlive"), two = Tree().Path("projects/two.mlt"),
+                      three = Tree().Path("projects/three.mlt");
+    const auto project = [](const std::string &root, const std::string &resource) {
+        return "<mlt" + (root.empty() ? "" : " root=\"" + root + "\"") + ">\n" + Chain("1", resource) +
+               " <producer id=\"c\"><property name=\"resource\">color:red</property></producer>\n</mlt>\n";
+    };
+    // The second's root is the projects' folder, which is still there; the third's is gone
+    // with the old disk, and a path relative to it would open nothing.
+    const std::string oneBytes = project("", Tree().Path("old/Footage/Day 1/a.mp4"));
+    const std::string twoBytes = project(Tree().Path("projects"), "../old/Footage/Day 2/b.mp4");
+    const std::string threeBytes = project(Tree().Path("old/Footage"), "Day 1/a.mp4");
+    for (const auto &[file, bytes] : {std::pair{one, oneBytes}, {two, twoBytes}, {three, threeBytes}})
+        WriteBytes(file, bytes);
     const std::vector<std::string> arguments = {
-        "relink", "--no-dialog", "--in-place", "--search", Tree().Path("new/Footage/Day 1"), one, two};
+        "relink", "--no-dialog", "--in-place", "--search", Tree().Path("new/Footage/Day 1"), one, two, three};
     std::vector<std::string> dry = arguments;
     dry.insert(dry.begin() + 1, "--dry-run");
     const ProgramRun dryRun = Run(dry);
     EXPECT_EQ(dryRun.exitCode, 0) << dryRun.errorOutput;
     EXPECT_EQ(ReadBytes(one), oneBytes);
     EXPECT_EQ(ReadBytes(two), twoBytes);
+    EXPECT_EQ(ReadBytes(three), threeBytes);
 
     const ProgramRun run = Run(arguments);
     EXPECT_EQ(run.exitCode, 0) << run.errorOutput;
-    EXPECT_EQ(ReadBytes(one), "<mlt>\n" + Chain("1", Tree().Path("new/Footage/Day 1/a.mp4")) + "</mlt>\n");
+    EXPECT_EQ(ReadBytes(one), project("", Tree().Path("new/Footage/Day 1/a.mp4")));
     // Relative to the project's root it was, and stays, with the separator it was written with.
-    const std::string relative = "../new/Footage/Day 2/b.mp4";
-    EXPECT_EQ(ReadBytes(two), "<mlt root=\"" + Tree().Path("old") + "\">\n" + Chain("1", relative) +
-                                  " <producer id=\"c\"><property name=\"resource\">color:red</property></producer>\n"
-                                  "</mlt>\n");
+    EXPECT_EQ(ReadBytes(two), project(Tree().Path("projects"), "../new/Footage/Day 2/b.mp4"));
+    EXPECT_EQ(ReadBytes(three), project(Tree().Path("old/Footage"), Tree().Path("new/Footage/Day 1/a.mp4")));
 }
 
 } // namespace

@@ -160,12 +160,13 @@ producers that make them (color, noise, tone, count, frei0r., xml-string) are
 none. An image sequence (img_%05d.png?begin=1, .all.png) is one entry: its first
 file is looked for, and the pattern follows it to its new folder as it was
 spelled. A relative resource is under the project's <mlt root="...">, or its own
-folder without one, and is written back relative to it. Where a producer says
-what its file's bytes are (kdenlive:file_size and kdenlive:file_hash,
-shotcut:hash: the MD5 of its first and last megabyte, of a small file whole), a
-candidate is taken only if they are its own, which tells same-named clips (each
-card's C0001.MP4) apart; its bytes are hashed only where the folders left a
-choice. A project is UTF-8 and declares no entity, as an XSPF.
+folder without one, and is written back relative to it (absolute where that
+folder is gone). Where a producer says what its file's bytes are
+(kdenlive:file_size and kdenlive:file_hash, shotcut:hash: the MD5 of its first
+and last megabyte, of a small file whole), a candidate is taken only if they are
+its own, which tells same-named clips (each card's C0001.MP4) apart; its bytes
+are hashed only where the folders left a choice. A project is UTF-8 and declares
+no entity, as an XSPF.
 
 output options (one playlist goes to standard output unless one is given):
   --in-place         replace each PLAYLIST (several may be given); the old one is

@@ -44,6 +44,10 @@ struct PlaylistRun {
     // The folder that its relative entries are under, in the system's text: the playlist's
     // own, or a project's root.
     std::string folder;
+    // Whether a project's root is gone: the system walks a relative path's ".." through
+    // folders that are there, so an entry rewritten relative to it would name nothing, and
+    // is written absolute instead.
+    bool rootGone = false;
     std::vector<EntryLocation> locations; // one per entry
     // Entries that name no file the system can reach: their names' text has no form in
     // the system's, or an escape in them stands for a NUL.
@@ -152,8 +156,20 @@ std::optional<std::string> WriteLocation(const PlaylistRun &run, size_t entry, s
 int ReadPlaylists(const ToolRequest &request, std::vector<PlaylistRun> &runs)
 {
     for (const std::string &name : request.operands) {
-        PlaylistRun run{
-            QuotedText(name), AbsolutePath(name), std::nullopt, std::nullopt, {}, {}, {}, {}, {}, {}, {}, {}, {}};
+        PlaylistRun run{QuotedText(name),
+                        AbsolutePath(name),
+                        std::nullopt,
+                        std::nullopt,
+                        {},
+                        {},
+                        {},
+                        {},
+                        {},
+                        false,
+                        {},
+                        {},
+                        {},
+                        {}};
         switch (KindOfPath(run.path)) {
         case PathKind::Missing: return Refuse("cannot read " + run.name + ": no such file");
         case PathKind::Directory: return Refuse(run.name + " is a directory, not a playlist");
@@ -217,6 +233,7 @@ int ReadPlaylists(const ToolRequest &request, std::vector<PlaylistRun> &runs)
                 folder.path += kFileNaming.syntax.Separator();
             run.entryDirectory = folder.path;
             run.folder = std::move(folder.path);
+            run.rootGone = KindOfPath(run.folder) != PathKind::Directory;
         }
         for (const std::string &note : run.playlist.notes)
             std::fprintf(stderr, "korvane relink: %s: %s\n", run.name.c_str(), note.c_str());
@@ -396,7 +413,8 @@ int RunRelink(const ToolRequest &request)
         std::string content;
         PlaylistWriter writer(run.playlist, content);
         for (size_t i = 0; i < run.locations.size(); ++i) {
-            const EntryLocation &location = run.locations[i];
+            EntryLocation &location = run.locations[i];
+            location.relative = location.relative && !run.rootGone;
             const std::string_view original = run.playlist.Location(i);
             const std::string_view given = run.paths[i];
             RelinkOutcome outcome;
