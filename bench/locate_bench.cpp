@@ -4,13 +4,20 @@
 // candidate, newest first, before it finds it. The baseline is those 100 tests alone:
 // _access on the same candidate paths, called directly. What Locate adds to them (text
 // conversion, locks, building the candidates) must stay a small share of the whole.
+//
+// On a share each test is a round trip: there, with every test made to take a millisecond
+// more, a miss among the 100 locations is timed against the 101 tests (the path's and the
+// locations') made one after another.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/file_dialog_test_hook.h"
+#include "tests/support/file_existence_test_hook.h"
 #include "tests/support/locator_objects.h"
 #include "tests/support/registry_sandbox.h"
 #include "bench/support/target_report.h"
@@ -87,14 +94,70 @@ void ExistenceTestsOfTheSameCandidates(benchmark::State &state)
 }
 BENCHMARK(ExistenceTestsOfTheSameCandidates)->Apply(ReportLeastTime);
 
+// A test as a share without a cache answers it: after a round trip.
+bool ExistsOnAShare(const char *path)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return _access(path, 0) == 0;
+}
+
+void LocateMissAmongHundredLocationsOnAShare(benchmark::State &state)
+{
+    const FileDialogTestHook noDialog(FileDialogTestHook::NoDialog{});
+    RegistrySandbox sandbox;
+    if (!sandbox.Problem().empty()) {
+        state.SkipWithError(sandbox.Problem().c_str());
+        return;
+    }
+    HundredLocations locations;
+    const InterfacePtr<ILocateMedia> locator{CreateLocator()};
+    const WideString category = Wide(kCategory);
+    for (const std::string &directory : locations.directories)
+        locator->AddLocation(Wide(directory).c_str(), category.c_str());
+    const WideString stalePath = Wide(locations.tree.Path("gone/missing.avi"));
+    const FileExistenceTestHook share(&ExistsOnAShare);
+    WCHAR result[KORVANE_RESULT_CAPACITY];
+    for (auto _ : state) {
+        HRESULT answer = locator->Locate(stalePath.c_str(), 0, category.c_str(), nullptr, nullptr, result);
+        if (answer != LOCATE_E_NOT_FOUND) {
+            state.SkipWithError("Locate found what is nowhere");
+            return;
+        }
+    }
+}
+BENCHMARK(LocateMissAmongHundredLocationsOnAShare)->Unit(benchmark::kMillisecond)->Apply(ReportLeastTime);
+
+void HundredAndOneTestsInTurnOnAShare(benchmark::State &state)
+{
+    HundredLocations locations;
+    std::vector<std::string> candidates = {locations.tree.Path("gone/missing.avi")};
+    for (auto directory = locations.directories.rbegin(); directory != locations.directories.rend(); ++directory)
+        candidates.push_back(*directory + "missing.avi");
+    for (auto _ : state) {
+        for (const std::string &candidate : candidates) {
+            bool exists = ExistsOnAShare(candidate.c_str());
+            benchmark::DoNotOptimize(exists);
+        }
+    }
+}
+BENCHMARK(HundredAndOneTestsInTurnOnAShare)->Unit(benchmark::kMillisecond)->Apply(ReportLeastTime);
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    return RunBenchmarksAndJudge(argc, argv,
-                                 {{"locate-under-oldest-of-100", "x its 100 existence tests", 1.2,
-                                   [](const BenchTimes &times) {
-                                       return TimeRatio(times, "LocateUnderTheOldestOfHundredLocations",
-                                                        "ExistenceTestsOfTheSameCandidates");
-                                   }}});
+    return RunBenchmarksAndJudge(
+        argc, argv,
+        {{"locate-under-oldest-of-100", "x its 100 existence tests", 1.2,
+          [](const BenchTimes &times) {
+              return TimeRatio(times, "LocateUnderTheOldestOfHundredLocations", "ExistenceTestsOfTheSameCandidates");
+          }},
+         {"locate-miss-among-100-on-a-1ms-share", "x its 101 tests in turn", 0.15,
+          [](const BenchTimes &times) {
+              return TimeRatio(times, "LocateMissAmongHundredLocationsOnAShare", "HundredAndOneTestsInTurnOnAShare");
+          }},
+         {"locate-miss-among-100-on-a-1ms-share-time", "ms", std::nullopt, [](const BenchTimes &times) {
+              const double seconds = times.Seconds("LocateMissAmongHundredLocationsOnAShare");
+              return seconds < 0 ? seconds : seconds * 1000;
+          }}});
 }

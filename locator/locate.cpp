@@ -2,6 +2,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/file_existence.h"
 #include "platform/interface_ptr.h"
 #include "locator/korvane_object.h"
 #include "locator/media_path.h"
@@ -39,7 +40,7 @@ HRESULT cKorvane::Locate(LPCWSTR path, LPCWSTR category, LPCWSTR description, LP
     const WideStringView widePath = WideView(path);
     std::string narrowPath;
     const bool pathExact = ConvertWideToNarrow(widePath, narrowPath);
-    if (path && pathExact && !narrowPath.empty() && FitsResult(widePath) && _access(narrowPath.c_str(), 0) == 0) {
+    if (path && pathExact && !narrowPath.empty() && FitsResult(widePath) && FileExistence::Test(narrowPath.c_str())) {
         CopyResult(widePath, resultPath);
         return LOCATE_S_PATH_VALID;
     }
@@ -86,7 +87,7 @@ HRESULT cKorvane::Locate(LPCWSTR path, LPCWSTR category, LPCWSTR description, LP
         CopyResult(widePicked, resultPath);
     else
         result = LOCATE_E_NOT_FOUND;
-    if (_access(picked.c_str(), 0) != 0)
+    if (!FileExistence::Test(picked.c_str()))
         result = LOCATE_E_NOT_FOUND;
 
     // The picked directory is remembered even when the answer is not usable, so that the

@@ -3,6 +3,7 @@
 
 #include "platform/classlib/file_dialog.h"
 #include "platform/classlib/format_string.h"
+#include "platform/file_existence.h"
 #include "locator/korvane_object.h"
 #include "locator/media_path.h"
 #include "resources/string_ids.h"
@@ -27,7 +28,7 @@ std::string NearestExistingAncestor(std::string directory)
             directory.pop_back();
         if (IsRoot(directory))
             return {};
-        if (_access(directory.c_str(), 0) == 0)
+        if (FileExistence::Test(directory.c_str()))
             return directory;
         std::string parent, name;
         SplitMediaPath(directory, parent, name, kNativePathSyntax);
@@ -44,7 +45,7 @@ std::string NewestExistingLocation(const std::string &category)
     const LocationList *list = g_locationStore.FindList(category);
     for (size_t index = list ? list->size() : 0; index > 0; --index) {
         std::string location((*list)[index - 1]);
-        if (!location.empty() && _access(location.c_str(), 0) == 0)
+        if (!location.empty() && FileExistence::Test(location.c_str()))
             return location;
     }
     return {};
@@ -56,6 +57,11 @@ bool cKorvane::ShowLocateDialog(const std::string &fileName, const std::string &
                                 const std::optional<std::string> &category, const std::string &filter,
                                 const std::string &description, std::string &pickedPath)
 {
+    // Where no dialog can be shown, its start directory is not looked for: on a slow share
+    // each of those tests costs as much as the search's own.
+    if (!CFileDialog::CanBeShown())
+        return false;
+
     // Only an existing file in an existing directory can be confirmed; no extension is
     // added to a typed name, and the dialog has no owner window.
     CFileDialog dialog(TRUE, nullptr, fileName.c_str(), OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST, filter.c_str(), nullptr);

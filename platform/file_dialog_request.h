@@ -37,6 +37,11 @@ enum class FileDialogOutcome {
 // The thing that shows a dialog and waits for the user.
 using FileDialogPicker = std::function<FileDialogOutcome(const FileDialogRequest &request, std::string &pickedPath)>;
 
+// Whether the platform can show a dialog now at all: on Linux, a display is named (DISPLAY
+// or WAYLAND_DISPLAY); on Windows, always. Where it cannot, ShowPlatformFileDialog fails
+// at once.
+bool PlatformFileDialogCanBeShown();
+
 // Shows the platform's dialog for `request` on the calling thread and waits until the user
 // closes it. Sets `pickedPath` only when the outcome is Picked.
 FileDialogOutcome ShowPlatformFileDialog(const FileDialogRequest &request, std::string &pickedPath);

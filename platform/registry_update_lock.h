@@ -19,8 +19,9 @@
 // transaction for writing, taken at the turn of a first-come-first-served queue in a lock
 // file beside the database). A database that may only be read is refused for writing
 // (ERROR_ACCESS_DENIED). The registry calls that the holding thread makes inside the
-// scope join it; other threads' calls wait for the end of the scope. Commit() makes the
-// update's writes durable; a scope left without Commit() undoes them all.
+// scope join it; other threads' calls wait for the end of the scope. Commit() stores the
+// update's writes for every process, to outlast this one (and, once the write-ahead log
+// is flushed, a power loss: doc/design.md); a scope left without Commit() undoes them all.
 // Windows: a mutex named for the logon session, for reading and writing alike, whose
 // waiters the system serves in turn, and which a waiter waits for in spells of the bound,
 // going on while its holders change. Other holders wait; plain registry calls of other processes or threads do not, and

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/registry_update_lock.h"
+#include "store/kept_additions.h"
 #include "store/location_store.h"
 #include "store/registry_access.h"
 
@@ -28,13 +29,9 @@ bool LoadCategory(const std::string &category) KORVANE_REQUIRES(g_sharedStateMut
     return true;
 }
 
-} // namespace
-
-void LoadLocations()
+// Fills the store from the registry, as far as it can be read.
+void LoadStoredCategories() KORVANE_REQUIRES(g_sharedStateMutex)
 {
-    SetRegistryRoot(HKEY_CURRENT_USER);
-    if (LocationStore::s_bLocationsChanged)
-        return;
     // Every call of the load answered from one state of the registry: a save of another
     // process is either all in it or not at all. Without the lock the load goes on all the
     // same, each call on its own.
@@ -50,7 +47,8 @@ void LoadLocations()
     }
 }
 
-LONG SaveLocations()
+// Appends the store's locations that the registry lacks, under the update lock.
+LONG AppendStoreToRegistry() KORVANE_REQUIRES(g_sharedStateMutex)
 {
     // One save at a time across the user's processes: what it reads of a key is what is
     // there when it writes, so a new location goes under a name nobody else took.
@@ -69,7 +67,32 @@ LONG SaveLocations()
     // A failed save is undone where the registry can undo it, and written again whole.
     if (status == ERROR_SUCCESS)
         status = exclusive.Commit();
-    if (status == ERROR_SUCCESS)
+    return status;
+}
+
+} // namespace
+
+void LoadLocations()
+{
+    SetRegistryRoot(HKEY_CURRENT_USER);
+    if (LocationStore::s_bLocationsChanged)
+        return;
+    LoadStoredCategories();
+    // What earlier processes could not save joins the store as its additions, which its
+    // save writes; outside the registry's lock, which nothing waits for while it is held.
+    MergeKeptAdditions();
+}
+
+LONG SaveLocations()
+{
+    const LONG status = AppendStoreToRegistry();
+    if (status == ERROR_SUCCESS) {
         LocationStore::s_bLocationsChanged = false;
+        ForgetKeptAdditions();
+    } else {
+        // Kept for the next process too, should this one end before its next save, where a
+        // later save can make it. The save's own failure is what the caller is told.
+        KeepAdditions(status);
+    }
     return status;
 }

@@ -2,8 +2,9 @@
 
 #include <korvane/korvane.h>
 
-#include "platform/platform.h"
+#include "platform/file_existence.h"
 #include "platform/text_conversion.h"
+#include "store/ordered_tests.h"
 
 namespace {
 
@@ -19,21 +20,29 @@ bool FitsTheResult(const std::string &candidate)
     return wide.size() < KORVANE_RESULT_CAPACITY;
 }
 
-std::optional<std::string> SearchList(const LocationList *list, std::string_view fileName)
-{
-    if (!list)
-        return std::nullopt;
-    std::string candidate;
-    for (size_t i = list->size(); i-- > 0;) {
-        const std::string_view location = (*list)[i];
-        if (location.empty())
-            continue;
-        candidate.assign(location).append(fileName);
-        if (_access(candidate.c_str(), 0) == 0 && FitsTheResult(candidate))
-            return candidate;
+// The locations in the order they are searched: the first list's newest first, then the
+// second's. Neither list changes while the search runs.
+class SearchOrder {
+public:
+    SearchOrder(const LocationList *first, const LocationList *second)
+        : m_first(first),
+          m_second(second),
+          m_firstSize(first ? first->size() : 0)
+    {
     }
-    return std::nullopt;
-}
+    size_t size() const { return m_firstSize + (m_second ? m_second->size() : 0); }
+    std::string_view operator[](size_t index) const
+    {
+        if (index < m_firstSize)
+            return (*m_first)[m_firstSize - 1 - index];
+        return (*m_second)[m_second->size() - 1 - (index - m_firstSize)];
+    }
+
+private:
+    const LocationList *m_first;
+    const LocationList *m_second;
+    size_t m_firstSize;
+};
 
 } // namespace
 
@@ -41,8 +50,16 @@ std::optional<std::string> SearchLocationsInOrder(const LocationListOf &listOf,
                                                   const std::optional<std::string_view> &category,
                                                   std::string_view fileName)
 {
-    if (category && !category->empty())
-        if (std::optional<std::string> found = SearchList(listOf(*category), fileName))
-            return found;
-    return SearchList(listOf(""), fileName);
+    const SearchOrder order(category && !category->empty() ? listOf(*category) : nullptr, listOf(""));
+    const std::optional<size_t> found = FirstAccepted(order.size(), [&](size_t index, std::string &candidate) {
+        const std::string_view location = order[index];
+        if (location.empty())
+            return TestOutcome::Skipped;
+        candidate.assign(location).append(fileName);
+        return FileExistence::Test(candidate.c_str()) && FitsTheResult(candidate) ? TestOutcome::Accepted
+                                                                                  : TestOutcome::Refused;
+    });
+    if (!found)
+        return std::nullopt;
+    return std::string(order[*found]).append(fileName);
 }

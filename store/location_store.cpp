@@ -28,7 +28,14 @@ LocationList *LocationStore::GetOrCreateList(std::string_view category)
 
 void LocationStore::PutList(std::string category, std::unique_ptr<LocationList> list)
 {
-    m_lists.emplace(std::move(category), std::move(list));
+    const size_t stored = list->size();
+    const auto placed = m_lists.emplace(category, std::move(list)).first;
+    try {
+        m_storedCounts.emplace(std::move(category), stored);
+    } catch (...) {
+        m_lists.erase(placed);
+        throw;
+    }
 }
 
 LocationStore::AppendResult LocationStore::AppendLocation(LocationList &list, std::string_view location)
@@ -56,4 +63,17 @@ void LocationStore::ForEachCategory(const std::function<void(const std::string &
         visit(category, *list);
 }
 
-void LocationStore::ReleaseLocations() noexcept { m_lists.clear(); }
+void LocationStore::ForEachAddition(const std::function<void(const std::string &, std::string_view)> &visit) const
+{
+    for (const auto &[category, list] : m_lists) {
+        const auto stored = m_storedCounts.find(category);
+        for (size_t i = stored == m_storedCounts.end() ? 0 : stored->second; i < list->size(); ++i)
+            visit(category, (*list)[i]);
+    }
+}
+
+void LocationStore::ReleaseLocations() noexcept
+{
+    m_lists.clear();
+    m_storedCounts.clear();
+}

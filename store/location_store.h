@@ -53,6 +53,10 @@ public:
     // Calls `visit` once for every category, in an order of the store's own.
     void ForEachCategory(const std::function<void(const std::string &, const LocationList &)> &visit) const;
 
+    // Calls `visit` once for every location appended since the store was filled from the
+    // registry (the lists PutList stored are the registry's), oldest first in each category.
+    void ForEachAddition(const std::function<void(const std::string &, std::string_view)> &visit) const;
+
     // Deletes every list: the store is empty again, as at module load.
     void ReleaseLocations() noexcept;
 
@@ -62,6 +66,8 @@ private:
         size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>{}(text); }
     };
     std::unordered_map<std::string, std::unique_ptr<LocationList>, TransparentHash, std::equal_to<>> m_lists;
+    // How many of a category's entries PutList stored; the rest are additions.
+    std::unordered_map<std::string, size_t, TransparentHash, std::equal_to<>> m_storedCounts;
 };
 
 // The process's one store. It is constructed with the module, before any locator object

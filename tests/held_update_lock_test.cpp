@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/kept_additions_folder.h"
+#include "platform/private_file.h"
 #include "platform/registry_update_lock.h"
+#include "store/kept_additions.h"
 #include "store/location_layout.h"
 #include "tests/support/foreign_update.h"
 #include "tests/support/locations_changed.h"
@@ -32,6 +35,28 @@ protected:
         std::sort(texts.begin(), texts.end());
         return texts;
     }
+    // The locations of the files of kept additions, sorted, and how many files hold them.
+    static std::vector<std::string> Kept(size_t &files)
+    {
+        std::string folder;
+        EXPECT_EQ(PrepareKeptAdditionsFolder(folder), ERROR_SUCCESS);
+        std::vector<std::string> locations;
+        const std::vector<std::string> names = ListFilesNamed(folder, kKeptAdditionsPrefix);
+        files = names.size();
+        for (const std::string &name : names) {
+            std::string bytes;
+            PrivateFileIdentity identity;
+            std::vector<KeptAddition> additions;
+            EXPECT_EQ(ReadPrivateFile(folder + name, kKeptAdditionsLimit, bytes, identity), ERROR_SUCCESS);
+            EXPECT_TRUE(ParseKeptAdditions(bytes, additions));
+            for (const KeptAddition &addition : additions) {
+                EXPECT_EQ(addition.category, "Video");
+                locations.push_back(addition.location);
+            }
+        }
+        std::sort(locations.begin(), locations.end());
+        return locations;
+    }
     static void EndACycle()
     {
         ILocateMedia *locator = CreateLocator();
@@ -41,7 +66,8 @@ protected:
 };
 
 // Another process holds the update lock past the save's bound: the save writes nothing,
-// returns within its bound, and keeps its additions, which the next cycle saves.
+// returns within its bound, and keeps its additions, in the store for the next cycle, which
+// saves them, and in a file for the next process, which that save removes.
 TEST_F(HeldUpdateLockTest, ASaveThatCannotHaveTheLockKeepsItsAdditionsForTheNext)
 {
     std::vector<std::string> theirs, mine;
@@ -70,6 +96,11 @@ TEST_F(HeldUpdateLockTest, ASaveThatCannotHaveTheLockKeepsItsAdditionsForTheNext
     const std::vector<std::string> held = StoredLocations("Video");
     ASSERT_GE(held.size(), mine.size());
     EXPECT_TRUE(std::equal(mine.begin(), mine.end(), held.end() - static_cast<std::ptrdiff_t>(mine.size())));
+    size_t files = 0;
+    std::vector<std::string> sortedMine = mine;
+    std::sort(sortedMine.begin(), sortedMine.end());
+    EXPECT_EQ(Kept(files), sortedMine);
+    EXPECT_EQ(files, 1U);
 
     ASSERT_TRUE(other.Finish());
     EXPECT_EQ(Stored("Video").size(), theirs.size());
@@ -79,6 +110,8 @@ TEST_F(HeldUpdateLockTest, ASaveThatCannotHaveTheLockKeepsItsAdditionsForTheNext
     everything.insert(everything.end(), mine.begin(), mine.end());
     std::sort(everything.begin(), everything.end());
     EXPECT_EQ(Stored("Video"), everything);
+    EXPECT_TRUE(Kept(files).empty());
+    EXPECT_EQ(files, 0U);
 }
 
 } // namespace

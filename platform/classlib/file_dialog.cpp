@@ -3,6 +3,7 @@
 #include <exception>
 
 FileDialogPicker CFileDialog::s_testPicker;
+bool CFileDialog::s_bTestUnavailable = false;
 
 CFileDialog::CFileDialog(BOOL bOpenFileDialog, LPCSTR lpszDefExt, LPCSTR lpszFileName, DWORD dwFlags, LPCSTR lpszFilter,
                          CWnd * /*pParentWnd*/)
@@ -14,8 +15,17 @@ CFileDialog::CFileDialog(BOOL bOpenFileDialog, LPCSTR lpszDefExt, LPCSTR lpszFil
     m_ofn.Flags = dwFlags;
 }
 
+bool CFileDialog::CanBeShown()
+{
+    if (s_bTestUnavailable)
+        return false;
+    return s_testPicker || PlatformFileDialogCanBeShown();
+}
+
 INT_PTR CFileDialog::DoModal()
 {
+    if (s_bTestUnavailable)
+        return IDCANCEL;
     try {
         FileDialogRequest request;
         request.openFileDialog = m_bOpenFileDialog;

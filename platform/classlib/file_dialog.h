@@ -42,6 +42,11 @@ public:
     // could not be shown.
     virtual INT_PTR DoModal();
 
+    // Whether DoModal can show a dialog now (PlatformFileDialogCanBeShown, or the test's
+    // stand-in). When it cannot, DoModal answers IDCANCEL at once, and a caller spares
+    // itself what it would prepare for the dialog.
+    static bool CanBeShown();
+
     // The full path of the file picked, once DoModal has given IDOK; empty before.
     std::string GetPathName() const;
 
@@ -49,9 +54,10 @@ public:
 
 private:
     // Tests put a picker of their own in place of the platform's dialog through this
-    // friend, declared in a header of the tests only.
+    // friend, declared in a header of the tests only, or have no dialog shown at all.
     friend class FileDialogTestHook;
     static FileDialogPicker s_testPicker;
+    static bool s_bTestUnavailable;
 
     bool m_bOpenFileDialog;
     std::string m_defaultExtension;

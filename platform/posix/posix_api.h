@@ -67,8 +67,9 @@
 //   create a key for writing (KEY_SET_VALUE or KEY_CREATE_SUB_KEY) with
 //   ERROR_ACCESS_DENIED, as Windows refuses a key that the user may not write; keys open
 //   for reading as ever.
-// - Each call's changes are durable when it returns; a busy database is waited for, and
-//   a call that still cannot get through answers ERROR_BUSY.
+// - Each call's changes are stored when it returns, and outlast the process; they are
+//   flushed to the disk lazily, as Windows writes its registry (doc/design.md). A busy
+//   database is waited for, and a call that still cannot get through answers ERROR_BUSY.
 typedef struct HKEY__ *HKEY;
 typedef HKEY *PHKEY;
 typedef DWORD REGSAM;

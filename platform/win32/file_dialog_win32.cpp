@@ -3,6 +3,9 @@
 
 #include "platform/win32/common_dialog_call.h"
 
+// The common dialog needs no display named: the session's desktop is there.
+bool PlatformFileDialogCanBeShown() { return true; }
+
 FileDialogOutcome ShowPlatformFileDialog(const FileDialogRequest &request, std::string &pickedPath)
 {
     CommonDialogCall call(request);

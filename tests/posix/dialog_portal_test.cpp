@@ -250,6 +250,9 @@ const AnswerCase kAnswerCases[] = {
      "/media/caf\xc3\xa9/intro one.avi"},
     {"Cancelled", {true, 1, {}}, FileDialogOutcome::Cancelled, "unchanged"},
     {"EndedOtherwise", {true, 2, {}}, FileDialogOutcome::Failed, "unchanged"},
+    // Only a success's files are the user's pick, whatever else an answer carries.
+    {"CancelledCarryingAFile", {true, 1, {"file:///media/intro.avi"}}, FileDialogOutcome::Cancelled, "unchanged"},
+    {"EndedOtherwiseCarryingAFile", {true, 2, {"file:///media/intro.avi"}}, FileDialogOutcome::Failed, "unchanged"},
     {"NoFile", {true, 0, {}}, FileDialogOutcome::Failed, "unchanged"},
     {"TwoFiles", {true, 0, {"file:///a.avi", "file:///b.avi"}}, FileDialogOutcome::Failed, "unchanged"},
     {"NotALocalFile", {true, 0, {"sftp://host/a.avi"}}, FileDialogOutcome::Failed, "unchanged"},

@@ -162,6 +162,19 @@ TEST_F(DialogProgramTest, OutputIsBoundedByTheLongestPath)
     picked = "unchanged";
     EXPECT_EQ(Show(FileDialogRequest{}, picked), FileDialogOutcome::Failed);
     EXPECT_EQ(picked, "unchanged");
+
+    // A program that has printed past the bound and then stays, writing nothing more, is
+    // not waited for: it is killed at once.
+    const fs::path programPid = Root() / "program-pid";
+    WriteProgram(Bin(), "zenity",
+                 "echo $$ > \"" + programPid.string() + "\"; head -c " + std::to_string(8 * PATH_MAX) +
+                     " /dev/zero; exec sleep 60");
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(Show(FileDialogRequest{}, picked), FileDialogOutcome::Failed);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20))
+        << "the dialog waited for the program that printed too much";
+    const pid_t program = static_cast<pid_t>(std::stol(ReadFile(programPid)));
+    EXPECT_NE(kill(program, 0), 0) << "the program that printed too much was left running";
 }
 
 TEST_F(DialogProgramTest, EndsWhenTheProgramEndsThoughItsPipeStaysOpen)

@@ -11,6 +11,7 @@ struct State {
     std::optional<StorageFault> fault;
     int calls = 0;
     bool struck = false;
+    int syncs = 0;
 };
 State g_state;
 
@@ -48,6 +49,7 @@ int Truncate(sqlite3_file *file, sqlite3_int64 size) { return Real(file)->pMetho
 int Sync(sqlite3_file *file, int flags)
 {
     const int fault = Check(FileMethod::Sync);
+    ++g_state.syncs;
     return fault != SQLITE_OK ? fault : Real(file)->pMethods->xSync(Real(file), flags);
 }
 int FileSize(sqlite3_file *file, sqlite3_int64 *size) { return Real(file)->pMethods->xFileSize(Real(file), size); }
@@ -181,3 +183,5 @@ void FaultyStorage::Arm(const StorageFault &fault)
 void FaultyStorage::Disarm() { g_state.fault.reset(); }
 
 bool FaultyStorage::Struck() const { return g_state.struck; }
+
+int FaultyStorage::Syncs() const { return g_state.syncs; }

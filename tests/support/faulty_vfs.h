@@ -1,7 +1,7 @@
 // Storage that fails on purpose: a VFS wrapping SQLite's default one, which fails a chosen
 // method of its files after a count of calls, with a chosen result code, as SQLite's own
-// test VFS does. While installed it is the default VFS, so the registry database opens
-// through it. For tests only.
+// test VFS does, and counts the flushes asked of it. While installed it is the default VFS,
+// so the registry database opens through it. For tests only.
 #pragma once
 
 enum class FileMethod { Open, Read, Write, Sync, Lock };
@@ -26,4 +26,6 @@ public:
     void Disarm();
     // Whether the armed fault has struck.
     bool Struck() const;
+    // The flushes of files to the disk asked for since it was installed, failed ones too.
+    int Syncs() const;
 };

@@ -5,7 +5,8 @@
 // while the sandbox lives; child processes inherit it. Windows: keys under
 // HKEY_CURRENT_USER\Software\KorvaneTests stand in for the roots (RegOverridePredefKey),
 // in this process and in the programs it starts that enter the sandbox
-// (inherited_registry_sandbox.h).
+// (inherited_registry_sandbox.h), and LOCALAPPDATA, where the additions a save could not
+// write are kept, names a temporary directory, which child processes inherit.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -39,7 +40,8 @@ public:
 
 private:
     std::string m_problem;
-    // Linux: the temporary directory and the XDG_CONFIG_HOME it replaces.
+    // The temporary directory (Linux: of XDG_CONFIG_HOME; Windows: of LOCALAPPDATA) and the
+    // value it replaces.
     std::string m_directory;
     std::optional<std::string> m_previousConfigHome;
     // Windows: the key holding the stand-ins for the roots, below HKEY_CURRENT_USER.

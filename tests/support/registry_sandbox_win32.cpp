@@ -1,6 +1,7 @@
 #include "tests/support/registry_sandbox.h"
 
 #include <atomic>
+#include <filesystem>
 #include <iterator>
 
 #include "platform/registry_key.h"
@@ -37,11 +38,32 @@ RegistrySandbox::RegistrySandbox() : m_keyPath(UniqueKeyPath())
     // Programs that the test starts find the sandbox here (inherited_registry_sandbox.h).
     if (m_problem.empty())
         SetEnvironmentVariableA(kInheritedSandboxVariable, m_keyPath.c_str());
+    // The additions kept for later go to a folder of the sandbox's own, as the registry does.
+    char temporary[MAX_PATH];
+    const DWORD length = GetTempPathA(sizeof temporary, temporary);
+    const std::string directory =
+        std::string(temporary, length) + "korvane-sandbox-" + m_keyPath.substr(m_keyPath.rfind('\\') + 1);
+    if (m_problem.empty() &&
+        (length == 0 || length >= sizeof temporary || !CreateDirectoryA(directory.c_str(), nullptr)))
+        m_problem = "cannot make " + directory;
+    if (m_problem.empty()) {
+        m_directory = directory;
+        char previous[MAX_PATH];
+        const DWORD previousLength = GetEnvironmentVariableA("LOCALAPPDATA", previous, sizeof previous);
+        if (previousLength > 0 && previousLength < sizeof previous)
+            m_previousConfigHome = std::string(previous, previousLength);
+        SetEnvironmentVariableA("LOCALAPPDATA", m_directory.c_str());
+    }
 }
 
 RegistrySandbox::~RegistrySandbox()
 {
     SetEnvironmentVariableA(kInheritedSandboxVariable, nullptr);
+    if (!m_directory.empty()) {
+        SetEnvironmentVariableA("LOCALAPPDATA", m_previousConfigHome ? m_previousConfigHome->c_str() : nullptr);
+        std::error_code ignored;
+        std::filesystem::remove_all(m_directory, ignored);
+    }
     for (const SandboxStandIn &standIn : kSandboxStandIns)
         RegOverridePredefKey(standIn.root, nullptr);
     // The wide call: a sandbox may hold names that the narrow calls cannot address.

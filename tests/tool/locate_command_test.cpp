@@ -46,15 +46,23 @@ TEST_F(LocateCommandTest, AMixedListIsAnsweredPathByPathInItsOrder)
                                      New("Show/b/y.wav") + "\tmoved",
                                      Tree().Path("gone/nowhere.wav") + "\tmissing",
                                  }));
+    // Without a terminal the uncertain path's folder is asked in the tool's list dialog
+    // before the file dialogs. On Linux the stand-in cancels it; the Windows runs have no
+    // display, where the tool's own window cannot open (the common dialog is stood in for
+    // inside the process), and the tool says so.
+    std::vector<std::string> errorLines = {Tree().Path("gone/clip.wav") + "\tuncertain\t" + named};
+    std::vector<std::string> dialogs = {"Locate was in " + Old("Show/a") + " (1 of 3) [x.wav]",
+                                        "Locate was in " + Tree().Path("gone") + " (3 of 3) [nowhere.wav]"};
+    if (kWindows)
+        errorLines.insert(errorLines.begin(), "korvane locate: the folder question could not be shown; what the "
+                                              "evidence left undecided stays so");
+    else
+        dialogs.insert(dialogs.begin(), "korvane locate: where did " + Tree().Path("gone") + " go?");
     // What was not taken is in the report, on standard error.
-    EXPECT_EQ(Lines(run.errorOutput),
-              (std::vector<std::string>{Tree().Path("gone/clip.wav") + "\tuncertain\t" + named,
-                                        "korvane locate: 6 entries: 1 valid, 1 found, 1 picked, 1 moved, 1 uncertain, "
-                                        "1 missing" +
-                                            run.errorOutput.substr(run.errorOutput.rfind(" ("), 9)}));
-    EXPECT_EQ(Dialogs(),
-              (std::vector<std::string>{"Locate was in " + Old("Show/a") + " (1 of 3) [x.wav]",
-                                        "Locate was in " + Tree().Path("gone") + " (3 of 3) [nowhere.wav]"}));
+    errorLines.push_back("korvane locate: 6 entries: 1 valid, 1 found, 1 picked, 1 moved, 1 uncertain, 1 missing" +
+                         run.errorOutput.substr(run.errorOutput.rfind(" ("), 9));
+    EXPECT_EQ(Lines(run.errorOutput), errorLines);
+    EXPECT_EQ(Dialogs(), dialogs);
 
     const ProgramRun resolved = Run({"locate", valid, Old("Show/a/x.wav")});
     EXPECT_EQ(resolved.exitCode, 0);

@@ -59,6 +59,12 @@ const Library kLibraries[] = {
      {"Night Velvet (remastered)/2019 - Dream Red/Track 02.flac", "Silver Summer/Dream Red/Track 02.flac"},
      {{"Night Velvet/Dream Red/Track 02.flac", nullptr}},
      std::pair{"Night Velvet", "Silver Summer"}},
+    {"an artist renamed recognisably beside another artist whose name has its words in another order",
+     {"Ocean Iron/Remixes/Track 01.flac", "Ocean Iron/Remixes/Track 02.flac",
+      "Iron Ocean (remastered)/Remixes/xTrack 01.flac", "Iron Ocean (remastered)/Remixes/Track 02.flac"},
+     {{"Iron Ocean/Remixes/Track 01.flac", nullptr},
+      {"Iron Ocean/Remixes/Track 02.flac", "Iron Ocean (remastered)/Remixes/Track 02.flac"}},
+     std::pair{"Iron Ocean", "Ocean Iron"}},
     {"an artist renamed past recognition beside another artist's album of the same name",
      {"Unrelated/Hits/Track 01.flac", "Q/Hits/Track 01.flac"},
      {{"T/Hits/Track 01.flac", nullptr}},
@@ -145,7 +151,7 @@ TEST_F(RelinkEvidenceTest, ThePlaylistsWordAgainstTheFilesTagsDecidesWhatTheFold
          {{"F/Live/CD1/Track 01.flac", opening}, {"F/Demos/CD1/Track 01.flac", sketch}},
          nullptr,
          "F/Album 7/CD1/Track 01.flac",
-         {200, "F", "Opening", "", {}},
+         {200, "F", "Opening", ""},
          Resolution::Found,
          Resolution::Ambiguous,
          "F/Live/CD1/Track 01.flac"},
@@ -154,7 +160,7 @@ TEST_F(RelinkEvidenceTest, ThePlaylistsWordAgainstTheFilesTagsDecidesWhatTheFold
           {"Q/Hits/Track 01.flac", {"Song", "Q", "Hits", 180}}},
          nullptr,
          "T/Hits/Track 01.flac",
-         {180, "T", "Song", "", {}},
+         {180, "T", "Song", ""},
          Resolution::Found,
          Resolution::Ambiguous,
          "Unrelated/Hits/Track 01.flac"},
@@ -163,7 +169,7 @@ TEST_F(RelinkEvidenceTest, ThePlaylistsWordAgainstTheFilesTagsDecidesWhatTheFold
           {"B/Singles/Track 01.flac", {"Single", "B", "", 200}}},
          nullptr,
          "A/Album/Track 01.flac",
-         {200, "", "", "", {}},
+         {200, "", "", ""},
          Resolution::Uncertain,
          Resolution::Found,
          nullptr},
@@ -172,7 +178,7 @@ TEST_F(RelinkEvidenceTest, ThePlaylistsWordAgainstTheFilesTagsDecidesWhatTheFold
           {"B/Singles/Track 01.flac", {"Single", "B", "", 200}}},
          nullptr,
          "A/Album/Track 01.flac",
-         {std::nullopt, "", "Track 01", "", {}},
+         {std::nullopt, "", "Track 01", ""},
          Resolution::Found,
          Resolution::Found,
          "A (2019)/Album/Track 01.flac"},
@@ -181,15 +187,24 @@ TEST_F(RelinkEvidenceTest, ThePlaylistsWordAgainstTheFilesTagsDecidesWhatTheFold
           {"Compilations/Now 45/01 - Song.flac", {"Song", "B", "Now 45", 250}}},
          nullptr,
          "Various/Now 45/01 - Song.flac",
-         {250, "B", "Song", "", {}},
+         {250, "B", "Song", ""},
          Resolution::Found,
          Resolution::Uncertain,
          "Compilations/Now 45/01 - Song.flac"},
+        {"the same recording on another album of the artist, its own album still there without it",
+         {{"D/Light City/Track 01.flac", {"Intro", "D", "Light City", 120}},
+          {"D/Silver Light/Track 02.flac", {"Paper", "D", "Silver Light", 165}}},
+         nullptr,
+         "D/Light City/Track 02.flac",
+         {165, "D", "Paper", ""},
+         Resolution::Uncertain,
+         Resolution::Uncertain,
+         nullptr},
         {"the component's answer in a folder of another name, confirmed by its title and length",
          {{"Elsewhere/Song.flac", {"Song", "P", "Best", 211}}},
          "Elsewhere",
          "P/Best/Song.flac",
-         {211.0, "P", "Song", "", {}},
+         {211.0, "P", "Song", ""},
          Resolution::Found,
          Resolution::Uncertain,
          "Elsewhere/Song.flac"},
@@ -243,7 +258,7 @@ TEST_F(RelinkEvidenceTest, AMoveOfNoLikenessIsFollowedOnlyWhereTheFileSaysItIsTh
         scene.Search("new/Music");
         scene.settings.dialogs = false;
         if (playlistSays)
-            scene.metadata = {{200, "The Storm", "Song", "", {}}, {240, "The Storm", "Other", "", {}}};
+            scene.metadata = {{200, "The Storm", "Song", ""}, {240, "The Storm", "Other", ""}};
 
         const std::vector<RelinkOutcome> outcomes =
             scene.Run({"old/Music/The Storm/Now 45/01 - Song.flac", "old/Music/The Storm/Remixes/02 - Other.flac"});
@@ -256,6 +271,33 @@ TEST_F(RelinkEvidenceTest, AMoveOfNoLikenessIsFollowedOnlyWhereTheFileSaysItIsTh
         // past recognition, is told by the playlist's word alone.
         EXPECT_EQ(outcomes[1].path, playlistSays ? scene.Path("new/Music/Storm Band/Remixes/02 - Other.flac")
                                                  : scene.Path("old/Music/The Storm/Remixes/02 - Other.flac"));
+    }
+}
+
+// The same recording on two albums of an artist, one of them regrouped beside the
+// artist's folder: the tags cannot tell which is the entry's, however many other artists'
+// albums of the entry's album name stand before the regrouped one in the search's list.
+TEST_F(RelinkEvidenceTest, TwoFilesOfOneRecordingAreNeverToldApartByTheirTags)
+{
+    for (const size_t otherArtists : {0, 20}) {
+        SCOPED_TRACE(std::to_string(otherArtists) + " other artists' Live albums");
+        Scene scene;
+        const auto tagged = [&](const std::string &file, const MediaTags &tags) {
+            scene.Files({file.c_str()});
+            WriteTaggedFlac(scene.Path(file), tags);
+        };
+        tagged("new/Music/Compilations/Live/Track 04.flac", {"Fire", "Fire Night", "Live", 169.6});
+        for (size_t i = 0; i < otherArtists; ++i)
+            tagged("new/Music/Artist " + std::to_string(i) + "/Live/Track 04.flac", {"Other", "Someone", "Live", 200});
+        tagged("new/Music/Fire Night/Echo Day/Track 04.flac", {"Fire", "Fire Night", "Echo Day", 167.2});
+        scene.Search("new/Music");
+        scene.settings.dialogs = false;
+        scene.metadata = {{169, "Fire Night", "Fire", ""}};
+
+        const std::vector<RelinkOutcome> outcomes = scene.Run({"old/Music/Fire Night/Live/Track 04.flac"});
+        ASSERT_EQ(outcomes.size(), 1u);
+        EXPECT_EQ(outcomes[0].resolution, Resolution::Uncertain);
+        EXPECT_EQ(outcomes[0].path, scene.Path("old/Music/Fire Night/Live/Track 04.flac"));
     }
 }
 

@@ -1,5 +1,7 @@
 // The one question for each old folder whose entries the evidence cannot settle, asked on
-// the terminal that script(1) gives the tool, and answered by what script reads.
+// the terminal that script(1) gives the tool, and answered by what script reads; without
+// a terminal, in the list dialog that the stand-in answers.
+#include <chrono>
 #include <fstream>
 #include <iterator>
 
@@ -91,6 +93,72 @@ TEST_F(RelinkFolderQuestionTest, NoDialogAsksNothingAndADryRunTakesTheAnswerButK
     EXPECT_EQ(Occurrences(dry.output, "\tpicked\t"), 2u) << dry.output;
     const ProgramRun after = RelinkTyping("q\n");
     EXPECT_EQ(Occurrences(after.output, "\tmoved\t"), 0u) << after.output;
+}
+
+// Without a terminal, with a display, the questions are list dialogs; a third old folder
+// shows where a second cancel in a row ends them.
+class RelinkFolderDialogTest : public RelinkFolderQuestionTest {
+protected:
+    void SetUp() override
+    {
+        RelinkFolderQuestionTest::SetUp();
+        for (const char *copy : {"new/one/", "new/two/"})
+            Tree().File(std::string(copy) + "Album 3/w.wav");
+        std::ofstream(Tree().Path("list.m3u"), std::ios::app) << Tree().Path("old/Artist C/Album 3/w.wav") << '\n';
+    }
+
+    ProgramRun Relink(const std::string &whileAsked = "")
+    {
+        const std::string relinkAsTheShell = "KORVANE_TOOL_PID=$$ KORVANE_TEST_WHILE_ASKED=\"$1\" exec \"$0\" relink "
+                                             "--search \"$2\" -v -o \"$3\" \"$4\"";
+        return RunProgramAt("/bin/sh",
+                            {"-c", relinkAsTheShell, KORVANE_TOOL_PATH, whileAsked, Tree().Path("new"),
+                             Tree().Path("out.m3u"), Tree().Path("list.m3u")},
+                            "");
+    }
+    std::string Title(const char *folder, bool afterACancel = false) const
+    {
+        return "korvane relink: where did " + Tree().Path(std::string("old/") + folder) + " go?" +
+               (afterACancel ? " (cancel skips all the rest)" : "");
+    }
+};
+
+TEST_F(RelinkFolderDialogTest, AChoiceServesTheFolderNoneAsksOnAndTwoCancelsInARowSkipTheRest)
+{
+    const ProgramRun cancelled = Relink();
+    EXPECT_EQ(Dialogs(), (std::vector<std::string>{Title("Artist A/Album 1"), Title("Artist B/Album 2", true)}));
+    EXPECT_EQ(Occurrences(cancelled.errorOutput, "\tambiguous\t"), 4u) << cancelled.errorOutput;
+    EXPECT_EQ(cancelled.exitCode, 1) << cancelled.errorOutput;
+
+    // "None of these" is an answer, not a cancel: every folder is asked for.
+    Pick("any", "None of these");
+    const ProgramRun none = Relink();
+    EXPECT_EQ(Dialogs().size(), 5u) << testing::PrintToString(Dialogs());
+    EXPECT_EQ(Dialogs().back(), Title("Artist C/Album 3"));
+    EXPECT_EQ(Occurrences(none.errorOutput, "\tambiguous\t"), 4u) << none.errorOutput;
+
+    Pick("any", Tree().Path("new/two/Album 1/"));
+    const ProgramRun chosen = Relink();
+    EXPECT_EQ(Dialogs().size(), 8u) << testing::PrintToString(Dialogs());
+    EXPECT_NE(chosen.errorOutput.find("\tpicked\t" + Tree().Path("old/Artist A/Album 1/y.wav") + "\t" +
+                                      Tree().Path("new/two/Album 1/y.wav")),
+              std::string::npos)
+        << chosen.errorOutput;
+    EXPECT_EQ(Occurrences(chosen.errorOutput, "\tambiguous\t"), 2u) << chosen.errorOutput;
+    EXPECT_NE(Relinked().find(Tree().Path("new/two/Album 1/x.wav")), std::string::npos) << Relinked();
+}
+
+TEST_F(RelinkFolderDialogTest, TheRunsInterruptionEndsTheDialogAndAsksNoMore)
+{
+    // The command, run by the dialog ($PPID), waits until the tool has ended the dialog,
+    // for half a minute at most.
+    const auto start = std::chrono::steady_clock::now();
+    const ProgramRun run = Relink("kill -INT \"$KORVANE_TOOL_PID\"; i=0; while kill -0 $PPID 2>/dev/null && "
+                                  "[ $i -lt 300 ]; do sleep 0.1; i=$((i+1)); done");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20)) << "the dialog was not ended";
+    EXPECT_EQ(run.exitCode, 130) << run.errorOutput;
+    EXPECT_EQ(Dialogs(), std::vector<std::string>{Title("Artist A/Album 1")});
+    EXPECT_EQ(Occurrences(run.errorOutput, "\tpicked\t"), 0u) << run.errorOutput;
 }
 
 } // namespace

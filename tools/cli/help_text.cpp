@@ -57,11 +57,11 @@ are mounted (default: /media:/run/media:/mnt; see korvane prune --help).
     "     are learned in the run and remembered for later runs (korvane list);\n"                                      \
     "  3. with --search DIR, the file of the same name under DIR that shares the most\n"                               \
     "     trailing folders with the old path, when no other shares as many; between\n"                                 \
-    "     those, the one whose next folder resembles the old one (all the words of\n"                                  \
-    "     one name are words of the other: \"Album\" and \"Album (2020)\"). One that\n"                                \
-    "     shares no folder only when its folder resembles the old one under the same\n"                                \
-    "     parent, or when its name is unique under DIR. Its folder is then remembered\n"                               \
-    "     by the component;\n"                                                                                         \
+    "     those, the one whose next folder resembles the old one (the words of one\n"                                  \
+    "     name are words of the other, in order: \"Album\" and \"Album (2020)\").\n"                                   \
+    "     One that shares no folder only when its folder resembles the old one under\n"                                \
+    "     the same parent, or when its name is unique under DIR. Its folder is then\n"                                 \
+    "     remembered by the component;\n"                                                                              \
     "  4. the file of the same name under the directories that the component\n"                                        \
     "     remembers. If its folder has another name than the entry's old folder and\n"                                 \
     "     does not resemble it, it may be another album's \"Track 09.flac\": the\n"                                    \
@@ -76,7 +76,7 @@ are mounted (default: /media:/run/media:/mnt; see korvane prune --help).
     "    #EXTART, #EXTALB, PLS TitleN and LengthN, XSPF creator, title, album and\n"                                   \
     "    duration) against the file's own tags and length, read where the folders\n"                                   \
     "    leave a choice: a length more than 2 s apart, or a title, artist or album\n"                                  \
-    "    that shares no words with the tag, refuses the file; between files that\n"                                    \
+    "    that does not resemble the tag, refuses the file; between files that\n"                                       \
     "    the folders cannot tell apart, the only one not refused is taken when its\n"                                  \
     "    tags agree.\n"                                                                                                \
     "What the evidence cannot tell apart is ambiguous; what it refuses, uncertain.\n"                                  \
@@ -85,7 +85,10 @@ are mounted (default: /media:/run/media:/mnt; see korvane prune --help).
     "any dialog: a numbered list of the folders that hold their candidates (with\n"                                    \
     "the file's tags where it has any). A number takes that folder for every entry\n"                                  \
     "of the old folder whose name it holds (picked, its tree learned); an empty\n"                                     \
-    "answer or n takes none; q, or the end of the input, asks no more.\n"                                              \
+    "answer or n takes none; q, or the end of the input, asks no more. Without a\n"                                    \
+    "terminal, where a display is, the same question is a list dialog (zenity's or\n"                                  \
+    "kdialog's on Linux): a row takes its folder, \"None of these\" or a cancel\n"                                     \
+    "none, and a cancel right after a cancel asks no more.\n"                                                          \
     "After every entry had its turn, what is still missing is tried again, so that a\n"                                \
     "tree learned late serves the entries before it too. Only then does the locate\n"                                  \
     "dialog ask for each entry still missing, its title saying where the file was and\n"                               \
@@ -120,8 +123,8 @@ are mounted (default: /media:/run/media:/mnt; see korvane prune --help).
     "                     moves are used (default: the default category only)\n"                                       \
     "  --search DIR       look for missing files under DIR (repeatable); DIR is\n"                                     \
     "                     listed once at the start\n"                                                                  \
-    "  --no-dialog        never open the locate dialog nor ask on the terminal\n"                                      \
-    "  --max-dialogs N    open at most N dialogs\n"                                                                    \
+    "  --no-dialog        open no dialog, and ask nothing on the terminal\n"                                           \
+    "  --max-dialogs N    open at most N locate dialogs\n"                                                             \
     "  --trust-names      write an uncertain answer back all the same (it still\n"                                     \
     "                     counts as uncertain in the exit status)\n"                                                   \
     "  --ignore-case      names that differ only in letter case are the same name,\n"                                  \
@@ -221,7 +224,7 @@ unasked stay missing. Without a display on Linux no skip declares anything.
                      not declared gone again in this run are forgotten
   --dry-run          write and keep nothing (no playlist, backup, directory taught
                      to the component, moved tree or entry declared gone) and open
-                     no dialog (the terminal still asks; its answers are kept
+                     no dialog but the folder question's (its answers are kept
                      nowhere); report what would change, the summary ending "dry
                      run: nothing written"
 

@@ -3,22 +3,11 @@
 #include <cstdio>
 #include <optional>
 
+#include "tools/cli/folder_question_text.h"
 #include "tools/host/host_system.h"
 #include "tools/host/quoted_text.h"
 
 namespace {
-
-// The names asked for, as many as fit on a line.
-std::string NamesShown(const std::vector<std::string> &names)
-{
-    constexpr size_t kShown = 3;
-    std::string shown;
-    for (size_t i = 0; i < names.size() && i < kShown; ++i)
-        shown += (i == 0 ? "" : ", ") + names[i];
-    if (names.size() > kShown)
-        shown += " and " + std::to_string(names.size() - kShown) + " more";
-    return shown;
-}
 
 std::string Trimmed(const std::string &text)
 {
@@ -48,11 +37,7 @@ FolderAnswer AskOnTheTerminal(const std::string &messagePrefix, const FolderQues
 {
     // Names may hold control characters, which must not reach the terminal raw: each
     // line is shown escaped.
-    std::string text =
-        EscapedControls(messagePrefix + "the evidence cannot tell where " + question.oldFolder + " went (" +
-                        std::to_string(question.names.size()) +
-                        (question.names.size() == 1 ? " entry: " : " entries: ") + NamesShown(question.names) + ")") +
-        "\n";
+    std::string text = EscapedControls(messagePrefix + UndecidedFolderSentence(question)) + "\n";
     for (size_t i = 0; i < question.options.size(); ++i) {
         const FolderQuestion::Option &option = question.options[i];
         text += EscapedControls("  " + std::to_string(i + 1) + ") " + option.folder) + "\n";

@@ -1,5 +1,6 @@
-// How far a long `locate` run has come, shown on standard error while a person watches
-// it there, and never in the results.
+// How far a long `locate` or `relink` run has come, shown on standard error while a person
+// watches it there, and never in the results: the searched folders listed so far while
+// they are walked, then the paths resolved.
 #pragma once
 
 #include <chrono>
@@ -20,6 +21,13 @@ public:
     // for each of a library's paths slows the run down to its own pace.
     void Advance(bool resolved);
 
+    // The walk of the searched folders has listed `folders` folders and the `files` files
+    // in them so far: the line says so until Walked, drawn for the first folder and then
+    // as often as the paths' line is.
+    void Walking(size_t folders, size_t files);
+    // The walk is over: its last counts are drawn, and then the paths' line.
+    void Walked();
+
     // Writes a message line to standard error, above the progress line.
     void Message(std::string_view text);
 
@@ -28,11 +36,15 @@ public:
 
 private:
     void Show();
+    void Draw(std::string line);
 
     bool m_bShown;
     size_t m_total;
     size_t m_done = 0;
     size_t m_unresolved = 0;
+    bool m_bWalking = false;
+    size_t m_walkedFolders = 0;
+    size_t m_walkedFiles = 0;
     size_t m_lineWidth = 0;
     std::chrono::steady_clock::time_point m_shownAt;
 };

@@ -27,8 +27,9 @@ struct EntryMetadata {
     // CDATA resolved, a playlist in the system's text converted), without blanks at
     // their ends; empty when the playlist says nothing, or nothing that is text.
     std::string artist, title, album;
-    // What the project says of the bytes of the entry's file.
-    ContentIdentity identity;
+    // What the project says of the bytes of the entry's file; initialised, so that a list of
+    // the fields before it may leave it out.
+    ContentIdentity identity = {};
 };
 
 // Reads what `playlist` says of its entries, one entry when asked. The playlist must

@@ -12,6 +12,16 @@ namespace {
 
 PathSyntax Written(std::string_view path) { return WrittenSyntax(path, kFileNaming); }
 
+// The files of `choice` that its folders refuse, listed as candidates or not.
+std::vector<std::string_view> Refused(const SearchChoice &choice)
+{
+    std::vector<std::string_view> refused(choice.candidates.begin() +
+                                              static_cast<std::ptrdiff_t>(choice.uncontradicted),
+                                          choice.candidates.end());
+    refused.insert(refused.end(), choice.refusedSharingFolders.begin(), choice.refusedSharingFolders.end());
+    return refused;
+}
+
 } // namespace
 
 bool CandidateTags::ConfirmMove(size_t entry, std::string_view path, const std::string &candidate)
@@ -92,8 +102,10 @@ bool CandidateTags::Confirm(size_t entry, const std::string &candidate)
     return judgement.identical || (!judgement.contradicted && judgement.agreeing >= 2);
 }
 
-void CandidateTags::Weigh(size_t entry, std::string_view path, const FolderJudgement &folders, SearchChoice &choice)
+void CandidateTags::Weigh(size_t entry, std::string_view path, SearchChoice &choice, const CandidateJudge &foldersOf)
 {
+    const FolderJudgement folders =
+        choice.kind == SearchChoice::Kind::Chosen ? foldersOf(choice.chosen) : FolderJudgement{};
     // Tags are read only where the folders left a choice: the file they chose among
     // others of its name, and the files between which they could not tell.
     // The only file of its name, in folders that share none with the entry's, stands on
@@ -128,7 +140,8 @@ void CandidateTags::Weigh(size_t entry, std::string_view path, const FolderJudge
     }
     // Between files that the folders tell apart no further, the one file that the tags do
     // not contradict is taken when they agree with it: on one field more where the folders
-    // did not even let it fit.
+    // did not even let it fit, and then only where no file that they refused is the same
+    // recording by its title and length.
     const int enough = choice.kind == SearchChoice::Kind::Ambiguous ? 1 : 2;
     std::vector<size_t> standing;
     bool agrees = false;
@@ -139,7 +152,7 @@ void CandidateTags::Weigh(size_t entry, std::string_view path, const FolderJudge
             agrees = judgement.identical || judgement.agreeing >= enough;
         }
     }
-    if (standing.size() == 1 && agrees) {
+    if (standing.size() == 1 && agrees && ByTitleAndLength(*said, Refused(choice), foldersOf).empty()) {
         choice.kind = SearchChoice::Kind::Chosen;
         choice.chosen = std::move(choice.candidates[standing.front()]);
         choice.candidates.clear();
@@ -149,29 +162,43 @@ void CandidateTags::Weigh(size_t entry, std::string_view path, const FolderJudge
     }
 }
 
-void CandidateTags::ConfirmAlone(size_t entry, SearchChoice &choice)
+std::vector<std::string_view> CandidateTags::ByTitleAndLength(const EntryMetadata &said,
+                                                              const std::vector<std::string_view> &candidates,
+                                                              const CandidateJudge &foldersOf)
+{
+    std::vector<std::string_view> alike;
+    for (auto at = candidates.begin(); at != candidates.end(); ++at) {
+        const std::string_view candidate = *at;
+        // Where the entry's own folder is still there, its file was renamed or removed in
+        // it: the same recording on another of the artist's albums is another file.
+        if (std::find(candidates.begin(), at, candidate) != at || foldersOf(candidate).entryFolderStays)
+            continue;
+        const TagJudgement judgement = Say(said, std::string(candidate));
+        if ((judgement.titleAndLength || judgement.identical) && !judgement.contradicted)
+            alike.push_back(candidate);
+    }
+    return alike;
+}
+
+void CandidateTags::ConfirmAlone(size_t entry, SearchChoice &choice, const CandidateJudge &foldersOf)
 {
     // An album regrouped into another folder beside its artist's (Artist X/Album to
     // Compilations/Album) is what the folders refuse; the one file whose title and length
     // both agree with the playlist's, and whose tags disagree on nothing, is the entry's.
+    // Two recordings alike: the tags tell them apart no more than the folders.
     if (choice.kind != SearchChoice::Kind::Uncertain || choice.candidates.empty())
         return;
     const std::optional<EntryMetadata> said = Said(entry);
     if (!said)
         return;
-    std::optional<size_t> confirmed;
-    for (size_t i = 0; i < choice.candidates.size(); ++i) {
-        const TagJudgement judgement = Say(*said, choice.candidates[i]);
-        if ((judgement.titleAndLength || judgement.identical) && !judgement.contradicted) {
-            if (confirmed)
-                return; // two recordings alike: the tags tell them apart no more than the folders
-            confirmed = i;
-        }
-    }
-    if (!confirmed)
+    std::vector<std::string_view> all(choice.candidates.begin(), choice.candidates.end());
+    all.insert(all.end(), choice.refusedSharingFolders.begin(), choice.refusedSharingFolders.end());
+    const std::vector<std::string_view> alike = ByTitleAndLength(*said, all, foldersOf);
+    if (alike.size() != 1)
         return;
+    std::string chosen(alike.front());
     choice.kind = SearchChoice::Kind::Chosen;
-    choice.chosen = std::move(choice.candidates[*confirmed]);
+    choice.chosen = std::move(chosen);
     choice.candidates.clear();
 }
 

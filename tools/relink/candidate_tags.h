@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "tools/host/content_hash.h"
 #include "tools/host/media_tags.h"
@@ -30,11 +31,10 @@ public:
     // Whether `candidate`, where a move of no likeness puts `path`, is confirmed by what
     // it says of itself.
     bool ConfirmMove(size_t entry, std::string_view path, const std::string &candidate);
-    // The search's choice for `entry` (at `path`) with what the candidates' tags say;
-    // `folders` is what the folders say of a chosen file.
-    void Weigh(size_t entry, std::string_view path, const FolderJudgement &folders, SearchChoice &choice);
+    // The search's choice for `entry` (at `path`) with what the candidates' tags say.
+    void Weigh(size_t entry, std::string_view path, SearchChoice &choice, const CandidateJudge &foldersOf);
     // An uncertain choice for `entry` taken where one candidate's tags alone say enough.
-    void ConfirmAlone(size_t entry, SearchChoice &choice);
+    void ConfirmAlone(size_t entry, SearchChoice &choice, const CandidateJudge &foldersOf);
     // What tells `candidate` apart for the user: its name and tags, or nothing when it has none.
     std::string Described(const std::string &candidate);
 
@@ -46,6 +46,12 @@ private:
     // Whether `candidate`'s bytes are those that `identity` says: none when the file cannot
     // be read, or only its size is said and it fits.
     std::optional<bool> SameBytes(const ContentIdentity &identity, const std::string &candidate);
+    // The distinct `candidates`, but those in a folder beside the entry's own, whose title
+    // and length both agree with `said` and whose tags disagree on nothing, or whose bytes
+    // are those that it says.
+    std::vector<std::string_view> ByTitleAndLength(const EntryMetadata &said,
+                                                   const std::vector<std::string_view> &candidates,
+                                                   const CandidateJudge &foldersOf);
 
     const std::function<EntryMetadata(size_t)> *m_metadataOf = nullptr;
     std::unordered_map<std::string, std::optional<MediaTags>> m_tags;   // by path

@@ -85,8 +85,8 @@ bool FolderEvidence::InsideASearchedFolder(std::string_view folder, FileNaming n
     return searchedEnd && *searchedEnd + 1 < split.components.size();
 }
 
-bool FolderEvidence::AnyExists(const Paths &paths, size_t first, size_t last,
-                               const std::vector<std::string_view> &unshared)
+std::optional<std::string_view> FolderEvidence::AnyExists(const Paths &paths, size_t first, size_t last,
+                                                          const std::vector<std::string_view> &unshared)
 {
     const std::vector<PathComponent> &now = paths.candidate.components, &old = paths.entry.components;
     for (size_t parent = first; parent <= last; ++parent) {
@@ -111,10 +111,10 @@ bool FolderEvidence::AnyExists(const Paths &paths, size_t first, size_t last,
             folder += paths.names.syntax.Separator();
             folder += name;
             if (m_folderExists(folder))
-                return true;
+                return name;
         }
     }
-    return false;
+    return std::nullopt;
 }
 
 FolderJudgement FolderEvidence::Weighed(std::string_view entryFolder, std::string_view candidateFolder,
@@ -143,6 +143,7 @@ FolderJudgement FolderEvidence::Weighed(std::string_view entryFolder, std::strin
         const std::string inside(candidateFolder.substr(0, parent.offset + parent.text.size()));
         if (AnyResembling(inside, now[nowEnd - 1].text, old[oldEnd - 1].text, paths.names)) {
             judgement.contradicted = true;
+            judgement.entryFolderStays = oldEnd == old.size();
             return judgement;
         }
     }
@@ -164,16 +165,24 @@ FolderJudgement FolderEvidence::Weighed(std::string_view entryFolder, std::strin
             unshared.push_back(old[o].text);
             continue;
         }
-        if (!unshared.empty() && AnyExists(paths, *shared, LastParent(*shared, below), unshared)) {
-            judgement.contradicted = true;
-            return judgement;
+        if (!unshared.empty()) {
+            if (const auto there = AnyExists(paths, *shared, LastParent(*shared, below), unshared)) {
+                judgement.contradicted = true;
+                // The very view of the entry's last component: not another folder of its name.
+                judgement.entryFolderStays = oldEnd == old.size() && there->data() == old.back().text.data();
+                return judgement;
+            }
         }
         unshared.clear();
         below = *shared;
     }
     // Above the highest shared name the trees may have moved anywhere: only a searched
     // folder and what is under it count.
-    if (!unshared.empty() && paths.searchedEnd && *paths.searchedEnd < below)
-        judgement.contradicted = AnyExists(paths, *paths.searchedEnd, LastParent(*paths.searchedEnd, below), unshared);
+    if (!unshared.empty() && paths.searchedEnd && *paths.searchedEnd < below) {
+        if (const auto there = AnyExists(paths, *paths.searchedEnd, LastParent(*paths.searchedEnd, below), unshared)) {
+            judgement.contradicted = true;
+            judgement.entryFolderStays = oldEnd == old.size() && there->data() == old.back().text.data();
+        }
+    }
     return judgement;
 }

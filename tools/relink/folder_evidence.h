@@ -41,6 +41,10 @@ struct FolderJudgement {
     // The candidate's folder in place of the entry's first unshared one lies inside a
     // searched folder: a folder of the library, not the library's own place.
     bool renamedInside = false;
+    // What contradicts the candidate is the entry's own folder, still there beside the
+    // candidate's under its name or a resembling one: its file was renamed or removed
+    // where it was, not moved with its folder.
+    bool entryFolderStays = false;
 };
 
 class FolderEvidence {
@@ -86,9 +90,11 @@ private:
 
     FolderJudgement Weighed(std::string_view entryFolder, std::string_view candidateFolder, FileNaming naming);
     std::optional<size_t> SearchedFolderEnd(const SplitPath &candidate, FileNaming naming) const;
-    // Whether a folder of `unshared` (the entry's, between two shared names) exists in one
-    // of the candidate's folders numbered `first` to `last`, where it counts.
-    bool AnyExists(const Paths &paths, size_t first, size_t last, const std::vector<std::string_view> &unshared);
+    // The first folder of `unshared` (the entry's, between two shared names; views of its
+    // components) that exists in one of the candidate's folders numbered `first` to
+    // `last`, where it counts.
+    std::optional<std::string_view> AnyExists(const Paths &paths, size_t first, size_t last,
+                                              const std::vector<std::string_view> &unshared);
 
     // Whether a folder in `parent`, but `own`, resembles `name`.
     bool AnyResembling(const std::string &parent, std::string_view own, std::string_view name, FileNaming names);

@@ -20,7 +20,6 @@ std::vector<std::string> WordsOf(std::string_view name)
     }
     if (!word.empty())
         words.push_back(std::move(word));
-    std::sort(words.begin(), words.end());
     return words;
 }
 
@@ -32,8 +31,18 @@ bool IsNumberWord(const std::string &word)
 bool WordsResemble(const std::vector<std::string> &a, const std::vector<std::string> &b)
 {
     const std::vector<std::string> &fewer = a.size() <= b.size() ? a : b, &more = a.size() <= b.size() ? b : a;
-    return !std::all_of(fewer.begin(), fewer.end(), IsNumberWord) &&
-           std::includes(more.begin(), more.end(), fewer.begin(), fewer.end());
+    if (std::all_of(fewer.begin(), fewer.end(), IsNumberWord))
+        return false;
+    // The fewer words, in their order, among the more: a name added to, not one whose
+    // words were shuffled into another's ("Iron Ocean" is not "Ocean Iron").
+    auto next = more.begin();
+    for (const std::string &word : fewer) {
+        next = std::find(next, more.end(), word);
+        if (next == more.end())
+            return false;
+        ++next;
+    }
+    return true;
 }
 
 bool NamesResemble(std::string_view a, std::string_view b) { return WordsResemble(WordsOf(a), WordsOf(b)); }

@@ -162,7 +162,7 @@ bool Relinker::FolderExists(std::string_view folder)
     while (start < folder.size() && syntax.IsSeparator(folder[start]))
         ++start;
     const size_t leadingSeparators = start;
-    bool exists = start < folder.size() || PathExists(std::string(folder));
+    bool exists = start < folder.size() || m_probe.Exists(folder);
     FolderTree::Folder at = m_parents.Top(leadingSeparators);
     for (size_t depth = 1; start < folder.size(); ++depth) {
         size_t end = start;
@@ -177,8 +177,7 @@ bool Relinker::FolderExists(std::string_view folder)
             continue;
         FolderTree::State state = m_parents.StateOf(at);
         if (state == FolderTree::State::Unknown) {
-            state =
-                PathExists(std::string(folder.substr(0, next))) ? FolderTree::State::Exists : FolderTree::State::Gone;
+            state = m_probe.Exists(folder.substr(0, next)) ? FolderTree::State::Exists : FolderTree::State::Gone;
             m_parents.SetState(at, state);
         }
         if (state == FolderTree::State::Gone) {
@@ -202,7 +201,7 @@ bool Relinker::Exists(std::string_view path)
         return true;
     if (!folder.empty() && !FolderExists(folder))
         return false;
-    return PathExists(std::string(path));
+    return m_probe.Exists(path);
 }
 
 RelinkOutcome Relinker::FromMoves(size_t entry, std::string_view path)
@@ -288,14 +287,12 @@ RelinkOutcome Relinker::WithoutDialog(size_t entry, std::string_view path)
         return moved;
     std::vector<std::string> notTaken;
     if (m_index) {
-        SearchChoice choice = m_index->Choose(path, [&](std::string_view candidate) {
+        const auto foldersOf = [&](std::string_view candidate) {
             return JudgeFolders(path, candidate, m_index->Naming());
-        });
-        m_tags.Weigh(entry, path,
-                     choice.kind == SearchChoice::Kind::Chosen ? JudgeFolders(path, choice.chosen, m_index->Naming())
-                                                               : FolderJudgement{},
-                     choice);
-        m_tags.ConfirmAlone(entry, choice);
+        };
+        SearchChoice choice = m_index->Choose(path, foldersOf);
+        m_tags.Weigh(entry, path, choice, foldersOf);
+        m_tags.ConfirmAlone(entry, choice, foldersOf);
         if (choice.kind == SearchChoice::Kind::Ambiguous)
             return {Resolution::Ambiguous, std::string(path), std::move(choice.candidates)};
         if (choice.kind == SearchChoice::Kind::Uncertain)

@@ -44,6 +44,7 @@
 #include "tools/relink/relink_settings.h"
 #include "tools/relink/resolution.h"
 #include "platform/text_conversion.h"
+#include "tools/host/path_probe.h"
 #include "tools/relink/tree_index.h"
 
 class Progress;
@@ -150,6 +151,9 @@ private:
     // What was found of the parents on the way to them, one component each: a folder
     // by its parent's number and its own name.
     FolderTree m_parents;
+    // Where the tests of the entries' folders and files are made, one lookup each where
+    // they share their folders.
+    PathProbe m_probe;
     FolderEvidence m_evidence;
     CandidateTags m_tags;
     MovedRoots::MoveJudge m_soundMove;

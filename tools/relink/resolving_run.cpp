@@ -15,16 +15,11 @@
 
 namespace {
 
-// The searched folders' files, each file listed once: a folder given twice, or inside
-// another one given, adds nothing. None without search folders. Their names compare as
-// `naming` says or, when every searched folder is on a file system that ignores case,
-// whatever their case: where one folder tells cases apart, they count for all. Which it
-// is, a file of each folder tells: the folder's own name is in the file system that it is
-// mounted on.
-bool IndexSearchFolders(const RelinkSettings &settings, FileNaming naming, std::unique_ptr<TreeIndex> &index)
+// The searched folders, absolute and each with its separator at its end, a folder given
+// twice or inside another one given left out, so that each file is listed once. False,
+// with the reason on standard error, when one is not a directory.
+bool OutermostSearchFolders(const RelinkSettings &settings, FileNaming naming, std::vector<std::string> &outermost)
 {
-    if (settings.searchDirectories.empty())
-        return true;
     std::vector<std::string> folders;
     for (const std::string &folder : settings.searchDirectories) {
         if (KindOfPath(folder) != PathKind::Directory) {
@@ -40,7 +35,6 @@ bool IndexSearchFolders(const RelinkSettings &settings, FileNaming naming, std::
     // Shorter first, so that an outer folder is kept and the ones inside it dropped.
     std::sort(folders.begin(), folders.end(),
               [](const std::string &a, const std::string &b) { return a.size() < b.size(); });
-    std::vector<std::string> outermost;
     for (const std::string &folder : folders) {
         const bool inside = std::any_of(outermost.begin(), outermost.end(), [&](const std::string &outer) {
             return FoldedName(std::string_view(folder).substr(0, outer.size()), naming) == FoldedName(outer, naming);
@@ -48,20 +42,38 @@ bool IndexSearchFolders(const RelinkSettings &settings, FileNaming naming, std::
         if (!inside)
             outermost.push_back(folder);
     }
-    index = std::make_unique<TreeIndex>(naming);
+    return true;
+}
+
+// The files under `folders`; none without search folders. Their names compare as `naming`
+// says or, when every searched folder is on a file system that ignores case, whatever
+// their case: where one folder tells cases apart, they count for all. Which it is, a file
+// of each folder tells: the folder's own name is in the file system that it is mounted on.
+std::unique_ptr<TreeIndex> IndexSearchFolders(const std::vector<std::string> &folders, FileNaming naming,
+                                              Progress &progress)
+{
+    if (folders.empty())
+        return nullptr;
+    auto index = std::make_unique<TreeIndex>(naming);
     bool ignoresCase = !naming.ignoresCase;
-    for (const std::string &folder : outermost) {
+    size_t listedFolders = 0, listedFiles = 0;
+    for (const std::string &folder : folders) {
         std::optional<bool> folderIgnoresCase;
-        ListFilesUnder(folder, [&](const std::string &path) {
-            index->Add(path);
-            if (!folderIgnoresCase)
-                folderIgnoresCase = IgnoresCaseAt(path);
-        });
+        ListFilesUnder(
+            folder,
+            [&](const std::string &path) {
+                index->Add(path);
+                ++listedFiles;
+                if (!folderIgnoresCase)
+                    folderIgnoresCase = IgnoresCaseAt(path);
+            },
+            [&] { progress.Walking(++listedFolders, listedFiles); });
         ignoresCase = ignoresCase && folderIgnoresCase.value_or(false);
     }
+    progress.Walked();
     if (ignoresCase)
         index->IgnoreCase();
-    return true;
+    return index;
 }
 
 } // namespace
@@ -71,8 +83,8 @@ int ResolveAll(const RelinkSettings &settings, const std::vector<std::string_vie
                std::optional<size_t> *interruptedAt, const std::function<EntryMetadata(size_t)> &metadataOf)
 {
     const FileNaming naming = RunNaming(settings);
-    std::unique_ptr<TreeIndex> index;
-    if (!IndexSearchFolders(settings, naming, index))
+    std::vector<std::string> searchFolders;
+    if (!OutermostSearchFolders(settings, naming, searchFolders))
         return kExitUsage;
     const std::string category = settings.category.value_or("");
     MovedRoots roots(naming);
@@ -96,6 +108,7 @@ int ResolveAll(const RelinkSettings &settings, const std::vector<std::string_vie
     }
     {
         Progress progress(paths.size());
+        const std::unique_ptr<TreeIndex> index = IndexSearchFolders(searchFolders, naming, progress);
         Relinker relinker(*locator, settings, index.get(), roots, search);
         outcomes = relinker.Run(paths, progress, declinedBefore, metadataOf);
         if (interruptedAt)

@@ -130,11 +130,15 @@ SearchChoice TreeIndex::Choose(std::string_view missingPath, const CandidateJudg
     // The only file of its name is taken on its name, unless its folders contradict it.
     if (m_groups[found->second].members.size() == 1) {
         const Member only = m_groups[found->second].members.front();
-        choice.kind = judge(pathOf(only)).contradicted ? SearchChoice::Kind::Uncertain : SearchChoice::Kind::Chosen;
-        if (choice.kind == SearchChoice::Kind::Chosen)
+        const FolderJudgement judgement = judge(pathOf(only));
+        choice.kind = judgement.contradicted ? SearchChoice::Kind::Uncertain : SearchChoice::Kind::Chosen;
+        if (choice.kind == SearchChoice::Kind::Chosen) {
             choice.chosen = pathOf(only);
-        else
+        } else {
             choice.candidates.emplace_back(pathOf(only));
+            if (judgement.sharedFolders > 0)
+                choice.refusedSharingFolders.emplace_back(pathOf(only));
+        }
         return choice;
     }
 
@@ -219,9 +223,11 @@ SearchChoice TreeIndex::Choose(std::string_view missingPath, const CandidateJudg
             }
             judged.push_back(member.path);
             const FolderJudgement judgement = judge(pathOf(member));
-            if (judgement.contradicted)
+            if (judgement.contradicted) {
                 contradicted.push_back(pathOf(member));
-            else if (judgement.resembles)
+                if (judgement.sharedFolders > 0)
+                    choice.refusedSharingFolders.emplace_back(pathOf(member));
+            } else if (judgement.resembles)
                 resembling.push_back(pathOf(member));
             else
                 fitting.push_back(pathOf(member));

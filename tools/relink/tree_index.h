@@ -53,6 +53,10 @@ struct SearchChoice {
     bool allListed = true;
     // The files of the entry's name under the searched folders.
     size_t namesakes = 0;
+    // Every file judged that shares folders with the entry at its end but that its folders
+    // refuse, listed or not: an album regrouped beside its artist's folder, which only
+    // the files' own tags can tell.
+    std::vector<std::string> refusedSharingFolders;
 };
 
 // What the folders say of a candidate (a path that the walk found) for the entry being

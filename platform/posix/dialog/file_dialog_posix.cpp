@@ -12,13 +12,11 @@
 #include "platform/posix/dialog/file_dialog_portal.h"
 #include "platform/posix/dialog/file_dialog_program.h"
 
-namespace {
-
 // Every dialog here answers a display it cannot open with the outcome of a cancel, or
 // waits on a portal that cannot draw, so a session without any display is told apart
 // before one is asked. A display that is named but cannot be reached still reads as a
 // cancel: to the caller both are no file.
-bool HaveDisplay()
+bool PlatformFileDialogCanBeShown()
 {
     for (const char *variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
         const char *value = std::getenv(variable);
@@ -29,6 +27,8 @@ bool HaveDisplay()
     return false;
 }
 
+namespace {
+
 FileDialogOutcome ShownOrFailed(std::optional<FileDialogOutcome> outcome)
 {
     return outcome.value_or(FileDialogOutcome::Failed);
@@ -38,7 +38,7 @@ FileDialogOutcome ShownOrFailed(std::optional<FileDialogOutcome> outcome)
 
 FileDialogOutcome ShowPlatformFileDialog(const FileDialogRequest &request, std::string &pickedPath)
 {
-    if (!HaveDisplay()) {
+    if (!PlatformFileDialogCanBeShown()) {
         return FileDialogOutcome::Failed;
     }
     const char *forced = std::getenv("KORVANE_DIALOG");

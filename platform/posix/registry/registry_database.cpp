@@ -154,9 +154,16 @@ LONG Configure(sqlite3 *connection, const RegistryDatabaseFile &file, std::chron
         return version == kSchemaVersion ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
     // WAL mode lets readers go on while a process writes, but reads through memory that
     // the processes share, which those of different machines do not: on a network file
-    // system the database keeps a rollback journal, which locks the file itself. With
-    // synchronous FULL, a commit is on disk when it returns in either mode.
+    // system the database keeps a rollback journal, which locks the file itself.
     int result = SetJournalMode(connection, file.sharedMemory ? "WAL" : "DELETE", deadline);
+    // In WAL mode a commit appends to the log, and the log is flushed when it is copied into
+    // the database (at the latest when the user's last connection closes): the database is
+    // always whole, a process that dies loses nothing it committed, and only a power loss
+    // or a crash of the system can take back the commits since the last flush, as the
+    // registry on Windows writes its hives lazily too. A rollback journal keeps FULL, under
+    // which NORMAL could leave the database damaged after a power loss.
+    if (result == SQLITE_OK && file.sharedMemory)
+        result = Execute(connection, "PRAGMA synchronous = NORMAL");
     if (result != SQLITE_OK || version == kSchemaVersion)
         return Win32ErrorFromSqlite(result);
     // A new database. Another process may be making the same one: the statements are

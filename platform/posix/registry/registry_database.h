@@ -255,7 +255,7 @@ private:
     bool m_bOpened = false;
 };
 
-// Makes one registry call's changes all or nothing, and durable when Commit returns.
+// Makes one registry call's changes all or nothing, and stored when Commit returns.
 // Inside an update it is a savepoint of the update's transaction: the call's changes are
 // undone alone when it fails, and otherwise commit with the update. A transaction that
 // Begin opened and Commit did not end is rolled back at the end of its scope.

@@ -1,6 +1,7 @@
 #include "platform/posix/registry/registry_location.h"
 #include "platform/posix/registry/registry_export.h"
 #include "platform/registry_store_name.h"
+#include "platform/kept_additions_folder.h"
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -128,20 +129,38 @@ std::string RegistryDatabasePath()
     return configHome.empty() ? std::string() : DatabaseDirectory(configHome) + "/registry.sqlite3";
 }
 
-LONG PrepareRegistryDatabaseFile(RegistryDatabaseFile &file)
+namespace {
+
+// Gives the database's directory, made when it is missing, and checked the user's alone.
+LONG PrepareDatabaseDirectory(std::string &directory)
 {
     const std::string configHome = ConfigHome();
     if (configHome.empty())
         return ERROR_CANTOPEN;
-    const std::string directory = DatabaseDirectory(configHome);
+    directory = DatabaseDirectory(configHome);
     if (!MakeDirectories(directory))
         return ERROR_CANTOPEN;
     struct stat status {};
     if (stat(directory.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
         return ERROR_CANTOPEN;
-    if (const LONG safe = CheckPrivate(status, [&](mode_t mode) { return chmod(directory.c_str(), mode); });
-        safe != ERROR_SUCCESS)
-        return safe;
+    return CheckPrivate(status, [&](mode_t mode) { return chmod(directory.c_str(), mode); });
+}
+
+} // namespace
+
+KORVANE_REGISTRY_EXPORT LONG PrepareKeptAdditionsFolder(std::string &folder)
+{
+    const LONG prepared = PrepareDatabaseDirectory(folder);
+    folder += '/';
+    return prepared;
+}
+
+LONG PrepareRegistryDatabaseFile(RegistryDatabaseFile &file)
+{
+    std::string directory;
+    if (const LONG prepared = PrepareDatabaseDirectory(directory); prepared != ERROR_SUCCESS)
+        return prepared;
+    struct stat status {};
     file.path = RegistryDatabasePath();
     file.queuePath = directory + "/registry.update-queue";
     file.sharedMemory = SharesMemoryBetweenProcesses(FileSystemType(directory));

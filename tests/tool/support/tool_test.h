@@ -6,7 +6,10 @@
 // stand-in is the dialog program found first on PATH. Windows: it is the common dialog
 // itself, a comdlg32.dll beside the library that the tool's runs load before Wine's own
 // (child_registry.h; the real window is driven in the dialog's end-to-end test); the
-// component is registered before each test, as COM needs it to be.
+// component is registered before each test, as COM needs it to be. The tool's own list
+// dialog (the folder question without a terminal) is answered by the Linux stand-in too;
+// the Windows runs have no display, where that window cannot open (list_dialog_box_test.cpp
+// answers it on the dialog prefix's desktop).
 #pragma once
 
 #include <gtest/gtest.h>

@@ -162,36 +162,75 @@ std::string LinkTarget(const std::string &path)
     return target;
 }
 
-void ListFilesUnder(const std::string &directory, const std::function<void(std::string path)> &take)
+namespace {
+
+// How deep the walk keeps each folder open while it lists the folders inside: from there
+// on, a folder is closed before those inside are opened by their whole path, so that no
+// tree is too deep for the descriptors a process may hold.
+constexpr size_t kFoldersHeldOpen = 128;
+
+// Lists the folder open as `descriptor`, whose path is `path` (with its separator), and
+// every folder inside it. Each name is looked up from the open folder above it: on a
+// share without a cache, a whole path resolved from the root costs a round trip for each
+// of its folders.
+void ListOpenFolder(int descriptor, std::string &path, size_t depth, const std::function<void(std::string path)> &take,
+                    const std::function<void()> &listed)
 {
-    DIR *folder = opendir(directory.c_str());
-    if (!folder)
+    DIR *folder = fdopendir(descriptor);
+    if (!folder) {
+        close(descriptor);
         return;
+    }
     std::vector<std::string> folders;
     while (const dirent *entry = readdir(folder)) {
-        const std::string_view name = entry->d_name;
-        if (name == "." || name == "..")
+        const char *name = entry->d_name;
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
             continue;
-        std::string path = directory + std::string(name);
         unsigned char type = entry->d_type;
         if (type == DT_UNKNOWN || type == DT_LNK) {
             // A link to a file is a file of the tree; a link to a folder is not entered.
             struct stat status;
-            if (lstat(path.c_str(), &status) != 0)
+            if (fstatat(dirfd(folder), name, &status, AT_SYMLINK_NOFOLLOW) != 0)
                 continue;
             const bool linked = S_ISLNK(status.st_mode);
-            if (linked && stat(path.c_str(), &status) != 0)
+            if (linked && fstatat(dirfd(folder), name, &status, 0) != 0)
                 continue;
             type = S_ISREG(status.st_mode) ? DT_REG : S_ISDIR(status.st_mode) && !linked ? DT_DIR : DT_UNKNOWN;
         }
         if (type == DT_REG)
-            take(std::move(path));
+            take(path + name);
         else if (type == DT_DIR)
-            folders.push_back(std::move(path) + '/');
+            folders.emplace_back(name);
     }
-    closedir(folder);
-    for (const std::string &inner : folders)
-        ListFilesUnder(inner, take);
+    if (listed)
+        listed();
+    const bool heldOpen = depth < kFoldersHeldOpen;
+    if (!heldOpen)
+        closedir(folder);
+    constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+    for (const std::string &name : folders) {
+        const size_t length = path.size();
+        path.append(name).push_back('/');
+        const int inner =
+            heldOpen ? openat(dirfd(folder), name.c_str(), kFolderFlags) : open(path.c_str(), kFolderFlags);
+        if (inner >= 0)
+            ListOpenFolder(inner, path, depth + 1, take, listed);
+        path.resize(length);
+    }
+    if (heldOpen)
+        closedir(folder);
+}
+
+} // namespace
+
+void ListFilesUnder(const std::string &directory, const std::function<void(std::string path)> &take,
+                    const std::function<void()> &listed)
+{
+    const int descriptor = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0)
+        return;
+    std::string path = directory;
+    ListOpenFolder(descriptor, path, 0, take, listed);
 }
 
 std::vector<std::string> FoldersIn(const std::string &directory)
@@ -200,15 +239,15 @@ std::vector<std::string> FoldersIn(const std::string &directory)
     DIR *folder = opendir(directory.c_str());
     if (!folder)
         return names;
-    const std::string prefix = directory.empty() || directory.back() == '/' ? directory : directory + '/';
     while (const dirent *entry = readdir(folder)) {
         const std::string_view name = entry->d_name;
         if (name == "." || name == "..")
             continue;
         unsigned char type = entry->d_type;
         if (type == DT_UNKNOWN) {
+            // Looked up from the open folder, as the walk does.
             struct stat status;
-            if (lstat((prefix + std::string(name)).c_str(), &status) != 0)
+            if (fstatat(dirfd(folder), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0)
                 continue;
             type = S_ISDIR(status.st_mode) ? DT_DIR : DT_UNKNOWN;
         }

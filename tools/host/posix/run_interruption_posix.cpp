@@ -51,8 +51,9 @@ pid_t ParentOf(const char *pid)
     return static_cast<pid_t>(std::strtol(text.c_str() + nameEnd + 4, nullptr, 10)); // ") S PPID"
 }
 
-// Ends the tool's own children: the only programs the tool runs are the component's
-// dialog programs, which read a signal's end as no answer.
+// Ends the tool's own children: the only programs the tool runs are dialog programs (the
+// component's file dialog's and the tool's own list dialog's), which read a signal's end
+// as no answer.
 void EndChildren()
 {
     DIR *processes = opendir("/proc");
