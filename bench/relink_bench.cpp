@@ -17,6 +17,12 @@
 //
 // The sizes are chosen by --relink_sizes=20000,200000,2000000 (20,000 alone by default,
 // which the brief run of the tests takes); the library of 2,000,000 has empty files.
+//
+// An editor's project of 5,000 clips relinks against the same baseline: a footage tree of
+// 50,000 files in 50 card folders, each holding C0001.MP4 to C1000.MP4, that moved to
+// another disk with every tenth card's folder renamed; the project names 5,000 of them,
+// each with the size and hash of its bytes, which are read only for the clips that the
+// folders find among others of their name.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -30,6 +36,7 @@
 #include <vector>
 
 #include "tools/host/host_system.h"
+#include "tools/host/md5.h"
 #include "bench/support/target_report.h"
 #include "tests/support/temp_tree.h"
 #include "tests/tool/support/child_program.h"
@@ -95,6 +102,48 @@ struct MovedLibrary {
     }
 };
 
+// The footage and the project that names every tenth of its clips.
+struct MovedFootage {
+    static constexpr int kCards = 50, kClips = 1000;
+    TempTree tree;
+    std::vector<std::string> newPaths; // in the project's order
+    std::string playlist, searched;
+
+    MovedFootage()
+    {
+        std::string project = "<?xml version='1.0' encoding='utf-8'?>\n<mlt>\n";
+        for (int card = 0; card < kCards; ++card) {
+            const std::string name = "Card " + Number(card);
+            const std::string renamed = card % 10 == 0 ? name + " (copied)" : name;
+            std::filesystem::create_directories(tree.Path("new/Footage/" + renamed));
+            for (int clip = 1; clip <= kClips; ++clip) {
+                const std::string file = "/C" + std::to_string(clip + 10000).substr(1) + ".MP4";
+                const std::string bytes = name + file; // each clip's own
+                std::ofstream(tree.Path("new/Footage/" + renamed + file), std::ios::binary) << bytes;
+                if (clip % 10 != card % 10)
+                    continue;
+                Md5 md5;
+                md5.Add(bytes);
+                std::string hash;
+                for (const unsigned char byte : md5.Finish()) {
+                    constexpr char kDigits[] = "0123456789abcdef";
+                    hash += kDigits[byte >> 4];
+                    hash += kDigits[byte & 15];
+                }
+                project += " <chain id=\"" + std::to_string(newPaths.size()) + "\"><property name=\"resource\">" +
+                           tree.Path("old/Footage/" + name + file) +
+                           "</property><property name=\"kdenlive:file_size\">" + std::to_string(bytes.size()) +
+                           "</property><property name=\"kdenlive:file_hash\">" + hash + "</property></chain>\n";
+                newPaths.push_back(tree.Path("new/Footage/" + renamed + file));
+            }
+        }
+        playlist = tree.Path("edit.kdenlive");
+        std::ofstream(playlist, std::ios::binary) << project << "</mlt>\n";
+        searched = tree.Path("new/Footage");
+        std::filesystem::create_directories(tree.Path("run"));
+    }
+};
+
 // One library at a time: a large one takes much of the disk's cache and its space.
 MovedLibrary &Library(const Shape &shape)
 {
@@ -108,10 +157,15 @@ MovedLibrary &Library(const Shape &shape)
     return *library;
 }
 
-void RelinkTheMovedLibrary(benchmark::State &state, const Shape &shape)
+MovedFootage &Footage()
 {
-    MovedLibrary &library = Library(shape);
-    const std::string output = library.tree.Path("out.m3u8"), report = library.tree.Path("report.tsv");
+    static MovedFootage footage;
+    return footage;
+}
+
+template <typename Moved> void RelinkTheMoved(benchmark::State &state, Moved &library)
+{
+    const std::string output = library.tree.Path("out"), report = library.tree.Path("report.tsv");
     const std::vector<std::string> arguments = {"relink", "--no-dialog", "--search", library.searched, "-o",
                                                 output,   "--report",    report,     library.playlist};
     for (auto _ : state) {
@@ -137,9 +191,8 @@ void RelinkTheMovedLibrary(benchmark::State &state, const Shape &shape)
     }
 }
 
-void WalkTheTreeAndTestEachEntry(benchmark::State &state, const Shape &shape)
+template <typename Moved> void WalkTheTreeAndTestEachEntry(benchmark::State &state, Moved &library)
 {
-    MovedLibrary &library = Library(shape);
     for (auto _ : state) {
         std::vector<std::string> files;
         ListFilesUnder(library.searched + kFileNaming.syntax.Separator(),
@@ -190,12 +243,12 @@ int main(int argc, char **argv)
             const std::string relink = "Relink/" + shape.Name(), baseline = "WalkAndTest/" + shape.Name();
             // Both of a library one after the other, so that it is made once.
             benchmark::RegisterBenchmark(relink.c_str(),
-                                         [shape](benchmark::State &state) { RelinkTheMovedLibrary(state, shape); })
+                                         [shape](benchmark::State &state) { RelinkTheMoved(state, Library(shape)); })
                 ->Unit(benchmark::kMillisecond)
                 ->Apply(ReportLeastTime);
             benchmark::RegisterBenchmark(baseline.c_str(),
                                          [shape](benchmark::State &state) {
-                                             WalkTheTreeAndTestEachEntry(state, shape);
+                                             WalkTheTreeAndTestEachEntry(state, Library(shape));
                                          })
                 ->Unit(benchmark::kMillisecond)
                 ->Apply(ReportLeastTime);
@@ -217,5 +270,18 @@ int main(int argc, char **argv)
                  }});
         }
     }
+    benchmark::RegisterBenchmark("RelinkProject/5000-clips-of-50000",
+                                 [](benchmark::State &state) { RelinkTheMoved(state, Footage()); })
+        ->Unit(benchmark::kMillisecond)
+        ->Apply(ReportLeastTime);
+    benchmark::RegisterBenchmark("WalkAndTestProject/5000-clips-of-50000",
+                                 [](benchmark::State &state) { WalkTheTreeAndTestEachEntry(state, Footage()); })
+        ->Unit(benchmark::kMillisecond)
+        ->Apply(ReportLeastTime);
+    targets.push_back({"relink-project-5000-clips-of-50000", "x walking the tree and testing each clip", 1.5,
+                       [](const BenchTimes &times) {
+                           return TimeRatio(times, "RelinkProject/5000-clips-of-50000",
+                                            "WalkAndTestProject/5000-clips-of-50000");
+                       }});
     return RunBenchmarksAndJudge(argc, argv, targets);
 }

@@ -9,7 +9,8 @@ Finds moved media again through the media locator component, and shows and tidie
 what it remembers.
 
 commands:
-  relink        relink playlist files (M3U, M3U8, PLS, XSPF) whose media moved
+  relink        relink playlists (M3U, M3U8, PLS, XSPF) and video editors' projects
+                (MLT XML: .mlt, .kdenlive) whose media moved
   locate        resolve media paths: given ones, or a list on standard input
   add-location  remember a directory in which to look for media
   list          show the remembered directories and moved trees
@@ -137,19 +138,38 @@ are mounted (default: /media:/run/media:/mnt; see korvane prune --help).
 
 constexpr std::string_view kRelinkHelp = R"help(usage: korvane relink [OPTION...] [--ask-again] [--dry-run] PLAYLIST...
 
-Relinks the entries of each PLAYLIST (M3U or M3U8, PLS, XSPF) and writes it back
-with only the locations that changed: every '#' line of an M3U, PLS's Title, Length
-and NumberOfEntries, every other element, attribute and comment of an XSPF, the
-byte order mark and the line ends stay as they were. A relative entry is resolved
-against the playlist's own folder and written back relative; a file:// entry is
-decoded and written back as a file:// URI. An XSPF track's every <location> is an
-entry, a URI reference: a relative one is decoded and written back percent-encoded.
+Relinks the entries of each PLAYLIST (M3U or M3U8, PLS, XSPF, or an editor's
+project) and writes it back with only the locations that changed: every '#' line
+of an M3U, PLS's Title, Length and NumberOfEntries, every other element, attribute
+and comment of an XSPF or a project, the byte order mark and the line ends stay as
+they were. A relative entry is resolved against the playlist's own folder and
+written back relative; a file:// entry is decoded and written back as a file://
+URI. An XSPF track's every <location> is an entry, a URI reference: a relative one
+is decoded and written back percent-encoded.
 Under an xml:base (on the playlist, a track, any element down to the location) a
 location is resolved against the nearest base; one rewritten there is written
 relative to the base when that is a local folder the new file is under, and else
 as an absolute file:// URI. An XSPF must be UTF-8 and declare no entity; one that
 is not well-formed is none. One whose elements are in no namespace is read, with
 a note on standard error.
+
+A video editor's project in MLT XML (.mlt, .kdenlive, told by its root <mlt>) is
+relinked as a playlist is, each file that its producers and chains name an entry:
+their resource, warp_resource (a clip at another speed, whose resource keeps its
+speed before the path), kdenlive:originalurl and shotcut:resource (a proxied
+clip's own file) and kdenlive:proxy. Generators (color:, noise:, tone: and any
+other NAME:), producers of others (<tractor>, <playlist>) and the frames of
+producers that make them (color, noise, tone, count, frei0r., xml-string) are
+none. An image sequence (img_%05d.png?begin=1, .all.png) is one entry: its first
+file is looked for, and the pattern follows it to its new folder as it was
+spelled. A relative resource is under the project's <mlt root="...">, or its own
+folder without one, and is written back relative to it (absolute where that
+folder is gone). Where a producer says what its file's bytes are
+(kdenlive:file_size and kdenlive:file_hash, shotcut:hash: the MD5 of its first
+and last megabyte, of a small file whole), a candidate is taken only if they are
+its own, which tells same-named clips (each card's C0001.MP4) apart; its bytes
+are hashed only where the folders left a choice. A project is UTF-8 and declares
+no entity, as an XSPF.
 
 output options (one playlist goes to standard output unless one is given):
   --in-place         replace each PLAYLIST (several may be given); the old one is

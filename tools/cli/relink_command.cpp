@@ -1,5 +1,5 @@
-// `korvane relink`: playlist files relinked: each entry resolved, and the playlist
-// written back with only the locations that changed, in the form each had.
+// `korvane relink`: playlist files and editors' projects relinked: each entry resolved,
+// and the file written back with only the locations that changed, in the form each had.
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -19,6 +19,7 @@
 #include "tools/host/remembered_locations.h"
 #include "tools/host/run_interruption.h"
 #include "tools/playlist/entry_metadata.h"
+#include "tools/playlist/image_sequence.h"
 #include "tools/playlist/playlist.h"
 #include "tools/host/quoted_text.h"
 #include "tools/cli/relink_settings_of.h"
@@ -34,15 +35,25 @@ struct PlaylistRun {
     Playlist playlist;
     LocationSyntax syntax = LocationSyntax::PathOrUrl;
     // The playlist's folder as its entries' relative paths are spelled before they are
-    // converted to the system's text: in UTF-8 when they are percent-encoded.
+    // converted to the system's text: in UTF-8 when they are percent-encoded. A project's
+    // relative resources are under its root, in the system's text.
     std::string entryDirectory;
     // The local folder of each of an XSPF's bases (Playlist::bases), in UTF-8; empty for
     // none.
     std::vector<std::string> baseFolders;
+    // The folder that its relative entries are under, in the system's text: the playlist's
+    // own, or a project's root.
+    std::string folder;
+    // Whether a project's root is gone: the system walks a relative path's ".." through
+    // folders that are there, so an entry rewritten relative to it would name nothing, and
+    // is written absolute instead.
+    bool rootGone = false;
     std::vector<EntryLocation> locations; // one per entry
     // Entries that name no file the system can reach: their names' text has no form in
     // the system's, or an escape in them stands for a NUL.
     std::vector<bool> unnamable;
+    // A project's image sequences, whose paths are the files that stand for them.
+    std::vector<bool> sequence;
     // Each entry's path: a view of its location's path or, where that is the entry's own
     // text (most of a list's entries), of the playlist's text, and the location keeps
     // no copy of it. Valid for as long as the run.
@@ -154,7 +165,20 @@ std::optional<std::string> WriteLocation(const PlaylistRun &run, size_t entry, s
 int ReadPlaylists(const ToolRequest &request, std::vector<PlaylistRun> &runs)
 {
     for (const std::string &name : request.operands) {
-        PlaylistRun run{QuotedText(name), AbsolutePath(name), std::nullopt, std::nullopt, {}, {}, {}, {}, {}, {}, {}};
+        PlaylistRun run{QuotedText(name),
+                        AbsolutePath(name),
+                        std::nullopt,
+                        std::nullopt,
+                        {},
+                        {},
+                        {},
+                        {},
+                        {},
+                        false,
+                        {},
+                        {},
+                        {},
+                        {}};
         switch (KindOfPath(run.path)) {
         case PathKind::Missing: return Refuse("cannot read " + run.name + ": no such file");
         case PathKind::Directory: return Refuse(run.name + " is a directory, not a playlist");
@@ -201,6 +225,7 @@ int ReadPlaylists(const ToolRequest &request, std::vector<PlaylistRun> &runs)
         run.playlist = std::move(*playlist);
         const std::string directory(DirectoryPart(run.path, kFileNaming.syntax));
         run.entryDirectory = directory;
+        run.folder = directory;
         if (run.playlist.format == PlaylistFormat::Xspf) {
             run.syntax = LocationSyntax::UriReference;
             if (!SystemTextToUtf8(directory, run.entryDirectory))
@@ -208,6 +233,20 @@ int ReadPlaylists(const ToolRequest &request, std::vector<PlaylistRun> &runs)
             for (const std::string &base : run.playlist.bases)
                 run.baseFolders.push_back(base.empty() ? std::string()
                                                        : BaseFolder(base, run.entryDirectory, kFileNaming, PathExists));
+        }
+        if (run.playlist.format == PlaylistFormat::Mlt && !run.playlist.root.empty()) {
+            std::string root;
+            if (!Utf8ToSystemText(run.playlist.root, root))
+                return Refuse(run.name + ": its root's name has no form in the system's text");
+            EntryLocation folder = ReadEntryLocation(root, directory, kFileNaming, PathExists);
+            if (folder.kind != EntryLocation::Kind::Path)
+                return Refuse(run.name + ": its root " + QuotedText(run.playlist.root) +
+                              " is no folder of this system");
+            if (!kFileNaming.syntax.IsSeparator(folder.path.back()))
+                folder.path += kFileNaming.syntax.Separator();
+            run.entryDirectory = folder.path;
+            run.folder = std::move(folder.path);
+            run.rootGone = KindOfPath(run.folder) != PathKind::Directory;
         }
         for (const std::string &note : run.playlist.notes)
             std::fprintf(stderr, "korvane relink: %s: %s\n", run.name.c_str(), note.c_str());
@@ -217,8 +256,14 @@ int ReadPlaylists(const ToolRequest &request, std::vector<PlaylistRun> &runs)
         for (size_t i = 0; i < count; ++i) {
             bool named = true;
             const std::string_view text = run.playlist.Location(i);
-            run.locations.push_back(ReadLocation(run, i, directory, named));
+            run.locations.push_back(ReadLocation(run, i, run.folder, named));
             run.unnamable.push_back(!named || run.locations.back().holdsNul);
+            EntryLocation &read = run.locations.back();
+            const bool sequence = run.playlist.format == PlaylistFormat::Mlt &&
+                                  read.kind == EntryLocation::Kind::Path && IsImageSequence(read.path);
+            run.sequence.push_back(sequence);
+            if (sequence)
+                read.path = StandInOfSequence(read.path);
             if (EntryLocation &location = run.locations.back(); location.path == text) {
                 std::string().swap(location.path); // its storage goes back at once
                 isText[i] = true;
@@ -382,12 +427,13 @@ int RunRelink(const ToolRequest &request)
     size_t next = 0;
     for (size_t playlist = 0; playlist < runs.size(); ++playlist) {
         PlaylistRun &run = runs[playlist];
-        const std::string directory(DirectoryPart(run.path, kFileNaming.syntax));
+        const std::string directory = run.folder;
         size_t changed = 0;
         std::string content;
         PlaylistWriter writer(run.playlist, content);
         for (size_t i = 0; i < run.locations.size(); ++i) {
-            const EntryLocation &location = run.locations[i];
+            EntryLocation &location = run.locations[i];
+            location.relative = location.relative && !run.rootGone;
             const std::string_view original = run.playlist.Location(i);
             const std::string_view given = run.paths[i];
             RelinkOutcome outcome;
@@ -408,7 +454,13 @@ int RunRelink(const ToolRequest &request)
             std::optional<std::string> text;
             const bool rewritten = outcome.path != given || (location.climbsBack && IsResolved(outcome.resolution));
             if (rewritten) {
-                text = WriteLocation(run, i, outcome.path, location, directory);
+                // A sequence follows the file that stood for it, its pattern spelled as it was
+                // (which has a form in the system's text: an entry without one is not resolved).
+                std::string pattern;
+                const bool patterned = run.sequence[i] && Utf8ToSystemText(original, pattern);
+                if (!run.sequence[i] || patterned)
+                    text = WriteLocation(run, i, patterned ? SequenceBeside(outcome.path, pattern) : outcome.path,
+                                         location, directory);
                 if (text && !CarriesLocation(run.playlist, *text)) {
                     // Written, the name would change the list's lines or be read as another.
                     std::fprintf(stderr,

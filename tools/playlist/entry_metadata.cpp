@@ -190,6 +190,12 @@ EntryMetadata EntryMetadataReader::Of(size_t entry)
     const std::string_view bytes = playlist.bytes;
     if (playlist.format == PlaylistFormat::Xspf)
         return ReadXspfTrackMetadata(playlist, entry);
+    if (playlist.format == PlaylistFormat::Mlt) {
+        EntryMetadata metadata;
+        if (const size_t identity = playlist.identityOf[entry]; identity != SIZE_MAX)
+            metadata.identity = playlist.identities[identity];
+        return metadata;
+    }
     if (playlist.format == PlaylistFormat::M3u) {
         const PlaylistEntry *before = entry == 0 ? nullptr : &playlist.entries[entry - 1];
         const size_t from = before ? before->offset + before->length : FirstLineStart(bytes);

@@ -2,8 +2,9 @@
 // its title and its album, so that a file found for it can be weighed against its own
 // tags. M3U: the #EXTINF, #EXTART and #EXTALB directives between the entry and the one
 // before it; PLS: the TitleN and LengthN of the entry's FileN; XSPF: the <creator>,
-// <title>, <album> and <duration> of the entry's track. Entries that `locate` reads from
-// standard input say nothing beside their path.
+// <title>, <album> and <duration> of the entry's track; an MLT project: the size and hash
+// its producer keeps of the entry's file. Entries that `locate` reads from standard input
+// say nothing beside their path.
 //
 // It is read from the playlist's bytes when asked, not kept when the playlist is read: a
 // run asks of few entries, only where a choice needs it, and a list of millions of
@@ -26,6 +27,9 @@ struct EntryMetadata {
     // CDATA resolved, a playlist in the system's text converted), without blanks at
     // their ends; empty when the playlist says nothing, or nothing that is text.
     std::string artist, title, album;
+    // What the project says of the bytes of the entry's file; initialised, so that a list of
+    // the fields before it may leave it out.
+    ContentIdentity identity = {};
 };
 
 // Reads what `playlist` says of its entries, one entry when asked. The playlist must

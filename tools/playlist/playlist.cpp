@@ -1,6 +1,7 @@
 #include "tools/playlist/playlist.h"
 
 #include "tools/playlist/m3u_playlist.h"
+#include "tools/playlist/mlt_project.h"
 #include "tools/playlist/playlist_lines.h"
 #include "tools/playlist/pls_playlist.h"
 #include "tools/playlist/xspf_playlist.h"
@@ -36,6 +37,8 @@ std::optional<PlaylistFormat> FormatOf(std::string_view bytes, size_t start, std
         return PlaylistFormat::M3u;
     if (EndsWithIgnoringCase(fileName, ".xspf"))
         return PlaylistFormat::Xspf;
+    if (EndsWithIgnoringCase(fileName, ".mlt") || EndsWithIgnoringCase(fileName, ".kdenlive"))
+        return PlaylistFormat::Mlt;
     return std::nullopt;
 }
 
@@ -71,11 +74,22 @@ std::optional<Playlist> ReadPlaylist(std::string content, std::string_view fileN
         content.compare(0, kUtf8ByteOrderMark.size(), kUtf8ByteOrderMark) == 0 ? kUtf8ByteOrderMark.size() : 0;
     const std::optional<PlaylistFormat> format = FormatOf(content, start, fileName);
     if (!format) {
-        problem = "not a playlist (no #EXTM3U or [playlist] header, no XML, and not named .m3u, .m3u8, .pls or .xspf)";
+        problem =
+            "not a playlist (no #EXTM3U or [playlist] header, no XML, and not named .m3u, .m3u8, .pls, .xspf, .mlt "
+            "or .kdenlive)";
         return std::nullopt;
     }
     Playlist playlist;
     playlist.format = *format;
+    if (*format == PlaylistFormat::Xspf && HasMltRoot(content, start))
+        playlist.format = PlaylistFormat::Mlt;
+    if (playlist.format == PlaylistFormat::Mlt) {
+        playlist.utf8 = true;
+        if (!ReadMltEntries(content, playlist, problem))
+            return std::nullopt;
+        playlist.bytes = std::move(content);
+        return playlist;
+    }
     if (*format == PlaylistFormat::Xspf) {
         playlist.utf8 = true;
         if (!ReadXspfEntries(content, playlist, problem))
@@ -94,7 +108,7 @@ std::optional<Playlist> ReadPlaylist(std::string content, std::string_view fileN
 
 bool CarriesLocation(const Playlist &playlist, std::string_view location)
 {
-    const bool xml = playlist.format == PlaylistFormat::Xspf;
+    const bool xml = playlist.IsXml();
     const std::string_view blanks = xml ? " \t\r\n" : " \t";
     if (location.empty() || blanks.find(location.front()) != std::string_view::npos ||
         blanks.find(location.back()) != std::string_view::npos)
@@ -114,11 +128,11 @@ PlaylistWriter::PlaylistWriter(const Playlist &playlist, std::string &out) : m_p
 void PlaylistWriter::Put(size_t entry, std::string_view location)
 {
     const Playlist &playlist = m_playlist;
-    if (playlist.format == PlaylistFormat::Xspf && location == playlist.decoded[entry])
+    if (playlist.IsXml() && location == playlist.decoded[entry])
         return; // kept as the file spells it, with its references
     const PlaylistEntry &at = playlist.entries[entry];
     m_out.append(playlist.bytes, m_copied, at.offset - m_copied);
-    if (playlist.format == PlaylistFormat::Xspf)
+    if (playlist.IsXml())
         AppendXmlText(location, m_out);
     else
         m_out += location;

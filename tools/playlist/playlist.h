@@ -7,8 +7,9 @@
 // and blank lines are kept as they are (m3u_playlist.h). PLS: an ini-style [playlist]
 // section whose FileN= keys hold the locations; TitleN, LengthN, NumberOfEntries and
 // every other line are kept (pls_playlist.h). XSPF: XML whose track locations are the
-// entries (xspf_playlist.h); every other byte is kept. Here: which format a file is, and
-// the writing back, which is the same for all three but for XML's escapes.
+// entries (xspf_playlist.h); every other byte is kept. MLT XML, video editors' projects:
+// the files that their producers name are the entries (mlt_project.h). Here: which format
+// a file is, and the writing back, which is the same for all of them but for XML's escapes.
 #pragma once
 
 #include <optional>
@@ -16,7 +17,9 @@
 #include <string_view>
 #include <vector>
 
-enum class PlaylistFormat { M3u, Pls, Xspf };
+#include "tools/playlist/content_identity.h"
+
+enum class PlaylistFormat { M3u, Pls, Xspf, Mlt };
 
 struct PlaylistEntry {
     size_t line;   // its line's number, from 1
@@ -33,13 +36,13 @@ struct XspfScope {
 
 struct Playlist {
     PlaylistFormat format = PlaylistFormat::M3u;
-    // Whether its text is UTF-8 (an M3U8, an XSPF, or any playlist with a UTF-8 byte order
+    // Whether its text is UTF-8 (an M3U8, an XSPF, an MLT project, or any playlist with a UTF-8 byte order
     // mark) rather than the system's own narrow text.
     bool utf8 = false;
     // The file's bytes as they were read, byte order mark and line ends included.
     std::string bytes;
     std::vector<PlaylistEntry> entries; // in the file's order
-    // XSPF's only: each entry's location as XML means it, its references and CDATA
+    // XSPF's and MLT's: each entry's location as XML means it, its references and CDATA
     // resolved. M3U and PLS spell their locations as they are.
     std::vector<std::string> decoded;
     // XSPF's only: the bases (xml:base) that its locations are under, each the nearest one
@@ -54,9 +57,17 @@ struct Playlist {
     std::vector<size_t> trackOf;
     std::vector<XspfScope> scopes;
     bool inNoNamespace = false;
+    // MLT's only: the folder that its relative resources are under, as <mlt root="..."> says
+    // (empty: none, the project's own folder); and what its producers say of the bytes of
+    // their files, with the index there of each entry's (SIZE_MAX: none).
+    std::string root;
+    std::vector<ContentIdentity> identities;
+    std::vector<size_t> identityOf;
     // What a reader should know of how the file was read, in a few words each: an XSPF
     // read without its namespace.
     std::vector<std::string> notes;
+
+    bool IsXml() const { return format == PlaylistFormat::Xspf || format == PlaylistFormat::Mlt; }
 
     // The base that entry `i`'s location is under; empty: none but the playlist's folder.
     std::string_view Base(size_t i) const { return baseOf.empty() ? std::string_view() : bases[baseOf[i]]; }
@@ -65,23 +76,24 @@ struct Playlist {
     // playlist is unchanged.
     std::string_view Location(size_t i) const
     {
-        if (format == PlaylistFormat::Xspf)
+        if (IsXml())
             return decoded[i];
         return std::string_view(bytes).substr(entries[i].offset, entries[i].length);
     }
 };
 
 // Reads `content`, the bytes of the file `fileName`. The format is the one its header
-// names (#EXTM3U, [playlist], or an XML document's first '<') or else its name's
-// extension (.m3u, .m3u8, .pls, .xspf). None, with `problem` saying why in a few words,
-// when it is no playlist: neither names a format, its text is UTF-16 or holds NUL bytes
-// (which no playlist's text does), or it is XML but no XSPF that ReadXspfEntries takes.
+// names (#EXTM3U, [playlist], or an XML document's first '<': an MLT project by its root
+// <mlt>, else XSPF) or else its name's extension (.m3u, .m3u8, .pls, .xspf). None, with
+// `problem` saying why in a few words, when it is no playlist: neither names a format, its
+// text is UTF-16 or holds NUL bytes (which no playlist's text does), or it is XML but no
+// XSPF or MLT project that ReadXspfEntries or ReadMltEntries takes.
 std::optional<Playlist> ReadPlaylist(std::string content, std::string_view fileName, std::string &problem);
 
 // The playlist's bytes with each entry's location replaced, made in `out` an entry at a
 // time, so that a run need not keep every entry's new text until the end: Put for each
-// entry in order, then Finish. An XSPF location is replaced only where it changed, and
-// escaped as XML text.
+// entry in order, then Finish. An XML location (XSPF's, MLT's) is replaced only where it
+// changed, and escaped as XML text.
 class PlaylistWriter {
 public:
     PlaylistWriter(const Playlist &playlist, std::string &out);

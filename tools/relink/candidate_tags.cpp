@@ -57,8 +57,36 @@ const std::optional<MediaTags> &CandidateTags::TagsOf(const std::string &candida
     return known->second;
 }
 
+std::optional<bool> CandidateTags::SameBytes(const ContentIdentity &identity, const std::string &candidate)
+{
+    auto known = m_bytes.find(candidate);
+    if (known == m_bytes.end())
+        known = m_bytes.emplace(candidate, ReadContentIdentity(candidate, false)).first;
+    std::optional<HashedFile> &file = known->second;
+    if (!file)
+        return std::nullopt;
+    if (identity.size && *identity.size != file->size)
+        return false;
+    if (!identity.hash)
+        return std::nullopt;
+    if (!file->hash) {
+        file = ReadContentIdentity(candidate, true);
+        if (!file || !file->hash)
+            return std::nullopt;
+    }
+    return *file->hash == *identity.hash;
+}
+
 TagJudgement CandidateTags::Say(const EntryMetadata &said, const std::string &candidate)
 {
+    if (said.identity.SaysAnything()) {
+        if (const std::optional<bool> same = SameBytes(said.identity, candidate)) {
+            TagJudgement judgement;
+            judgement.identical = *same;
+            judgement.contradicted = !*same;
+            return judgement;
+        }
+    }
     const std::optional<MediaTags> &tags = TagsOf(candidate);
     if (!tags)
         return {};
@@ -71,7 +99,7 @@ bool CandidateTags::Confirm(size_t entry, const std::string &candidate)
     if (!said)
         return false;
     const TagJudgement judgement = Say(*said, candidate);
-    return !judgement.contradicted && judgement.agreeing >= 2;
+    return judgement.identical || (!judgement.contradicted && judgement.agreeing >= 2);
 }
 
 void CandidateTags::Weigh(size_t entry, std::string_view path, SearchChoice &choice, const CandidateJudge &foldersOf)
@@ -121,7 +149,7 @@ void CandidateTags::Weigh(size_t entry, std::string_view path, SearchChoice &cho
         const TagJudgement judgement = Say(*said, choice.candidates[i]);
         if (!judgement.contradicted) {
             standing.push_back(i);
-            agrees = judgement.agreeing >= enough;
+            agrees = judgement.identical || judgement.agreeing >= enough;
         }
     }
     if (standing.size() == 1 && agrees && ByTitleAndLength(*said, Refused(choice), foldersOf).empty()) {
@@ -146,7 +174,7 @@ std::vector<std::string_view> CandidateTags::ByTitleAndLength(const EntryMetadat
         if (std::find(candidates.begin(), at, candidate) != at || foldersOf(candidate).entryFolderStays)
             continue;
         const TagJudgement judgement = Say(said, std::string(candidate));
-        if (judgement.titleAndLength && !judgement.contradicted)
+        if ((judgement.titleAndLength || judgement.identical) && !judgement.contradicted)
             alike.push_back(candidate);
     }
     return alike;

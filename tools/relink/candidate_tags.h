@@ -1,6 +1,8 @@
 // What the candidates of a run's entries say of themselves in their tags, against what
 // the playlist says of the entries: read only where a choice needs it, each file's tags
-// once in a run.
+// once in a run. Where a project keeps the size and hash of an entry's file, a candidate's
+// bytes say more than any tag: it is the entry's file when they are the same, and not
+// when either differs (its size is looked at first, its bytes hashed only when it fits).
 #pragma once
 
 #include <functional>
@@ -10,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "tools/host/content_hash.h"
 #include "tools/host/media_tags.h"
 #include "tools/playlist/entry_metadata.h"
 #include "tools/relink/folder_evidence.h"
@@ -40,12 +43,17 @@ private:
     std::optional<EntryMetadata> Said(size_t entry) const;
     const std::optional<MediaTags> &TagsOf(const std::string &candidate);
     TagJudgement Say(const EntryMetadata &said, const std::string &candidate);
+    // Whether `candidate`'s bytes are those that `identity` says: none when the file cannot
+    // be read, or only its size is said and it fits.
+    std::optional<bool> SameBytes(const ContentIdentity &identity, const std::string &candidate);
     // The distinct `candidates`, but those in a folder beside the entry's own, whose title
-    // and length both agree with `said` and whose tags disagree on nothing.
+    // and length both agree with `said` and whose tags disagree on nothing, or whose bytes
+    // are those that it says.
     std::vector<std::string_view> ByTitleAndLength(const EntryMetadata &said,
                                                    const std::vector<std::string_view> &candidates,
                                                    const CandidateJudge &foldersOf);
 
     const std::function<EntryMetadata(size_t)> *m_metadataOf = nullptr;
-    std::unordered_map<std::string, std::optional<MediaTags>> m_tags; // by path
+    std::unordered_map<std::string, std::optional<MediaTags>> m_tags;   // by path
+    std::unordered_map<std::string, std::optional<HashedFile>> m_bytes; // by path; a hash once asked
 };

@@ -58,7 +58,8 @@ std::string_view Stem(std::string_view fileName)
 
 bool SaysAnything(const EntryMetadata &said)
 {
-    return said.seconds || !said.title.empty() || !said.artist.empty() || !said.album.empty();
+    return said.seconds || !said.title.empty() || !said.artist.empty() || !said.album.empty() ||
+           said.identity.SaysAnything();
 }
 
 TagJudgement WeighTags(const EntryMetadata &said, const MediaTags &own, std::string_view fileName)

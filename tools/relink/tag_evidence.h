@@ -28,11 +28,15 @@ struct TagJudgement {
     // Both the title and the length agree: what tells one recording from every other,
     // wherever its folders put it.
     bool titleAndLength = false;
+    // The project's size and hash of the entry's file are this file's: its very bytes,
+    // whatever else is said.
+    bool identical = false;
 };
 
 inline constexpr double kLengthSlack = 2.0; // seconds
 
-// Whether the playlist says anything that a file's tags could be weighed against.
+// Whether the playlist says anything that a file's tags, or its bytes, could be weighed
+// against.
 bool SaysAnything(const EntryMetadata &said);
 
 // `own`: the candidate's tags; `fileName`: its name.

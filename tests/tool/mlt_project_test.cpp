@@ -1,0 +1,186 @@
+// Editors' projects in MLT XML read as lists of entries: which properties name files,
+// which do not, what their producers say of the files' bytes, and the writing back that
+// changes nothing but the entries.
+#include <gtest/gtest.h>
+
+#include "tools/playlist/entry_metadata.h"
+#include "tools/playlist/playlist.h"
+
+namespace {
+
+std::vector<std::string> LocationsOf(const Playlist &playlist)
+{
+    std::vector<std::string> locations;
+    for (size_t i = 0; i < playlist.entries.size(); ++i)
+        locations.emplace_back(playlist.Location(i));
+    return locations;
+}
+
+std::string Property(const std::string &name, const std::string &value)
+{
+    return "<property name=\"" + name + "\">" + value + "</property>";
+}
+
+std::string Project(const std::string &body, const std::string &rootAttributes = "")
+{
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<mlt LC_NUMERIC=\"C\" version=\"7.12.0\"" + rootAttributes +
+           ">\n" + body + "\n</mlt>\n";
+}
+
+TEST(MltProjectTest, EachProjectShapesFileEntriesAreFound)
+{
+    struct Case {
+        const char *what;
+        std::string body;
+        std::vector<std::string> locations;
+    };
+    const Case cases[] = {
+        {"a producer's and a chain's resources, and the project's own folder's",
+         "<producer id=\"a\">" + Property("resource", "/clips/a.mp4") + Property("mlt_service", "avformat") +
+             "</producer><chain id=\"b\">" + Property("resource", "b &amp; c.mov") + "</chain>",
+         {"/clips/a.mp4", "b & c.mov"}},
+        {"a proxied clip: its proxy, its own file, and the proxy in its resource",
+         "<chain id=\"c\">" + Property("resource", "/proxy/c.mkv") + Property("kdenlive:proxy", "/proxy/c.mkv") +
+             Property("kdenlive:originalurl", "/clips/c.mp4") + "</chain>",
+         {"/proxy/c.mkv", "/proxy/c.mkv", "/clips/c.mp4"}},
+        {"a proxy turned off, and one spelled as empty, are none",
+         "<chain>" + Property("resource", "/clips/d.mp4") + Property("kdenlive:proxy", "-") +
+             "<property name=\"kdenlive:proxy\"/></chain>",
+         {"/clips/d.mp4"}},
+        {"a clip at another speed: its file after its speed, and warp_resource; another's name is all a name",
+         "<producer>" + Property("resource", "0.5:/clips/e.mp4") + Property("warp_resource", "/clips/e.mp4") +
+             Property("mlt_service", "timewarp") + "</producer><producer>" + Property("resource", "-2:f.mp4") +
+             Property("mlt_service", "timewarp") + "</producer><producer>" + Property("resource", "2024:g.mp4") +
+             "</producer>",
+         {"/clips/e.mp4", "/clips/e.mp4", "f.mp4", "2024:g.mp4"}},
+        {"a proxied clip of another editor: its file under shotcut:resource",
+         "<chain>" + Property("resource", "/proxies/g.mp4") + Property("shotcut:resource", "/clips/g.mp4") + "</chain>",
+         {"/proxies/g.mp4", "/clips/g.mp4"}},
+        {"image sequences, each one entry as spelled, and a drive letter's path",
+         "<producer>" + Property("resource", "shots/img_%05d.png?begin=1") + "</producer><producer>" +
+             Property("resource", "/stills/.all.jpg") + "</producer><producer>" +
+             Property("resource", "C:/Clips/h.mp4") + "</producer>",
+         {"shots/img_%05d.png?begin=1", "/stills/.all.jpg", "C:/Clips/h.mp4"}},
+        {"generators and producers of others are none",
+         "<producer>" + Property("resource", "color:red") + "</producer><producer>" +
+             Property("resource", "0xff0000ff") + Property("mlt_service", "color") + "</producer><producer>" +
+             Property("resource", "tone:") + "</producer><producer>" + Property("resource", "&lt;tractor&gt;") +
+             "</producer><producer>" + Property("resource", "&lt;playlist&gt;") + "</producer><producer>" +
+             Property("resource", "anything") + Property("mlt_service", "noise") + "</producer><producer>" +
+             Property("resource", "x") + Property("mlt_service", "frei0r.test_pat_B") + "</producer><producer>" +
+             Property("resource", "+title.txt") + "</producer><producer>" +
+             Property("resource", "http://example.org/a.mp4") + "</producer><producer>" +
+             Property("resource", "<mlt/>") + Property("mlt_service", "xml-string") + "</producer>",
+         {}},
+        {"a filter's resource inside a producer, a playlist's, a tractor's and a transition's are none",
+         "<producer>" + Property("resource", "/clips/i.mp4") + "<filter>" + Property("resource", "/luts/x.cube") +
+             "</filter></producer><playlist id=\"p\">" + Property("resource", "/p.mp4") +
+             "<entry producer=\"i\"/></playlist><tractor>" + Property("resource", "/t.mp4") + "<transition>" +
+             Property("resource", "/lumas/l.pgm") + "</transition></tractor>",
+         {"/clips/i.mp4"}},
+        {"a text holding a comment, and another property's, are none",
+         "<producer>" + Property("resource", "/a<!-- no -->.mp4") + Property("kdenlive:clipname", "/clips/j.mp4") +
+             "</producer>",
+         {}},
+    };
+    for (const Case &c : cases) {
+        std::string problem;
+        const std::optional<Playlist> project = ReadPlaylist(Project(c.body), "p.kdenlive", problem);
+        ASSERT_TRUE(project) << c.what << ": " << problem;
+        EXPECT_EQ(project->format, PlaylistFormat::Mlt) << c.what;
+        EXPECT_EQ(LocationsOf(*project), c.locations) << c.what;
+    }
+}
+
+TEST(MltProjectTest, OnlyTheEntriesThatChangedAreWrittenAndTheRestIsKeptToTheByte)
+{
+    // CR LF, a byte order mark, a CDATA section and a reference: an entry that stays keeps
+    // its spelling, one that changed is escaped as XML text; the speed before a path stays.
+    const std::string content =
+        "\xEF\xBB\xBF<?xml version='1.0'?>\r\n<!-- made by hand -->\r\n<mlt root=\"/old\">\r\n"
+        " <producer id=\"a\"><property name=\"resource\"><![CDATA[a&b.mp4]]></property></producer>\r\n"
+        " <producer id=\"b\"><property name=\"resource\">0.5:b&#46;mp4</property>"
+        "<property name=\"warp_resource\">b.mp4</property><property name=\"mlt_service\">timewarp</property>"
+        "</producer>\r\n"
+        "</mlt>";
+    std::string problem;
+    const std::optional<Playlist> project = ReadPlaylist(content, "p.mlt", problem);
+    ASSERT_TRUE(project) << problem;
+    EXPECT_EQ(project->root, "/old");
+    EXPECT_EQ(LocationsOf(*project), (std::vector<std::string>{"a&b.mp4", "b.mp4", "b.mp4"}));
+    EXPECT_EQ(WritePlaylist(*project, {"a&b.mp4", "new/b <1>.mp4", "new/b.mp4"}),
+              "\xEF\xBB\xBF<?xml version='1.0'?>\r\n<!-- made by hand -->\r\n<mlt root=\"/old\">\r\n"
+              " <producer id=\"a\"><property name=\"resource\"><![CDATA[a&b.mp4]]></property></producer>\r\n"
+              " <producer id=\"b\"><property name=\"resource\">0.5:new/b &lt;1&gt;.mp4</property>"
+              "<property name=\"warp_resource\">new/b.mp4</property><property name=\"mlt_service\">timewarp"
+              "</property></producer>\r\n"
+              "</mlt>");
+}
+
+TEST(MltProjectTest, WhatProducersSayOfTheirFilesBytesGoesWithTheirOwnFile)
+{
+    const std::string hash = "0123456789abcdef0123456789ABCDEF";
+    const std::string body =
+        // A proxied clip: the hash is its own file's, not the proxy's.
+        "<chain>" + Property("resource", "/proxy/a.mkv") + Property("kdenlive:proxy", "/proxy/a.mkv") +
+        Property("kdenlive:originalurl", "/clips/a.mp4") + Property("kdenlive:file_size", "2500000") +
+        Property("kdenlive:file_hash", hash) + "</chain>" +
+        // Another editor's, at another speed: the file it plays.
+        "<producer>" + Property("resource", "2:/clips/b.mp4") + Property("warp_resource", "/clips/b.mp4") +
+        Property("mlt_service", "timewarp") + Property("shotcut:hash", hash) + "</producer>" +
+        // A hash that is no MD5 and a sequence's hash (of its pattern's text) say nothing.
+        "<producer>" + Property("resource", "/clips/c.mp4") + Property("shotcut:hash", "c0ffee") + "</producer>" +
+        "<producer>" + Property("resource", "/s/%04d.png") + Property("kdenlive:file_hash", hash) + "</producer>";
+    std::string problem;
+    const std::optional<Playlist> project = ReadPlaylist(Project(body), "p.kdenlive", problem);
+    ASSERT_TRUE(project) << problem;
+    ASSERT_EQ(project->entries.size(), 7u);
+    EntryMetadataReader reader(*project);
+    const std::optional<Md5Digest> digest = ParseMd5(hash);
+    ASSERT_TRUE(digest);
+    EXPECT_EQ(digest->front(), 0x01);
+    EXPECT_EQ(digest->back(), 0xEF);
+    const auto identity = [&](size_t entry) { return reader.Of(entry).identity; };
+    for (const size_t unsaid : {0u, 1u, 3u, 5u, 6u})
+        EXPECT_FALSE(identity(unsaid).SaysAnything()) << project->Location(unsaid);
+    EXPECT_EQ(identity(2).size, 2500000u);
+    EXPECT_EQ(identity(2).hash, digest);
+    EXPECT_FALSE(identity(4).size);
+    EXPECT_EQ(identity(4).hash, digest);
+}
+
+TEST(MltProjectTest, XmlThatIsNoProjectIsRefusedWithItsReason)
+{
+    struct Case {
+        const char *what;
+        std::string content;
+        const char *reason;
+    };
+    const Case cases[] = {
+        {"malformed", "<mlt>\n<producer>\n</mlt>", "XML error at line 3: mismatched tag"},
+        {"an entity declared",
+         "<!DOCTYPE mlt [<!ENTITY x \"/a.mp4\">]><mlt><producer><property name=\"resource\">&x;</property>"
+         "</producer></mlt>",
+         "its document type declares things of its own"},
+        {"an external document type's entity",
+         "<!DOCTYPE mlt SYSTEM \"http://127.0.0.1:9/x.dtd\"><mlt><producer><property name=\"resource\">&x;"
+         "</property></producer></mlt>",
+         "it refers to the entity x, which it does not declare"},
+        {"another encoding", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><mlt/>",
+         "it declares the encoding ISO-8859-1; a project is UTF-8"},
+        {"UTF-16", std::string("\xFF\xFE<\0m\0", 6), "its text is UTF-16"},
+        {"named as a project, but no XML", "just text\n", "XML error at line 1: syntax error"},
+    };
+    for (const Case &c : cases) {
+        std::string problem;
+        EXPECT_FALSE(ReadPlaylist(c.content, "p.kdenlive", problem)) << c.what;
+        EXPECT_NE(problem.find(c.reason), std::string::npos) << c.what << ": " << problem;
+    }
+    // A comment or a document type before the root does not hide it.
+    std::string problem;
+    const std::optional<Playlist> commented = ReadPlaylist("<!-- <playlist> --><!DOCTYPE mlt><mlt/>", "x.xml", problem);
+    ASSERT_TRUE(commented) << problem;
+    EXPECT_EQ(commented->format, PlaylistFormat::Mlt);
+}
+
+} // namespace

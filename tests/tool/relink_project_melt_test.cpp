@@ -1,0 +1,148 @@
+// The proof of a relinked project is that the editors' own engine loads it: real clips
+// rendered by melt, projects shaped as two editors write them, the footage moved, and the
+// count of producers that MLT fails to load going from each one that moved to the one the
+// tool reports missing.
+#include <cstdio>
+#include <filesystem>
+#include <set>
+
+#include "tests/tool/support/tool_test.h"
+
+namespace {
+
+using namespace std::string_literals;
+namespace fs = std::filesystem;
+
+class RelinkProjectMeltTest : public ToolTest {
+protected:
+    // Runs melt with `arguments`; its standard error.
+    std::string Melt(const std::vector<std::string> &arguments)
+    {
+        // No display: the stand-in that MLT puts for a producer it fails to load would look
+        // for one, and end the program where the display named is none.
+        const ProgramRun run =
+            RunProgram(KORVANE_MELT_PROGRAM, arguments, "",
+                       {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}}, Tree().Path("run"));
+        EXPECT_EQ(run.exitCode, 0) << run.errorOutput;
+        return run.errorOutput;
+    }
+
+    void Render(const std::string &producer, const std::string &path, const std::vector<std::string> &options)
+    {
+        fs::create_directories(fs::path(path).parent_path());
+        std::vector<std::string> arguments = {producer, "out=4", "-consumer", "avformat:" + path};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        Melt(arguments);
+        ASSERT_TRUE(fs::is_regular_file(path)) << path;
+    }
+
+    // The producers of `project` that MLT fails to load, by their resource: it says so of
+    // each, once for each time it reads the project.
+    std::set<std::string> FailingProducers(const std::string &project)
+    {
+        const std::string said = Melt({project, "-consumer", "null", "real_time=-1", "terminate_on_pause=1"});
+        std::set<std::string> failing;
+        const std::string failed = "failed to load producer \"";
+        for (size_t at = said.find(failed); at != std::string::npos; at = said.find(failed, at + 1)) {
+            const size_t start = at + failed.size();
+            failing.insert(said.substr(start, said.find('"', start) - start));
+        }
+        return failing;
+    }
+
+    // md5sum's hash of the file at `path`, which is under the size that the editors hash
+    // by its ends alone.
+    static std::string Md5sum(const std::string &path)
+    {
+        std::FILE *pipe = popen(("md5sum < '" + path + "'").c_str(), "r");
+        char digest[33] = {};
+        const size_t read = std::fread(digest, 1, 32, pipe);
+        pclose(pipe);
+        return std::string(digest, read);
+    }
+};
+
+std::string Property(const std::string &name, const std::string &value)
+{
+    return "<property name=\"" + name + "\">" + value + "</property>";
+}
+
+// A project of `producers` (id and body), each played for two frames.
+std::string Project(const std::string &rootAttribute, const std::vector<std::pair<std::string, std::string>> &producers)
+{
+    std::string project = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<mlt LC_NUMERIC=\"C\" version=\"7.12.0\"" +
+                          rootAttribute + " producer=\"main\">\n";
+    std::string entries;
+    for (const auto &[id, body] : producers) {
+        project += " " + body + "\n";
+        entries += "<entry producer=\"" + id + "\" in=\"0\" out=\"1\"/>";
+    }
+    return project + " <playlist id=\"track\">" + entries +
+           "</playlist>\n <tractor id=\"main\" in=\"0\" out=\"20\"><track producer=\"track\"/></tractor>\n</mlt>\n";
+}
+
+TEST_F(RelinkProjectMeltTest, MeltLoadsEveryProducerThatTheRelinkFound)
+{
+    const std::string footage = Tree().Path("old/Footage");
+    const std::string clip = footage + "/Day 1/clip.mp4", proxy = footage + "/proxy/clip.mp4",
+                      take = footage + "/Day 2/take.mp4", gone = footage + "/gone.mp4";
+    for (const std::string &video : {clip, proxy, take, gone})
+        Render("color:red", video, {"vcodec=mpeg4", "an=1"});
+    Render("tone:", footage + "/sound/tone.wav", {});
+    for (const char *frame : {"img_00001.png", "img_00002.png"}) {
+        fs::create_directories(footage + "/seq");
+        Melt({"color:blue", "out=0", "-consumer", "avformat:" + footage + "/seq/" + frame, "f=image2", "vcodec=png"});
+    }
+
+    // One editor's: a proxied clip with its size and hash, a sound under the project's
+    // root, a clip that will be gone, and a colour.
+    const std::string kdenlive = Tree().Path("projects/edit.kdenlive");
+    WriteBytes(kdenlive, Project(" root=\"" + Tree().Path("old") + "\"",
+                                 {{"1", "<chain id=\"1\">" + Property("resource", proxy) +
+                                            Property("kdenlive:proxy", proxy) + Property("kdenlive:originalurl", clip) +
+                                            Property("kdenlive:file_size", std::to_string(fs::file_size(clip))) +
+                                            Property("kdenlive:file_hash", Md5sum(clip)) +
+                                            Property("mlt_service", "avformat") + "</chain>"},
+                                  {"2", "<chain id=\"2\">" + Property("resource", "Footage/sound/tone.wav") +
+                                            Property("mlt_service", "avformat") + "</chain>"},
+                                  {"3", "<chain id=\"3\">" + Property("resource", gone) +
+                                            Property("mlt_service", "avformat") + "</chain>"},
+                                  {"4", "<producer id=\"4\">" + Property("resource", "black") +
+                                            Property("mlt_service", "color") + "</producer>"}}));
+    // The other's: a clip with its hash, the same clip at half speed, and an image sequence.
+    const std::string shotcut = Tree().Path("projects/cut.mlt");
+    WriteBytes(shotcut,
+               Project("", {{"a", "<producer id=\"a\">" + Property("resource", take) +
+                                      Property("shotcut:hash", Md5sum(take)) + Property("shotcut:caption", "take.mp4") +
+                                      Property("mlt_service", "avformat") + "</producer>"},
+                            {"b", "<producer id=\"b\">" + Property("resource", "0.5:" + take) +
+                                      Property("warp_resource", take) + Property("mlt_service", "timewarp") +
+                                      "</producer>"},
+                            {"c", "<producer id=\"c\">" + Property("resource", footage + "/seq/img_%05d.png?begin=1") +
+                                      Property("mlt_service", "pixbuf") + "</producer>"}}));
+    for (const std::string &project : {kdenlive, shotcut})
+        EXPECT_EQ(FailingProducers(project), std::set<std::string>()) << project;
+
+    // The footage goes to a new disk, but for one clip.
+    fs::create_directories(Tree().Path("new"));
+    fs::rename(footage, Tree().Path("new/Footage"));
+    fs::remove(Tree().Path("new/Footage/gone.mp4"));
+    const size_t failingBefore = FailingProducers(kdenlive).size() + FailingProducers(shotcut).size();
+    EXPECT_EQ(failingBefore, 6u);
+
+    const ProgramRun run = Run({"relink", "--no-dialog", "--in-place", "--search", Tree().Path("new/Footage"),
+                                "--report", Tree().Path("report"), kdenlive, shotcut});
+    EXPECT_EQ(run.exitCode, 1) << run.errorOutput; // the one gone
+    const std::string report = ReadBytes(Tree().Path("report"));
+    const size_t missing = Occurrences(report, "\tmissing\t");
+    EXPECT_EQ(missing, 1u) << report;
+    EXPECT_EQ(FailingProducers(kdenlive), std::set<std::string>{gone});
+    EXPECT_EQ(FailingProducers(shotcut), std::set<std::string>());
+    EXPECT_EQ(FailingProducers(kdenlive).size() + FailingProducers(shotcut).size(), missing);
+    // Relative under the root, and the sequence's pattern as it was spelled.
+    EXPECT_NE(ReadBytes(kdenlive).find(Property("resource", "../new/Footage/sound/tone.wav")), std::string::npos);
+    EXPECT_NE(ReadBytes(shotcut).find(Property("resource", Tree().Path("new/Footage/seq/img_%05d.png?begin=1"))),
+              std::string::npos);
+}
+
+} // namespace

@@ -1,0 +1,138 @@
+// `korvane relink` on editors' projects: clips of one name told apart by the hash that the
+// project keeps of their bytes, and many projects relinked in one run.
+#include <filesystem>
+
+#include "tests/tool/support/tool_test.h"
+#include "tools/host/md5.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+// The editors' hash of a small file's bytes, spelled as they keep it.
+std::string HashOf(const std::string &bytes)
+{
+    Md5 md5;
+    md5.Add(bytes);
+    std::string hex;
+    for (const unsigned char byte : md5.Finish()) {
+        constexpr char kDigits[] = "0123456789abcdef";
+        hex += kDigits[byte >> 4];
+        hex += kDigits[byte & 15];
+    }
+    return hex;
+}
+
+std::string Chain(const std::string &id, const std::string &resource, const std::string &more = "")
+{
+    return " <chain id=\"" + id + "\"><property name=\"resource\">" + resource +
+           "</property><property name=\"mlt_service\">avformat</property>" + more + "</chain>\n";
+}
+
+// The status and the written location of each of the report's lines, in order.
+std::vector<std::pair<std::string, std::string>> Statuses(const std::string &report)
+{
+    std::vector<std::pair<std::string, std::string>> statuses;
+    for (const std::string &line : Lines(report)) {
+        const size_t first = line.find('\t'), second = line.find('\t', first + 1), third = line.find('\t', second + 1);
+        const size_t fourth = line.find('\t', third + 1);
+        statuses.emplace_back(line.substr(first + 1, second - first - 1), line.substr(third + 1, fourth - third - 1));
+    }
+    return statuses;
+}
+
+class RelinkProjectTest : public ToolTest {};
+
+TEST_F(RelinkProjectTest, ClipsOfOneNameAreToldApartByTheHashOfTheirBytes)
+{
+    // Two cameras' cards each hold a C0001.MP4, copied to folders named after the cards, not
+    // after the days that the project knew them by: the folders cannot tell them apart.
+    const std::string first = "first card's bytes", second = "second card's other bytes";
+    WriteBytes(Tree().Path("new/Cards/A/C0001.MP4"), first);
+    WriteBytes(Tree().Path("new/Cards/B/C0001.MP4"), second);
+    const auto identity = [](const std::string &bytes) {
+        return "<property name=\"kdenlive:file_size\">" + std::to_string(bytes.size()) +
+               "</property><property name=\"kdenlive:file_hash\">" + HashOf(bytes) + "</property>";
+    };
+    const std::string a = Tree().Path("new/Cards/A/C0001.MP4"), b = Tree().Path("new/Cards/B/C0001.MP4");
+    // Each case's project in a folder of its own, which no tree that an earlier one taught
+    // the run after it moves.
+    int number = 0;
+    const auto day = [&](int which) {
+        return Tree().Path("old/" + std::to_string(number) + "/Day " + std::to_string(which) + "/C0001.MP4");
+    };
+    struct Case {
+        const char *what;
+        std::string said1, said2;                                  // what each clip's producer says of its bytes
+        std::vector<std::pair<std::string, std::string>> statuses; // "": the old path
+        int exitCode;
+    };
+    const Case cases[] = {
+        {"each clip's size and hash", identity(first), identity(second), {{"found", a}, {"found", b}}, 0},
+        {"another editor's hash alone, the first clip's only",
+         "<property name=\"shotcut:hash\">" + HashOf(first) + "</property>",
+         "",
+         {{"found", a}, {"uncertain", ""}},
+         1},
+        {"nothing", "", "", {{"uncertain", ""}, {"uncertain", ""}}, 1},
+        {"bytes of neither file",
+         identity("a third card's"),
+         identity("nor these"),
+         {{"uncertain", ""}, {"uncertain", ""}},
+         1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ++number;
+        const std::string project = Tree().Path("projects/edit.kdenlive");
+        WriteBytes(project, "<?xml version='1.0' encoding='utf-8'?>\n<mlt producer=\"main_bin\">\n" +
+                                Chain("1", day(1), c.said1) + Chain("2", day(2), c.said2) + "</mlt>\n");
+        const ProgramRun run = Run({"relink", "--no-dialog", "--search", Tree().Path("new/Cards"), "--output",
+                                    Tree().Path("projects/out.kdenlive"), "--report", Tree().Path("report"), project});
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.errorOutput;
+        std::vector<std::pair<std::string, std::string>> expected = c.statuses;
+        for (size_t i = 0; i < expected.size(); ++i)
+            if (expected[i].second.empty())
+                expected[i].second = day(static_cast<int>(i) + 1);
+        EXPECT_EQ(Statuses(ReadBytes(Tree().Path("report"))), expected);
+    }
+}
+
+TEST_F(RelinkProjectTest, ManyProjectsAreRelinkedInOneRunAndADryRunWritesNone)
+{
+    // The footage moved to a new disk as it was; the second project's clip is where the
+    // tree learned from the first one's puts it, and neither names the search's folder.
+    for (const char *clip : {"Day 1/a.mp4", "Day 2/b.mp4"})
+        WriteBytes(Tree().Path("new/Footage/"s + clip), clip);
+    const std::string one = Tree().Path("projects/one.kdenlive"), two = Tree().Path("projects/two.mlt"),
+                      three = Tree().Path("projects/three.mlt");
+    const auto project = [](const std::string &root, const std::string &resource) {
+        return "<mlt" + (root.empty() ? "" : " root=\"" + root + "\"") + ">\n" + Chain("1", resource) +
+               " <producer id=\"c\"><property name=\"resource\">color:red</property></producer>\n</mlt>\n";
+    };
+    // The second's root is the projects' folder, which is still there; the third's is gone
+    // with the old disk, and a path relative to it would open nothing.
+    const std::string oneBytes = project("", Tree().Path("old/Footage/Day 1/a.mp4"));
+    const std::string twoBytes = project(Tree().Path("projects"), "../old/Footage/Day 2/b.mp4");
+    const std::string threeBytes = project(Tree().Path("old/Footage"), "Day 1/a.mp4");
+    for (const auto &[file, bytes] : {std::pair{one, oneBytes}, {two, twoBytes}, {three, threeBytes}})
+        WriteBytes(file, bytes);
+    const std::vector<std::string> arguments = {
+        "relink", "--no-dialog", "--in-place", "--search", Tree().Path("new/Footage/Day 1"), one, two, three};
+    std::vector<std::string> dry = arguments;
+    dry.insert(dry.begin() + 1, "--dry-run");
+    const ProgramRun dryRun = Run(dry);
+    EXPECT_EQ(dryRun.exitCode, 0) << dryRun.errorOutput;
+    EXPECT_EQ(ReadBytes(one), oneBytes);
+    EXPECT_EQ(ReadBytes(two), twoBytes);
+    EXPECT_EQ(ReadBytes(three), threeBytes);
+
+    const ProgramRun run = Run(arguments);
+    EXPECT_EQ(run.exitCode, 0) << run.errorOutput;
+    EXPECT_EQ(ReadBytes(one), project("", Tree().Path("new/Footage/Day 1/a.mp4")));
+    // Relative to the project's root it was, and stays, with the separator it was written with.
+    EXPECT_EQ(ReadBytes(two), project(Tree().Path("projects"), "../new/Footage/Day 2/b.mp4"));
+    EXPECT_EQ(ReadBytes(three), project(Tree().Path("old/Footage"), Tree().Path("new/Footage/Day 1/a.mp4")));
+}
+
+} // namespace

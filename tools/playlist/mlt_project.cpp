@@ -1,0 +1,351 @@
+#include "tools/playlist/mlt_project.h"
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <optional>
+
+#include <expat.h>
+
+#include "tools/playlist/image_sequence.h"
+#include "tools/playlist/playlist_lines.h"
+#include "tools/playlist/xspf_xml.h"
+
+namespace {
+
+// The properties of a producer that name a file, and those that say what its bytes are.
+constexpr std::string_view kResource = "resource";
+constexpr std::string_view kWarpResource = "warp_resource";
+constexpr std::string_view kKdenliveOriginal = "kdenlive:originalurl";
+constexpr std::string_view kShotcutOriginal = "shotcut:resource";
+constexpr std::string_view kKdenliveProxy = "kdenlive:proxy";
+constexpr std::array<std::string_view, 5> kFileProperties = {kResource, kWarpResource, kKdenliveOriginal,
+                                                             kShotcutOriginal, kKdenliveProxy};
+constexpr std::string_view kService = "mlt_service";
+constexpr std::string_view kTimewarp = "timewarp"; // the service of a clip at another speed
+constexpr std::string_view kKdenliveSize = "kdenlive:file_size";
+constexpr std::string_view kKdenliveHash = "kdenlive:file_hash";
+constexpr std::string_view kShotcutHash = "shotcut:hash";
+
+// Services that make their frames themselves: whatever their resource says (a colour, a
+// text), it is no file.
+bool MakesItsOwnFrames(std::string_view service)
+{
+    constexpr std::array<std::string_view, 7> kGenerators = {"color", "colour",    "noise",     "tone",
+                                                             "count", "blipflash", "xml-string"};
+    return std::find(kGenerators.begin(), kGenerators.end(), service) != kGenerators.end() ||
+           service.substr(0, 7) == "frei0r.";
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// How much of a resource comes before the path it names: of a clip played at another
+// speed (`atSpeed`), its speed ("0.5:", "-2:"). None when the text names no file at all.
+std::optional<size_t> PathStart(std::string_view text, bool atSpeed)
+{
+    size_t at = 0;
+    if (atSpeed && at < text.size() && text[at] == '-')
+        ++at;
+    const size_t digits = at;
+    while (atSpeed && at < text.size() && (IsDigit(text[at]) || text[at] == '.'))
+        ++at;
+    const size_t start = at > digits && at < text.size() && text[at] == ':' ? at + 1 : 0;
+    const std::string_view path = text.substr(start);
+    if (path.empty() || path.front() == '<' || path.front() == '+')
+        return std::nullopt; // a producer of others, or a text of its own
+    // "<name>:" of more than a letter is a generator's or another scheme's: "C:" is a drive.
+    size_t name = 0;
+    while (name < path.size() && (IsLetter(path[name]) || (name > 0 && (IsDigit(path[name]) || path[name] == '-' ||
+                                                                        path[name] == '_' || path[name] == '.'))))
+        ++name;
+    if (name > 1 && name < path.size() && path[name] == ':')
+        return std::nullopt;
+    return start;
+}
+
+struct FileProperty {
+    std::string_view name; // one of kFileProperties
+    PlaylistEntry at;
+    std::string text;
+};
+
+// A <producer> or <chain> open now: its element's depth and what its own properties say.
+struct OpenProducer {
+    size_t depth;
+    std::vector<FileProperty> files;
+    std::string service, kdenliveSize, kdenliveHash, shotcutHash;
+};
+
+struct FoundEntry {
+    PlaylistEntry at;
+    std::string text;
+    size_t identity; // in Playlist::identities; SIZE_MAX: none
+};
+
+class MltReader {
+public:
+    MltReader(XML_Parser parser, std::string_view bytes, Playlist &playlist)
+        : m_parser(parser),
+          m_bytes(bytes),
+          m_playlist(playlist)
+    {
+        XML_SetUserData(parser, this);
+        XML_SetXmlDeclHandler(parser, &MltReader::OnDeclaration);
+        XML_SetStartDoctypeDeclHandler(parser, &MltReader::OnDocumentType);
+        XML_SetSkippedEntityHandler(parser, &MltReader::OnSkippedEntity);
+        XML_SetElementHandler(parser, &MltReader::OnStart, &MltReader::OnEnd);
+        XML_SetCharacterDataHandler(parser, &MltReader::OnText);
+        XML_SetCommentHandler(parser, &MltReader::OnComment);
+        XML_SetProcessingInstructionHandler(parser, &MltReader::OnInstruction);
+    }
+
+    const std::string &Refusal() const { return m_refusal; }
+
+    // The entries found, in the document's order, into the playlist.
+    void Finish()
+    {
+        std::sort(m_found.begin(), m_found.end(),
+                  [](const FoundEntry &a, const FoundEntry &b) { return a.at.offset < b.at.offset; });
+        for (FoundEntry &found : m_found) {
+            m_playlist.entries.push_back(found.at);
+            m_playlist.decoded.push_back(std::move(found.text));
+            m_playlist.identityOf.push_back(found.identity);
+        }
+    }
+
+private:
+    static MltReader &Of(void *reader) { return *static_cast<MltReader *>(reader); }
+
+    void Refuse(std::string why)
+    {
+        if (m_refusal.empty())
+            m_refusal = std::move(why);
+        XML_StopParser(m_parser, XML_FALSE);
+    }
+
+    size_t Position() const { return static_cast<size_t>(XML_GetCurrentByteIndex(m_parser)); }
+
+    // The same refusals as an XSPF's, for the same reasons (xspf_playlist.cpp): the parser
+    // reads UTF-8 alone, and no declaration of a document type is read, nor any entity
+    // expanded.
+    static void XMLCALL OnDeclaration(void *reader, const XML_Char *, const XML_Char *encoding, int)
+    {
+        const std::string_view named = encoding ? encoding : "UTF-8";
+        if (named.size() != 5 || !StartsWithIgnoringCase(named, "UTF-8"))
+            Of(reader).Refuse("it declares the encoding " + std::string(named) + "; a project is UTF-8");
+    }
+
+    static void XMLCALL OnDocumentType(void *reader, const XML_Char *, const XML_Char *, const XML_Char *,
+                                       int hasInternalSubset)
+    {
+        if (hasInternalSubset)
+            Of(reader).Refuse("its document type declares things of its own, which no project needs");
+    }
+
+    static void XMLCALL OnSkippedEntity(void *reader, const XML_Char *name, int)
+    {
+        Of(reader).Refuse(std::string("it refers to the entity ") + name + ", which it does not declare");
+    }
+
+    static void XMLCALL OnStart(void *data, const XML_Char *name, const XML_Char **attributes)
+    {
+        MltReader &reader = Of(data);
+        if (!reader.m_refusal.empty())
+            return;
+        const std::string_view element = name;
+        if (reader.m_depth == 0) {
+            if (element != "mlt") {
+                reader.Refuse("an XML document, but no MLT project: its root is <" + std::string(element) + ">");
+                return;
+            }
+            for (const XML_Char **attribute = attributes; attribute[0]; attribute += 2)
+                if (std::string_view(attribute[0]) == "root")
+                    reader.m_playlist.root = attribute[1];
+        }
+        if (reader.m_propertyDepth)
+            reader.m_propertyHoldsMarkup = true;
+        ++reader.m_depth;
+        if (element == "producer" || element == "chain") {
+            reader.m_producers.push_back({reader.m_depth, {}, {}, {}, {}, {}});
+        } else if (element == "property" && !reader.m_propertyDepth && !reader.m_producers.empty() &&
+                   reader.m_producers.back().depth + 1 == reader.m_depth) {
+            reader.m_propertyName.clear();
+            for (const XML_Char **attribute = attributes; attribute[0]; attribute += 2)
+                if (std::string_view(attribute[0]) == "name")
+                    reader.m_propertyName = attribute[1];
+            reader.m_propertyDepth = reader.m_depth;
+            reader.m_propertyStart = reader.Position() + static_cast<size_t>(XML_GetCurrentByteCount(reader.m_parser));
+            reader.m_propertyLine = static_cast<size_t>(XML_GetCurrentLineNumber(reader.m_parser));
+            reader.m_propertyHoldsMarkup = false;
+            reader.m_text.clear();
+        }
+    }
+
+    static void XMLCALL OnEnd(void *data, const XML_Char *)
+    {
+        MltReader &reader = Of(data);
+        if (!reader.m_refusal.empty())
+            return;
+        if (reader.m_propertyDepth == reader.m_depth) {
+            reader.TakeProperty();
+            reader.m_propertyDepth = 0;
+        }
+        if (!reader.m_producers.empty() && reader.m_producers.back().depth == reader.m_depth) {
+            reader.TakeProducer(reader.m_producers.back());
+            reader.m_producers.pop_back();
+        }
+        --reader.m_depth;
+    }
+
+    static void XMLCALL OnText(void *data, const XML_Char *text, int length)
+    {
+        MltReader &reader = Of(data);
+        if (reader.m_propertyDepth == reader.m_depth && reader.m_depth > 0)
+            reader.m_text.append(text, static_cast<size_t>(length));
+    }
+
+    static void XMLCALL OnComment(void *data, const XML_Char *)
+    {
+        MltReader &reader = Of(data);
+        if (reader.m_propertyDepth)
+            reader.m_propertyHoldsMarkup = true;
+    }
+
+    static void XMLCALL OnInstruction(void *data, const XML_Char *, const XML_Char *) { OnComment(data, nullptr); }
+
+    // The property that ends here, of the producer open now.
+    void TakeProperty()
+    {
+        OpenProducer &producer = m_producers.back();
+        const std::string_view name = m_propertyName;
+        if (name == kService)
+            producer.service = m_text;
+        else if (name == kKdenliveSize)
+            producer.kdenliveSize = m_text;
+        else if (name == kKdenliveHash)
+            producer.kdenliveHash = m_text;
+        else if (name == kShotcutHash)
+            producer.shotcutHash = m_text;
+        const auto file = std::find(kFileProperties.begin(), kFileProperties.end(), name);
+        const size_t end = Position();
+        // An empty element (<property name="resource"/>) starts and ends with one tag.
+        if (file == kFileProperties.end() || m_propertyHoldsMarkup || end <= m_propertyStart)
+            return;
+        producer.files.push_back({*file, {m_propertyLine, m_propertyStart, end - m_propertyStart}, std::move(m_text)});
+    }
+
+    // The producer that ends here: its entries, and what it says of their bytes.
+    void TakeProducer(OpenProducer &producer)
+    {
+        if (MakesItsOwnFrames(producer.service))
+            return;
+        const auto named = [&](std::string_view name) {
+            const auto file = std::find_if(producer.files.rbegin(), producer.files.rend(),
+                                           [&](const FileProperty &property) { return property.name == name; });
+            return file == producer.files.rend() ? nullptr : &*file;
+        };
+        // Each editor keeps the hash of the clip's own file: not a proxy's, and not a clip at
+        // another speed's resource but the file it plays.
+        const FileProperty *resource = named(kWarpResource) ? named(kWarpResource) : named(kResource);
+        const FileProperty *kdenliveOwn = named(kKdenliveOriginal) ? named(kKdenliveOriginal) : resource;
+        const FileProperty *shotcutOwn = named(kShotcutOriginal) ? named(kShotcutOriginal) : resource;
+        ContentIdentity kdenlive{ParseSize(producer.kdenliveSize), ParseMd5(producer.kdenliveHash)};
+        const ContentIdentity shotcut{std::nullopt, ParseMd5(producer.shotcutHash)};
+        for (FileProperty &property : producer.files) {
+            if (property.name == kKdenliveProxy && property.text.size() <= 2)
+                continue; // "-": the user turned the proxy off
+            const std::optional<size_t> start = PathStart(property.text, producer.service == kTimewarp);
+            const std::string_view raw = m_bytes.substr(property.at.offset, property.at.length);
+            // A speed spelled with references is left as it is: its path is not where its text is.
+            if (!start || raw.substr(0, *start) != std::string_view(property.text).substr(0, *start))
+                continue;
+            size_t identity = SIZE_MAX;
+            const ContentIdentity *said = &property == kdenliveOwn && kdenlive.SaysAnything() ? &kdenlive
+                                          : &property == shotcutOwn && shotcut.SaysAnything() ? &shotcut
+                                                                                              : nullptr;
+            // A sequence's hash is of its pattern's text, not of any file's bytes.
+            if (said && !IsImageSequence(std::string_view(property.text).substr(*start))) {
+                identity = m_playlist.identities.size();
+                m_playlist.identities.push_back(*said);
+            }
+            PlaylistEntry at = property.at;
+            at.offset += *start;
+            at.length -= *start;
+            m_found.push_back({at, property.text.substr(*start), identity});
+        }
+    }
+
+    XML_Parser m_parser;
+    std::string_view m_bytes;
+    Playlist &m_playlist;
+    std::string m_refusal;
+    size_t m_depth = 0; // of the element open now
+    std::vector<OpenProducer> m_producers;
+    size_t m_propertyDepth = 0; // of a producer's property open now; 0: none
+    std::string m_propertyName;
+    size_t m_propertyStart = 0, m_propertyLine = 0;
+    bool m_propertyHoldsMarkup = false;
+    std::string m_text;
+    std::vector<FoundEntry> m_found;
+};
+
+// Where the markup from `at` on ends: after the first `close`; npos: nowhere.
+size_t PastMarkup(std::string_view bytes, size_t at, std::string_view close)
+{
+    const size_t end = bytes.find(close, at);
+    return end == std::string_view::npos ? end : end + close.size();
+}
+
+} // namespace
+
+bool HasMltRoot(std::string_view bytes, size_t start)
+{
+    size_t at = start;
+    while (at < bytes.size()) {
+        at = bytes.find_first_not_of(kXmlWhitespace, at);
+        if (at == std::string_view::npos || bytes[at] != '<')
+            return false;
+        const std::string_view rest = bytes.substr(at);
+        if (rest.substr(0, 2) == "<?") {
+            at = PastMarkup(bytes, at, "?>");
+        } else if (rest.substr(0, 4) == "<!--") {
+            at = PastMarkup(bytes, at, "-->");
+        } else if (rest.substr(0, 2) == "<!") {
+            // A document type, with declarations of its own between brackets or without.
+            const size_t bracket = bytes.find('[', at), end = bytes.find('>', at);
+            at = bracket < end ? PastMarkup(bytes, bracket, "]") : end;
+            at = at == std::string_view::npos ? at : bytes.find('>', at);
+            at = at == std::string_view::npos ? at : at + 1;
+        } else {
+            const std::string_view name = rest.substr(1, 3);
+            return name == "mlt" && (rest.size() == 4 || kXmlWhitespace.find(rest[4]) != std::string_view::npos ||
+                                     rest[4] == '>' || rest[4] == '/');
+        }
+    }
+    return false;
+}
+
+bool ReadMltEntries(std::string_view bytes, Playlist &playlist, std::string &problem)
+{
+    const std::unique_ptr<XML_ParserStruct, decltype(&XML_ParserFree)> parser(XML_ParserCreate("UTF-8"),
+                                                                              &XML_ParserFree);
+    if (!parser) {
+        problem = "not read (no memory for the XML parser)";
+        return false;
+    }
+    MltReader reader(parser.get(), bytes, playlist);
+    if (ParseXml(parser.get(), bytes, true) == XML_STATUS_OK) {
+        reader.Finish();
+        return true;
+    }
+    const std::string line = std::to_string(XML_GetCurrentLineNumber(parser.get()));
+    if (!reader.Refusal().empty())
+        problem = "not a project (" + reader.Refusal() + ", at line " + line + ")";
+    else
+        problem =
+            "not a project (XML error at line " + line + ": " + XML_ErrorString(XML_GetErrorCode(parser.get())) + ")";
+    playlist.root.clear();
+    playlist.identities.clear();
+    return false;
+}
