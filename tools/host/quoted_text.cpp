@@ -24,7 +24,12 @@ void AppendEscaped(char c, std::string &to)
 
 } // namespace
 
-bool HasControlCharacter(std::string_view text) { return std::any_of(text.begin(), text.end(), IsControl); }
+bool HasControlCharacter(std::string_view text)
+{
+    // Every field of every report line is looked through: a lambda, which the compiler
+    // folds into the loop, rather than a call for each byte.
+    return std::any_of(text.begin(), text.end(), [](char c) { return IsControl(c); });
+}
 
 void AppendQuoted(std::string_view text, std::string &to)
 {
