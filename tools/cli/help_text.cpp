@@ -185,9 +185,11 @@ name is written back without it once resolved.
 Replacing files: --in-place replaces a playlist only while it is the file that
 was read (same file, size and time): one that another program or run wrote
 meanwhile is left as it is, "PLAYLIST not written: it changed since it was
-read", exit status 4, and its backup is not touched. The new file gets the old
-one's owner, group and mode, or the playlist is not written (where the user may
-not give it them). A playlist named twice (through a link, or "dir/..") is
+read", exit status 4, and its backup is not touched; it is looked at again
+the moment before it is replaced. A read-only playlist (no one may write it, or
+Windows' read-only attribute) is not written. The new file gets the old one's
+owner, group and mode, or the playlist is not written (where the user may not
+give it them). A playlist named twice (through a link, or "dir/..") is
 wrong usage. -o FILE replaces a symbolic link at FILE by the file instead of
 writing through it; on Linux another user's link in a sticky folder (/tmp) is
 refused. A new file left beside a playlist by a killed run (.NAME.korvane-XXXXXX)
