@@ -274,7 +274,11 @@ first, each category under its name ("(default)" for the default category), and
 then the moved trees that relink and locate learned, as "OLD -> NEW" under
 "CATEGORY: moved trees". A directory that no longer exists is marked
 "(no longer exists)", or "(disk not present)" when only its disk is absent (see
-korvane prune --help).
+korvane prune --help). After the directories, "Kept additions waiting to be
+merged: N files in FOLDER" counts the files of directories that hosts could not
+store (the next host that loads the component stores them), and "Refused
+additions set aside: N files in FOLDER" those the store refused, kept there for
+you to see; neither line shows when there are none.
 )help";
 
 constexpr std::string_view kPruneHelp = R"help(usage: korvane prune [--category C] [--dry-run] [--include-absent]
