@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/platform.h"
 
@@ -12,3 +13,8 @@
 // none (ERROR_CANTOPEN when no such folder is known or it can be neither made nor used;
 // ERROR_INVALID_OWNER when it is another user's).
 LONG PrepareKeptAdditionsFolder(std::string &folder);
+
+// The name every file of kept additions begins with, and a file set aside: the names that
+// the component merges, and that `korvane list` counts for the user to see.
+inline constexpr std::string_view kKeptAdditionsPrefix = "kept-additions-";
+inline constexpr std::string_view kRefusedAdditionsPrefix = "refused-additions-";

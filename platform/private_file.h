@@ -43,6 +43,14 @@ bool RemovePrivateFile(const std::string &path, const PrivateFileIdentity &ident
 // was renamed.
 bool RenamePrivateFile(const std::string &path, const PrivateFileIdentity &identity, const std::string &newPath);
 
+// Removes the new files that ReplacePrivateFile left in `folder` where a process was
+// killed while it wrote one (".new-*"): each once its writer holds it no more (a writer
+// holds its new file from the moment it is made until it is in place); an empty one, which
+// a writer may have made a moment ago and not yet taken, only once it is an hour old
+// (kAbandonedEmptyFileAgeSeconds). A link or a folder of that name is left.
+void RemoveAbandonedNewFiles(const std::string &folder);
+inline constexpr long long kAbandonedEmptyFileAgeSeconds = 60LL * 60;
+
 // Removes `path`, a file that this process alone writes: true when it is gone (or was
 // already).
 bool RemoveOwnPrivateFile(const std::string &path);

@@ -101,6 +101,7 @@ void MergeKeptAdditions()
     std::string folder;
     if (PrepareKeptAdditionsFolder(folder) != ERROR_SUCCESS)
         return;
+    RemoveAbandonedNewFiles(folder);
     try {
         for (const std::string &name : ListFilesNamed(folder, kKeptAdditionsPrefix)) {
             if (name == OwnName())

@@ -36,15 +36,12 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/kept_additions_folder.h"
 #include "platform/platform.h"
 #include "store/shared_state_lock.h"
 
 // The largest file merged: far more than the additions of any one process.
 inline constexpr size_t kKeptAdditionsLimit = 64 << 20;
-
-// The name every file of kept additions begins with, and a file set aside.
-inline constexpr std::string_view kKeptAdditionsPrefix = "kept-additions-";
-inline constexpr std::string_view kRefusedAdditionsPrefix = "refused-additions-";
 
 // Whether a save that failed with `status` could succeed later with the same additions.
 bool IsKeptForLater(LONG status);

@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/kept_additions_folder.h"
+#include "platform/private_file.h"
 #include "store/kept_additions.h"
 #include "store/location_layout.h"
 #include "tests/support/locations_changed.h"
@@ -17,6 +20,8 @@
 #include "tests/support/registry_sandbox.h"
 
 #ifndef _WIN32
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -31,6 +36,51 @@ constexpr bool kWindowsBuild = true;
 constexpr bool kWindowsBuild = false;
 #endif
 using Locations = std::vector<std::string>;
+
+// A new file that a live writer holds, as ReplacePrivateFile holds its own: Linux, by a
+// lock; Windows, open and shared with nobody.
+class HeldFile {
+public:
+    explicit HeldFile(const std::string &path)
+    {
+#ifdef _WIN32
+        m_handle = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        EXPECT_NE(m_handle, INVALID_HANDLE_VALUE) << path;
+#else
+        m_fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+        EXPECT_GE(m_fd, 0) << path;
+        EXPECT_EQ(flock(m_fd, LOCK_EX), 0) << path;
+#endif
+    }
+    HeldFile(HeldFile &&other) noexcept
+#ifdef _WIN32
+        : m_handle(std::exchange(other.m_handle, INVALID_HANDLE_VALUE))
+#else
+        : m_fd(std::exchange(other.m_fd, -1))
+#endif
+    {
+    }
+    HeldFile(const HeldFile &) = delete;
+    HeldFile &operator=(const HeldFile &) = delete;
+    HeldFile &operator=(HeldFile &&) = delete;
+    ~HeldFile()
+    {
+#ifdef _WIN32
+        if (m_handle != INVALID_HANDLE_VALUE)
+            CloseHandle(m_handle);
+#else
+        if (m_fd >= 0)
+            close(m_fd);
+#endif
+    }
+
+private:
+#ifdef _WIN32
+    HANDLE m_handle = INVALID_HANDLE_VALUE;
+#else
+    int m_fd = -1;
+#endif
+};
 
 TEST(KeptAdditionsFormatTest, ReadsBackWhatItWrites)
 {
@@ -178,6 +228,49 @@ TEST_F(KeptAdditionsTest, AnUnsoundFileIsLeftUnreadAndTheRestIsLoadedAndMerged)
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(left, expected) << "the sound file was merged and removed, the unsound ones left";
     EXPECT_EQ(LoadedAfresh("Video"), (Locations{"A:\\stored\\", "B:\\kept\\"}));
+}
+
+// A process killed while it wrote its file leaves the new file beside it, which no load
+// merges: a later load removes it once no writer holds it, but an empty one only when it
+// is old enough that its writer cannot have made it a moment ago.
+TEST_F(KeptAdditionsTest, ALoadRemovesTheNewFileThatAKilledWriterLeftAndNoLiveWritersOne)
+{
+    const std::string bytes = FormatKeptAdditions({{"Video", "K:\\killed\\"}});
+    const auto age = [this](const std::string &name, std::chrono::hours hours) {
+        std::filesystem::last_write_time(m_folder + name, std::filesystem::last_write_time(m_folder + name) - hours);
+    };
+    const struct {
+        const char *name;
+        std::string bytes;
+        std::chrono::hours age;
+        bool held, removed;
+    } cases[] = {
+        {".new-1-100.kept-additions-1", bytes.substr(0, 20), std::chrono::hours(0), false, true},
+        {".new-2-100.kept-additions-2", bytes, std::chrono::hours(0), true, false},
+        {".new-3-100.kept-additions-3", "", std::chrono::hours(0), false, false},
+        {".new-4-100.kept-additions-4", "", std::chrono::hours(2), false, true},
+        {".new-5-100.kept-additions-5", bytes, std::chrono::hours(48), true, false},
+    };
+    std::vector<HeldFile> held;
+    for (const auto &row : cases) {
+        std::ofstream(m_folder + row.name, std::ios::binary) << row.bytes;
+        age(row.name, row.age);
+        if (row.held)
+            held.emplace_back(m_folder + row.name);
+    }
+    EXPECT_EQ(LoadedAfresh("Video"), Locations{});
+    for (const auto &row : cases)
+        EXPECT_EQ(std::filesystem::exists(m_folder + row.name), !row.removed) << row.name;
+
+    // A file that this process writes is in place, and no new file is left beside it.
+    held.clear();
+    ASSERT_EQ(ReplacePrivateFile(m_folder + "written", bytes), ERROR_SUCCESS);
+    PrivateFileIdentity identity;
+    std::string read;
+    EXPECT_EQ(ReadPrivateFile(m_folder + "written", kKeptAdditionsLimit, read, identity), ERROR_SUCCESS);
+    EXPECT_EQ(read, bytes);
+    for (const std::string &name : ListFilesNamed(m_folder, ".new-"))
+        EXPECT_EQ(name.find("written"), std::string::npos) << name;
 }
 
 // A save that the registry refuses for what it holds keeps nothing for later: a file whose

@@ -2,10 +2,12 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <ctime>
 #include <random>
 
 namespace {
@@ -22,6 +24,9 @@ struct Descriptor {
             close(fd);
     }
 };
+
+// What begins the name of a new file beside the one it replaces.
+constexpr std::string_view kNewFilePrefix = ".new-";
 
 bool WriteAll(int fd, std::string_view bytes)
 {
@@ -94,8 +99,8 @@ LONG ReplacePrivateFile(const std::string &path, std::string_view bytes)
 {
     const size_t slash = path.rfind('/');
     std::random_device random;
-    const std::string temporary = path.substr(0, slash + 1) + ".new-" + std::to_string(random()) + "-" +
-                                  std::to_string(getpid()) + "." + path.substr(slash + 1);
+    const std::string temporary = path.substr(0, slash + 1) + std::string(kNewFilePrefix) + std::to_string(random()) +
+                                  "-" + std::to_string(getpid()) + "." + path.substr(slash + 1);
     LONG status = ERROR_SUCCESS;
     {
         const Descriptor file{open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600)};
@@ -103,11 +108,17 @@ LONG ReplacePrivateFile(const std::string &path, std::string_view bytes)
             return errno == ENOSPC                     ? ERROR_DISK_FULL
                    : errno == EACCES || errno == EROFS ? ERROR_ACCESS_DENIED
                                                        : ERROR_CANTWRITE;
+        // Held until the file is in place, which marks it as a live writer's: a later load
+        // removes only a new file that nobody holds (RemoveAbandonedNewFiles). The lock
+        // goes with the process, however it ends. A later load that looks at the file
+        // meanwhile holds it only for that look.
+        while (flock(file.fd, LOCK_EX) != 0 && errno == EINTR) {
+        }
         if (!WriteAll(file.fd, bytes) || fsync(file.fd) != 0)
             status = errno == ENOSPC ? ERROR_DISK_FULL : ERROR_CANTWRITE;
+        if (status == ERROR_SUCCESS && rename(temporary.c_str(), path.c_str()) != 0)
+            status = ERROR_CANTWRITE;
     }
-    if (status == ERROR_SUCCESS && rename(temporary.c_str(), path.c_str()) != 0)
-        status = ERROR_CANTWRITE;
     if (status != ERROR_SUCCESS) {
         unlink(temporary.c_str());
         return status;
@@ -117,6 +128,24 @@ LONG ReplacePrivateFile(const std::string &path, std::string_view bytes)
     if (folder.fd >= 0)
         fsync(folder.fd);
     return ERROR_SUCCESS;
+}
+
+void RemoveAbandonedNewFiles(const std::string &folder)
+{
+    for (const std::string &name : ListFilesNamed(folder, kNewFilePrefix)) {
+        const std::string path = folder + name;
+        const Descriptor file{open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK)};
+        struct stat opened {
+        }, named{};
+        // Still the file that was taken when it is removed: the name is unlinked only while
+        // it names the file that this process holds, and so no live writer does.
+        if (file.fd < 0 || fstat(file.fd, &opened) != 0 || !S_ISREG(opened.st_mode) ||
+            flock(file.fd, LOCK_EX | LOCK_NB) != 0 ||
+            (opened.st_size == 0 && std::time(nullptr) - opened.st_mtime < kAbandonedEmptyFileAgeSeconds) ||
+            lstat(path.c_str(), &named) != 0 || named.st_ino != opened.st_ino || named.st_dev != opened.st_dev)
+            continue;
+        unlink(path.c_str());
+    }
 }
 
 bool RemoveOwnPrivateFile(const std::string &path) { return unlink(path.c_str()) == 0 || errno == ENOENT; }

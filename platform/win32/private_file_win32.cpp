@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <random>
+#include <vector>
+
+#include "platform/text_conversion.h"
 
 namespace {
 
@@ -17,6 +20,9 @@ struct Handle {
             CloseHandle(handle);
     }
 };
+
+// What begins the name of a new file beside the one it replaces.
+constexpr std::string_view kNewFilePrefix = ".new-";
 
 LONG WriteError(DWORD error) { return error == ERROR_DISK_FULL ? ERROR_DISK_FULL : ERROR_CANTWRITE; }
 
@@ -80,12 +86,18 @@ LONG ReplacePrivateFile(const std::string &path, std::string_view bytes)
 {
     const size_t slash = path.rfind('\\');
     std::random_device random;
-    const std::string temporary = path.substr(0, slash + 1) + ".new-" + std::to_string(random()) + "-" +
-                                  std::to_string(GetCurrentProcessId()) + "." + path.substr(slash + 1);
+    const std::string temporary = path.substr(0, slash + 1) + std::string(kNewFilePrefix) + std::to_string(random()) +
+                                  "-" + std::to_string(GetCurrentProcessId()) + "." + path.substr(slash + 1);
+    WideString widePath;
+    if (!ConvertNarrowToWide(path, widePath))
+        return ERROR_CANTWRITE;
     LONG status = ERROR_SUCCESS;
     {
-        const Handle file{
-            CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr)};
+        // Open, and shared with nobody, from the moment it is made until it is in place:
+        // a later load cannot remove it meanwhile (RemoveAbandonedNewFiles), and the
+        // process's end, however it comes, closes it. So it is renamed through this handle.
+        const Handle file{CreateFileA(temporary.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr)};
         if (file.handle == INVALID_HANDLE_VALUE)
             return GetLastError() == ERROR_ACCESS_DENIED ? ERROR_ACCESS_DENIED : WriteError(GetLastError());
         while (status == ERROR_SUCCESS && !bytes.empty()) {
@@ -97,13 +109,48 @@ LONG ReplacePrivateFile(const std::string &path, std::string_view bytes)
         }
         if (status == ERROR_SUCCESS && !FlushFileBuffers(file.handle))
             status = WriteError(GetLastError());
+        if (status == ERROR_SUCCESS) {
+            const size_t nameBytes = widePath.size() * sizeof(WCHAR);
+            std::vector<unsigned char> buffer(sizeof(FILE_RENAME_INFO) + nameBytes);
+            auto *rename = reinterpret_cast<FILE_RENAME_INFO *>(buffer.data());
+            rename->ReplaceIfExists = TRUE;
+            rename->RootDirectory = nullptr;
+            rename->FileNameLength = static_cast<DWORD>(nameBytes);
+            std::copy(widePath.begin(), widePath.end(), rename->FileName);
+            if (!SetFileInformationByHandle(file.handle, FileRenameInfo, rename, static_cast<DWORD>(buffer.size())))
+                status = ERROR_CANTWRITE;
+        }
+        if (status != ERROR_SUCCESS) {
+            // Removed as it is closed: nothing else can open it meanwhile.
+            FILE_DISPOSITION_INFO dispose{TRUE};
+            SetFileInformationByHandle(file.handle, FileDispositionInfo, &dispose, sizeof dispose);
+        }
     }
-    if (status == ERROR_SUCCESS &&
-        !MoveFileExA(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        status = ERROR_CANTWRITE;
-    if (status != ERROR_SUCCESS)
-        DeleteFileA(temporary.c_str());
     return status;
+}
+
+void RemoveAbandonedNewFiles(const std::string &folder)
+{
+    for (const std::string &name : ListFilesNamed(folder, kNewFilePrefix)) {
+        const std::string path = folder + name;
+        WIN32_FILE_ATTRIBUTE_DATA attributes{};
+        if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &attributes) ||
+            (attributes.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)))
+            continue;
+        if (attributes.nFileSizeHigh == 0 && attributes.nFileSizeLow == 0) {
+            FILETIME now{};
+            GetSystemTimeAsFileTime(&now);
+            const auto ticks = [](const FILETIME &time) {
+                return static_cast<long long>((static_cast<unsigned long long>(time.dwHighDateTime) << 32) |
+                                              time.dwLowDateTime);
+            };
+            constexpr long long kTicksPerSecond = 10000000;
+            if (ticks(now) - ticks(attributes.ftLastWriteTime) < kAbandonedEmptyFileAgeSeconds * kTicksPerSecond)
+                continue;
+        }
+        // Refused while its writer holds it open, shared with nobody.
+        DeleteFileA(path.c_str());
+    }
 }
 
 bool RemoveOwnPrivateFile(const std::string &path)

@@ -215,7 +215,10 @@ TEST_F(BrokenStoreTest, AnAdditionThatAnotherProgramKeepsOutIsReportedAndNotStor
               std::string::npos)
         << added.errorOutput;
     ASSERT_TRUE(other.Finish());
-    EXPECT_EQ(Run({"list"}).output, "(default)\n  " + theirs + "\n");
+    // The component kept its addition for the next host that loads the store, and the
+    // listing says so.
+    EXPECT_EQ(Run({"list"}).output, "(default)\n  " + theirs + "\nKept additions waiting to be merged: 1 file in " +
+                                        KeptAdditionsFolder() + "\n");
 }
 
 TEST_F(BrokenStoreTest, ARunWhoseLearnedMovesCannotBeKeptWritesItsAnswersAndFails)

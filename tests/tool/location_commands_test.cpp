@@ -64,6 +64,26 @@ TEST_F(LocationCommandsTest, ListShowsEachCategoryNewestFirstAndMarksWhatIsGone)
     EXPECT_EQ(Run({"list", "--category", "Audio"}).output, "");
 }
 
+// Files of additions that hosts could not save are counted after the locations, with
+// their folder: those the next load merges, and those set aside that the user alone sees.
+TEST_F(LocationCommandsTest, ListCountsTheKeptAndTheSetAsideFilesOfAdditions)
+{
+    const std::string media = Remember("media");
+    const std::string folder = KeptAdditionsFolder();
+    EXPECT_EQ(Run({"list"}).output, "(default)\n  " + media + "\n");
+    for (const char *name :
+         {"kept-additions-1-2", "kept-additions-3-4", "refused-additions-5-6", ".new-7-8.kept-additions-9"})
+        WriteBytes(folder + name, "korvane kept additions 1\nend\n");
+    const ProgramRun run = Run({"list"});
+    EXPECT_EQ(run.exitCode, 0);
+    // clang-format off
+    EXPECT_EQ(run.output, "(default)\n"
+                          "  " + media + "\n"
+                          "Kept additions waiting to be merged: 2 files in " + folder + "\n"
+                          "Refused additions set aside: 1 file in " + folder + "\n");
+    // clang-format on
+}
+
 TEST_F(LocationCommandsTest, AddingADirectoryTwiceKeepsOneEntry)
 {
     const std::string media = Remember("media");

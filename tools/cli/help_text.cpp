@@ -205,9 +205,11 @@ name is written back without it once resolved.
 Replacing files: --in-place replaces a playlist only while it is the file that
 was read (same file, size and time): one that another program or run wrote
 meanwhile is left as it is, "PLAYLIST not written: it changed since it was
-read", exit status 4, and its backup is not touched. The new file gets the old
-one's owner, group and mode, or the playlist is not written (where the user may
-not give it them). A playlist named twice (through a link, or "dir/..") is
+read", exit status 4, and its backup is not touched; it is looked at again
+the moment before it is replaced. A read-only playlist (no one may write it, or
+Windows' read-only attribute) is not written. The new file gets the old one's
+owner, group and mode, or the playlist is not written (where the user may not
+give it them). A playlist named twice (through a link, or "dir/..") is
 wrong usage. -o FILE replaces a symbolic link at FILE by the file instead of
 writing through it; on Linux another user's link in a sticky folder (/tmp) is
 refused. A new file left beside a playlist by a killed run (.NAME.korvane-XXXXXX)
@@ -292,7 +294,11 @@ first, each category under its name ("(default)" for the default category), and
 then the moved trees that relink and locate learned, as "OLD -> NEW" under
 "CATEGORY: moved trees". A directory that no longer exists is marked
 "(no longer exists)", or "(disk not present)" when only its disk is absent (see
-korvane prune --help).
+korvane prune --help). After the directories, "Kept additions waiting to be
+merged: N files in FOLDER" counts the files of directories that hosts could not
+store (the next host that loads the component stores them), and "Refused
+additions set aside: N files in FOLDER" those the store refused, kept there for
+you to see; neither line shows when there are none.
 )help";
 
 constexpr std::string_view kPruneHelp = R"help(usage: korvane prune [--category C] [--dry-run] [--include-absent]

@@ -1,8 +1,10 @@
-// `korvane list`: the remembered locations, newest first, as searches try them, and the
-// moved trees that runs learned.
+// `korvane list`: the remembered locations, newest first, as searches try them, the files
+// of additions that hosts could not save, and the moved trees that runs learned.
 #include <cstdio>
 #include <vector>
 
+#include "platform/kept_additions_folder.h"
+#include "platform/private_file.h"
 #include "platform/registry_update_lock.h"
 #include "tools/cli/commands.h"
 #include "tools/host/disk_presence.h"
@@ -19,6 +21,15 @@ const char *Absence(const std::string &path)
     if (PathExists(path))
         return "";
     return IsOnAbsentDisk(path) ? "\t(disk not present)" : "\t(no longer exists)";
+}
+
+// A line for the files in the folder of kept additions whose names begin with `prefix`,
+// when there are any: the additions in them are in no listed category yet.
+void ShowKeptFiles(const std::string &folder, std::string_view prefix, const char *what)
+{
+    const size_t count = ListFilesNamed(folder, prefix).size();
+    if (count > 0)
+        std::printf("%s: %zu file%s in %s\n", what, count, count == 1 ? "" : "s", folder.c_str());
 }
 
 } // namespace
@@ -47,6 +58,12 @@ int RunList(const ToolRequest &request)
         std::printf("%s\n", CategoryLabel(category.name).c_str());
         for (auto entry = category.locations.rbegin(); entry != category.locations.rend(); ++entry)
             std::printf("  %s%s\n", entry->location.c_str(), Absence(entry->location));
+    }
+    // A host keeps what it could not save for the next one that loads the store, which
+    // merges it; what the store refused for what it is was set aside, for the user alone.
+    if (std::string folder; PrepareKeptAdditionsFolder(folder) == ERROR_SUCCESS) {
+        ShowKeptFiles(folder, kKeptAdditionsPrefix, "Kept additions waiting to be merged");
+        ShowKeptFiles(folder, kRefusedAdditionsPrefix, "Refused additions set aside");
     }
     if (movesRead != ERROR_SUCCESS) {
         std::fprintf(stderr, "korvane list: cannot read the remembered moved trees: %s\n",

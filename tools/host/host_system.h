@@ -81,7 +81,8 @@ struct Replacement {
     const std::string *backup = nullptr;
     // What the old file was when it was read: it is replaced only while it still is, so
     // that neither another program's save nor another run's result is replaced unseen,
-    // nor becomes the backup. Without one, whatever is at the target is replaced.
+    // nor becomes the backup; Open and Commit each look. Without one, whatever is at the
+    // target is replaced.
     const FileState *expected = nullptr;
 };
 
@@ -93,9 +94,10 @@ struct Replacement {
 // replace one file take turns. A target that is a symbolic link is replaced as a name,
 // the file it leads to left alone (Linux: refused when the link is another user's in a
 // folder where only a file's owner may replace it, the sticky /tmp; Windows has no such
-// folder). Each step answers false, with `problem` saying why, when the target will not
-// be replaced; the old file is then as it was, and the new one is removed when the
-// replacement ends without Commit.
+// folder). A folder, and a file that is read-only (Linux: no one may write it, or this
+// user may not; Windows: its read-only attribute), is not replaced. Each step answers
+// false, with `problem` saying why, when the target will not be replaced; the old file is
+// then as it was, and the new one is removed when the replacement ends without Commit.
 class FileReplacement {
 public:
     FileReplacement();

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -72,6 +73,10 @@ protected:
             // The disks of a run are mounted below the tree's "media" folder alone, where
             // nothing ever is: a folder there stands for an unplugged disk.
             environment.push_back({"KORVANE_MEDIA_ROOTS", m_tree.Path("media")});
+        } else {
+            // The folder of the additions that a save could not write is the test's own, as
+            // the sandbox's registry database's folder is on Linux.
+            environment.push_back({"LOCALAPPDATA", m_tree.Path("local-data")});
         }
         ProgramRun run = RunProgram(program, arguments, input, environment, m_tree.Path("run"));
         EXPECT_TRUE(run.started) << program << run.errorOutput;
@@ -90,6 +95,19 @@ protected:
     std::vector<std::string> DialogStarts() const { return FileLines(DialogStartsFile()); }
 
     const TempTree &Tree() const { return m_tree; }
+
+    // The folder where the tool's runs keep the additions that a save could not write, with
+    // its separator; made when missing.
+    std::string KeptAdditionsFolder() const
+    {
+        // Linux: the registry database's folder, below the sandbox's XDG_CONFIG_HOME,
+        // which the runs inherit.
+        const char *configHome = std::getenv("XDG_CONFIG_HOME");
+        const std::filesystem::path folder = kWindows ? std::filesystem::path(m_tree.Path("local-data")) / "Korvane"
+                                                      : std::filesystem::path(configHome ? configHome : "") / "korvane";
+        std::filesystem::create_directories(folder);
+        return folder.string() + kSeparator;
+    }
 
     // No key can be created below the current user's key `path` any more, in the tool's
     // runs: see ChildRegistry::RefuseNewSubkeys.

@@ -51,6 +51,9 @@ struct Descriptor {
     }
 };
 
+constexpr const char *kChanged = "it changed since it was read (another program or run wrote it); it is left as it is";
+constexpr const char *kReadOnly = "it is read-only; it is left as it is";
+
 // What marks a new file beside its target: ".NAME.korvane-XXXXXX".
 constexpr std::string_view kTemporaryMark = ".korvane-";
 
@@ -102,6 +105,15 @@ void RemoveStaleTemporaries(const std::string &directory, const std::string &nam
     closedir(folder);
     for (const std::string &path : stale)
         unlink(path.c_str());
+}
+
+// Whether the file at `path` is still what it was when it was read. Another run waits for
+// this run's turn; a player writing in place meanwhile does not, and is seen here, the
+// moment before the rename.
+bool StillAsRead(const std::string &path, const FileState &expected)
+{
+    struct stat named;
+    return stat(path.c_str(), &named) == 0 && StateOf(named) == expected;
 }
 
 mode_t CurrentUmask()
@@ -290,6 +302,8 @@ struct FileReplacement::Work {
     // The new file, and a second descriptor that holds the lock marking it this run's.
     Descriptor written, held;
     struct stat original {};
+    // What the file was when it was read, checked again just before it is replaced.
+    std::optional<FileState> expected;
     bool replacing = false, failed = false, committed = false;
 };
 
@@ -323,9 +337,10 @@ bool FileReplacement::Open(const std::string &target, const Replacement &how, st
         struct stat locked, named;
         if (work.read.value < 0 || fstat(work.read.value, &locked) != 0 || stat(target.c_str(), &named) != 0 ||
             StateOf(locked) != *how.expected || StateOf(named).identity != how.expected->identity) {
-            problem = "it changed since it was read (another program or run wrote it); it is left as it is";
+            problem = kChanged;
             return false;
         }
+        work.expected = *how.expected;
     }
 
     struct stat &original = work.original;
@@ -342,6 +357,13 @@ bool FileReplacement::Open(const std::string &target, const Replacement &how, st
     }
     if (exists && S_ISDIR(original.st_mode)) {
         problem = "it is a folder";
+        return false;
+    }
+    // A file that nobody may write (chmod a-w, as Windows' read-only attribute) or that
+    // this user may not is one that its owner keeps as it is; a rename would replace it
+    // all the same.
+    if (exists && !linked && ((original.st_mode & 0222) == 0 || access(target.c_str(), W_OK) != 0)) {
+        problem = kReadOnly;
         return false;
     }
     work.replacing = exists && !linked;
@@ -403,6 +425,11 @@ bool FileReplacement::Commit(std::string &problem)
         done = false;
     }
     const std::string &target = work.target;
+    // Before the backup is made: a refusal leaves the backup as it was too.
+    if (done && work.expected && !StillAsRead(target, *work.expected)) {
+        problem = kChanged;
+        done = false;
+    }
     if (done && work.backup && work.replacing) {
         // The backup is a second name of the old file, so the target's name never stops
         // naming a whole file; where names cannot be linked, the old file is renamed.

@@ -32,6 +32,9 @@ std::optional<FileIdentity> IdentityOfHandle(HANDLE handle)
     return FileIdentity{information.dwVolumeSerialNumber, index};
 }
 
+constexpr const char *kChanged = "it changed since it was read (another program or run wrote it); it is left as it is";
+constexpr const char *kReadOnly = "it is read-only; it is left as it is";
+
 // What marks a new file beside its target: "NAME.korvane-PROCESS".
 constexpr std::string_view kTemporaryMark = ".korvane-";
 
@@ -243,6 +246,8 @@ std::optional<FileState> StateOfFile(const std::string &path)
 struct FileReplacement::Work {
     std::string target, temporary;
     const std::string *backup = nullptr;
+    // What the file was when it was read, checked again just before it is replaced.
+    std::optional<FileState> expected;
     // The turn of this run at the file that was read (with `expected`).
     HANDLE turn = nullptr;
     // The new file, open without leave to delete it: another run sees it as a live one's.
@@ -284,9 +289,10 @@ bool FileReplacement::Open(const std::string &target, const Replacement &how, st
             return false;
         }
         if (StateOfFile(target) != *how.expected) {
-            problem = "it changed since it was read (another program or run wrote it); it is left as it is";
+            problem = kChanged;
             return false;
         }
+        work.expected = *how.expected;
     }
     const DWORD attributes = GetFileAttributesA(target.c_str());
     const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
@@ -297,6 +303,12 @@ bool FileReplacement::Open(const std::string &target, const Replacement &how, st
     // A symbolic link is replaced as a name, as a rename replaces it: ReplaceFile would
     // back up (and read) the file that it leads to.
     work.replacing = exists && !(attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+    // Its owner keeps a read-only file as it is; neither a rename nor ReplaceFile may
+    // replace it.
+    if (work.replacing && (attributes & FILE_ATTRIBUTE_READONLY)) {
+        problem = kReadOnly;
+        return false;
+    }
     RemoveStaleTemporaries(directory, name);
 
     work.temporary = target + std::string(kTemporaryMark) + std::to_string(GetCurrentProcessId());
@@ -334,6 +346,12 @@ bool FileReplacement::Commit(std::string &problem)
     // run's process number, which no other run takes for stale while this one lives.
     done = CloseHandle(std::exchange(work.written, INVALID_HANDLE_VALUE)) && done;
     const std::string &target = work.target;
+    // Another run waits for this run's turn; a player writing in place meanwhile does
+    // not, and is seen here, the moment before the replacement (and its backup).
+    if (done && work.expected && StateOfFile(target) != *work.expected) {
+        problem = kChanged;
+        done = false;
+    }
     if (done) {
         // ReplaceFile keeps the old file's attributes and security on the new one and
         // moves the old one to the backup's name in the same step.
