@@ -103,9 +103,10 @@ int RunLocate(const ToolRequest &request)
             written = Write(entry.text + terminator, writeError) && written;
             continue;
         }
-        const RelinkOutcome &outcome = outcomes[next++];
+        const RelinkOutcome &outcome = outcomes[next];
+        const std::string_view path = outcome.PathOf(paths[next++]);
         allResolved = allResolved && !NeedsTheUser(outcome.resolution);
-        written = Write(ResultLine(outcome.path, outcome.resolution, terminator), writeError) && written;
+        written = Write(ResultLine(path, outcome.resolution, terminator), writeError) && written;
         if (!outcome.candidates.empty()) {
             const std::string line = CandidatesLine(entry.text, outcome.resolution, outcome.candidates, terminator);
             const bool lineWritten = std::fwrite(line.data(), 1, line.size(), report) == line.size();

@@ -452,15 +452,16 @@ int RunRelink(const ToolRequest &request)
             // text climbs back out of a name. The new path becomes the entry's text: the
             // report takes the text, not the path.
             std::optional<std::string> text;
-            const bool rewritten = outcome.path != given || (location.climbsBack && IsResolved(outcome.resolution));
+            const std::string_view now = outcome.PathOf(given);
+            const bool rewritten = now != given || (location.climbsBack && IsResolved(outcome.resolution));
             if (rewritten) {
                 // A sequence follows the file that stood for it, its pattern spelled as it was
                 // (which has a form in the system's text: an entry without one is not resolved).
                 std::string pattern;
                 const bool patterned = run.sequence[i] && Utf8ToSystemText(original, pattern);
                 if (!run.sequence[i] || patterned)
-                    text = WriteLocation(run, i, patterned ? SequenceBeside(outcome.path, pattern) : outcome.path,
-                                         location, directory);
+                    text = WriteLocation(run, i, patterned ? SequenceBeside(now, pattern) : std::string(now), location,
+                                         directory);
                 if (text && !CarriesLocation(run.playlist, *text)) {
                     // Written, the name would change the list's lines or be read as another.
                     std::fprintf(stderr,

@@ -110,6 +110,7 @@ public:
         for (FoundEntry &found : m_found) {
             m_playlist.entries.push_back(found.at);
             m_playlist.decoded.push_back(std::move(found.text));
+            m_playlist.spelled.push_back(false); // a project's few texts are kept as they are meant
             m_playlist.identityOf.push_back(found.identity);
         }
     }

@@ -128,7 +128,7 @@ PlaylistWriter::PlaylistWriter(const Playlist &playlist, std::string &out) : m_p
 void PlaylistWriter::Put(size_t entry, std::string_view location)
 {
     const Playlist &playlist = m_playlist;
-    if (playlist.IsXml() && location == playlist.decoded[entry])
+    if (playlist.IsXml() && location == playlist.Location(entry))
         return; // kept as the file spells it, with its references
     const PlaylistEntry &at = playlist.entries[entry];
     m_out.append(playlist.bytes, m_copied, at.offset - m_copied);

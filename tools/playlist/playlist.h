@@ -43,8 +43,11 @@ struct Playlist {
     std::string bytes;
     std::vector<PlaylistEntry> entries; // in the file's order
     // XSPF's and MLT's: each entry's location as XML means it, its references and CDATA
-    // resolved. M3U and PLS spell their locations as they are.
+    // resolved. M3U and PLS spell their locations as they are. Where a location means
+    // what it spells (most of them), its text is not copied: `spelled` says so and its
+    // `decoded` stays empty, and the location is read from the bytes.
     std::vector<std::string> decoded;
+    std::vector<bool> spelled;
     // XSPF's only: the bases (xml:base) that its locations are under, each the nearest one
     // in scope resolved against those around it (the document's own folder still to come),
     // and the index of each entry's; bases[0] is "", that of a location under none.
@@ -76,7 +79,7 @@ struct Playlist {
     // playlist is unchanged.
     std::string_view Location(size_t i) const
     {
-        if (IsXml())
+        if (IsXml() && !spelled[i])
             return decoded[i];
         return std::string_view(bytes).substr(entries[i].offset, entries[i].length);
     }

@@ -60,6 +60,7 @@ public:
           m_bytes(bytes),
           m_entries(playlist.entries),
           m_texts(playlist.decoded),
+          m_spelled(playlist.spelled),
           m_bases(playlist.bases),
           m_baseOf(playlist.baseOf),
           m_trackOf(playlist.trackOf),
@@ -263,7 +264,9 @@ private:
             return;
         const size_t last = raw.find_last_not_of(kXmlWhitespace);
         m_entries.push_back({m_locationLine, m_locationStart + first, last + 1 - first});
-        m_texts.emplace_back(text);
+        const bool spelled = text == raw.substr(first, last + 1 - first);
+        m_texts.emplace_back(spelled ? std::string_view() : text);
+        m_spelled.push_back(spelled);
         m_baseOf.push_back(m_baseStack.back());
         m_trackOf.push_back(m_trackStart);
     }
@@ -272,6 +275,7 @@ private:
     std::string_view m_bytes;
     std::vector<PlaylistEntry> &m_entries;
     std::vector<std::string> &m_texts;
+    std::vector<bool> &m_spelled;
     std::vector<std::string> &m_bases;
     std::vector<size_t> &m_baseOf;
     std::vector<size_t> &m_trackOf;
@@ -317,6 +321,7 @@ bool ReadXspfEntries(std::string_view bytes, Playlist &playlist, std::string &pr
             "not a playlist (XML error at line " + line + ": " + XML_ErrorString(XML_GetErrorCode(parser.get())) + ")";
     playlist.entries.clear();
     playlist.decoded.clear();
+    playlist.spelled.clear();
     playlist.bases.clear();
     playlist.baseOf.clear();
     playlist.trackOf.clear();

@@ -274,7 +274,10 @@ RelinkOutcome Relinker::Judged(size_t entry, std::string_view path, const Answer
             return {Resolution::Uncertain, answer.path, {}};
         return {Resolution::Uncertain, std::string(path), {answer.path}};
     }
-    default: return {answer.resolution, answer.path, {}};
+    default:
+        if (answer.resolution == Resolution::Valid && answer.path == path)
+            return {Resolution::Valid, {}, {}};
+        return {answer.resolution, answer.path, {}};
     }
 }
 

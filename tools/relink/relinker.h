@@ -56,10 +56,14 @@ FileNaming RunNaming(const RelinkSettings &settings);
 struct RelinkOutcome {
     Resolution resolution = Resolution::Missing;
     // The path that opens now; for an entry not resolved, the path as given (with
-    // trustNames, an uncertain entry's answer).
+    // trustNames, an uncertain entry's answer). Empty for an entry whose path opens as it
+    // was given, most of a list's: a run of millions keeps no second copy of them.
     std::string path;
     // What was not taken: an uncertain entry's answer, an ambiguous entry's candidates.
     std::vector<std::string> candidates;
+
+    // The path that opens now, or stays, for the entry whose path was `given`.
+    std::string_view PathOf(std::string_view given) const { return path.empty() ? given : std::string_view(path); }
 };
 
 class Relinker {

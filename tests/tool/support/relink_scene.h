@@ -156,6 +156,9 @@ public:
         std::vector<RelinkOutcome> outcomes = relinker.Run(views, progress, declinedBefore, metadataOf);
         allocatedByTheRun = AllocatedBytes() - before;
         interruptedAt = relinker.InterruptedAt();
+        // What each entry's path is now, whether the run copied it or not.
+        for (size_t i = 0; i < outcomes.size(); ++i)
+            outcomes[i].path = std::string(outcomes[i].PathOf(paths[i]));
         return outcomes;
     }
 
