@@ -10,6 +10,8 @@
 #include <ctime>
 #include <random>
 
+#include "platform/posix/write_all.h"
+
 namespace {
 
 // Closes a descriptor at the end of its scope.
@@ -27,19 +29,6 @@ struct Descriptor {
 
 // What begins the name of a new file beside the one it replaces.
 constexpr std::string_view kNewFilePrefix = ".new-";
-
-bool WriteAll(int fd, std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        const ssize_t written = write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        bytes.remove_prefix(static_cast<size_t>(written));
-    }
-    return true;
-}
 
 } // namespace
 

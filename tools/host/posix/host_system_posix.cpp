@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/posix/write_all.h"
+
 // The platform's syntax (a Linux file name may hold a '\'; only '/' separates), and letter
 // case counts.
 const FileNaming kFileNaming{kNativePathSyntax, false};
@@ -24,19 +26,6 @@ const FileNaming kFileNaming{kNativePathSyntax, false};
 namespace {
 
 std::string ErrorText(const std::string &what) { return what + ": " + std::strerror(errno); }
-
-bool WriteAll(int descriptor, std::string_view content)
-{
-    while (!content.empty()) {
-        const ssize_t written = write(descriptor, content.data(), content.size());
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        content.remove_prefix(static_cast<size_t>(written));
-    }
-    return true;
-}
 
 // A descriptor closed when it goes out of scope.
 struct Descriptor {
