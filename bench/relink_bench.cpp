@@ -36,7 +36,7 @@
 #include <vector>
 
 #include "tools/host/host_system.h"
-#include "tools/host/md5.h"
+#include "tests/support/editor_hash.h"
 #include "bench/support/target_report.h"
 #include "tests/support/temp_tree.h"
 #include "tests/tool/support/child_program.h"
@@ -122,14 +122,7 @@ struct MovedFootage {
                 std::ofstream(tree.Path("new/Footage/" + renamed + file), std::ios::binary) << bytes;
                 if (clip % 10 != card % 10)
                     continue;
-                Md5 md5;
-                md5.Add(bytes);
-                std::string hash;
-                for (const unsigned char byte : md5.Finish()) {
-                    constexpr char kDigits[] = "0123456789abcdef";
-                    hash += kDigits[byte >> 4];
-                    hash += kDigits[byte & 15];
-                }
+                const std::string hash = EditorHashOf(bytes);
                 project += " <chain id=\"" + std::to_string(newPaths.size()) + "\"><property name=\"resource\">" +
                            tree.Path("old/Footage/" + name + file) +
                            "</property><property name=\"kdenlive:file_size\">" + std::to_string(bytes.size()) +

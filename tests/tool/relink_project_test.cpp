@@ -3,25 +3,11 @@
 #include <filesystem>
 
 #include "tests/tool/support/tool_test.h"
-#include "tools/host/md5.h"
+#include "tests/support/editor_hash.h"
 
 namespace {
 
 using namespace std::string_literals;
-
-// The editors' hash of a small file's bytes, spelled as they keep it.
-std::string HashOf(const std::string &bytes)
-{
-    Md5 md5;
-    md5.Add(bytes);
-    std::string hex;
-    for (const unsigned char byte : md5.Finish()) {
-        constexpr char kDigits[] = "0123456789abcdef";
-        hex += kDigits[byte >> 4];
-        hex += kDigits[byte & 15];
-    }
-    return hex;
-}
 
 std::string Chain(const std::string &id, const std::string &resource, const std::string &more = "")
 {
@@ -52,7 +38,7 @@ TEST_F(RelinkProjectTest, ClipsOfOneNameAreToldApartByTheHashOfTheirBytes)
     WriteBytes(Tree().Path("new/Cards/B/C0001.MP4"), second);
     const auto identity = [](const std::string &bytes) {
         return "<property name=\"kdenlive:file_size\">" + std::to_string(bytes.size()) +
-               "</property><property name=\"kdenlive:file_hash\">" + HashOf(bytes) + "</property>";
+               "</property><property name=\"kdenlive:file_hash\">" + EditorHashOf(bytes) + "</property>";
     };
     const std::string a = Tree().Path("new/Cards/A/C0001.MP4"), b = Tree().Path("new/Cards/B/C0001.MP4");
     // Each case's project in a folder of its own, which no tree that an earlier one taught
@@ -70,7 +56,7 @@ TEST_F(RelinkProjectTest, ClipsOfOneNameAreToldApartByTheHashOfTheirBytes)
     const Case cases[] = {
         {"each clip's size and hash", identity(first), identity(second), {{"found", a}, {"found", b}}, 0},
         {"another editor's hash alone, the first clip's only",
-         "<property name=\"shotcut:hash\">" + HashOf(first) + "</property>",
+         "<property name=\"shotcut:hash\">" + EditorHashOf(first) + "</property>",
          "",
          {{"found", a}, {"uncertain", ""}},
          1},
