@@ -64,6 +64,19 @@ TEST_F(LocationCommandsTest, ListShowsEachCategoryNewestFirstAndMarksWhatIsGone)
     EXPECT_EQ(Run({"list", "--category", "Audio"}).output, "");
 }
 
+#ifndef _WIN32
+// A name may hold a line end or an escape sequence: each listed line stays one location,
+// and nothing reaches the terminal to drive it.
+TEST_F(LocationCommandsTest, ListAndPruneQuoteANameThatHoldsControlCharacters)
+{
+    const std::string hostile = Remember("a\nb\033[31mc");
+    const std::string quoted = "\"" + Tree().Path("a\\nb\\033[31mc") + kSeparator + "\"";
+    EXPECT_EQ(Run({"list"}).output, "(default)\n  " + quoted + "\n");
+    fs::remove(hostile);
+    EXPECT_EQ(Run({"prune"}).output, "removed\t" + quoted + "\t(default)\n");
+}
+#endif
+
 // Files of additions that hosts could not save are counted after the locations, with
 // their folder: those the next load merges, and those set aside that the user alone sees.
 TEST_F(LocationCommandsTest, ListCountsTheKeptAndTheSetAsideFilesOfAdditions)

@@ -10,6 +10,7 @@
 #include "tools/host/disk_presence.h"
 #include "tools/host/exit_status.h"
 #include "tools/host/host_system.h"
+#include "tools/host/quoted_text.h"
 #include "tools/host/remembered_locations.h"
 #include "tools/host/remembered_moves.h"
 
@@ -55,9 +56,9 @@ int RunList(const ToolRequest &request)
     for (const RememberedCategory &category : categories) {
         if (category.locations.empty())
             continue;
-        std::printf("%s\n", CategoryLabel(category.name).c_str());
+        std::printf("%s\n", QuotedText(CategoryLabel(category.name)).c_str());
         for (auto entry = category.locations.rbegin(); entry != category.locations.rend(); ++entry)
-            std::printf("  %s%s\n", entry->location.c_str(), Absence(entry->location));
+            std::printf("  %s%s\n", QuotedText(entry->location).c_str(), Absence(entry->location));
     }
     // A host keeps what it could not save for the next one that loads the store, which
     // merges it; what the store refused for what it is was set aside, for the user alone.
@@ -71,9 +72,9 @@ int RunList(const ToolRequest &request)
         return kExitNotStored;
     }
     for (const RememberedMoves &remembered : moves) {
-        std::printf("%s: moved trees\n", CategoryLabel(remembered.category).c_str());
+        std::printf("%s: moved trees\n", QuotedText(CategoryLabel(remembered.category)).c_str());
         for (const StoredMove &move : remembered.moves)
-            std::printf("  %s -> %s%s\n", move.from.c_str(), move.to.c_str(), Absence(move.to));
+            std::printf("  %s -> %s%s\n", QuotedText(move.from).c_str(), QuotedText(move.to).c_str(), Absence(move.to));
     }
     return kExitDone;
 }

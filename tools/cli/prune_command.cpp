@@ -12,6 +12,7 @@
 #include "tools/host/disk_presence.h"
 #include "tools/host/exit_status.h"
 #include "tools/host/host_system.h"
+#include "tools/host/quoted_text.h"
 #include "tools/host/remembered_locations.h"
 #include "tools/host/remembered_moves.h"
 
@@ -23,6 +24,17 @@ struct Removal {
     std::string what;
     LONG status;
 };
+
+// A location and a moved tree as prune's lines name them, the category after a tab; a name
+// that holds a line end or an escape is quoted, so that a line stays one entry.
+std::string Shown(const std::string &location, const std::string &category)
+{
+    return QuotedText(location) + "\t" + QuotedText(CategoryLabel(category));
+}
+std::string Shown(const StoredMove &move, const std::string &category)
+{
+    return QuotedText(move.from) + " -> " + Shown(move.to, category);
+}
 
 // The entries of one read of the store that name what no longer exists.
 struct GoneEntries {
@@ -84,11 +96,11 @@ int RunPrune(const ToolRequest &request)
     if (status == ERROR_SUCCESS) {
         for (const RememberedCategory &category : categories)
             for (const RememberedLocation &entry : category.locations)
-                if (forgets(entry.location, entry.location + "\t" + CategoryLabel(category.name)))
+                if (forgets(entry.location, Shown(entry.location, category.name)))
                     gone.locations.emplace_back(category.name, entry);
         for (const RememberedMoves &remembered : moves)
             for (const StoredMove &move : remembered.moves)
-                if (forgets(move.to, move.from + " -> " + move.to + "\t" + CategoryLabel(remembered.category)))
+                if (forgets(move.to, Shown(move, remembered.category)))
                     gone.moves.emplace_back(remembered.category, move);
     }
     std::vector<Removal> removals;
@@ -107,12 +119,12 @@ int RunPrune(const ToolRequest &request)
         if (status == ERROR_SUCCESS) {
             for (const auto &[category, entry] : gone.locations)
                 if (Holds(categoriesNow, category, entry))
-                    removals.push_back({entry.location + "\t" + CategoryLabel(category),
+                    removals.push_back({Shown(entry.location, category),
                                         request.dryRun ? ERROR_SUCCESS : ForgetLocation(category, entry.valueName)});
             for (const auto &[category, move] : gone.moves)
                 if (Holds(movesNow, category, move))
-                    removals.push_back({move.from + " -> " + move.to + "\t" + CategoryLabel(category),
-                                        request.dryRun ? ERROR_SUCCESS : ForgetMove(category, move.from)});
+                    removals.push_back(
+                        {Shown(move, category), request.dryRun ? ERROR_SUCCESS : ForgetMove(category, move.from)});
         }
         // The removals, of locations and of moves, are stored together, or none of them.
         const bool anyRemoved = std::any_of(removals.begin(), removals.end(),
