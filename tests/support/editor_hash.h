@@ -11,10 +11,10 @@ inline std::string EditorHashOf(const std::string &bytes)
     Md5 md5;
     md5.Add(bytes);
     std::string hex;
-    for (const unsigned char byte : md5.Finish()) {
+    for (const unsigned char octet : md5.Finish()) {
         constexpr char kDigits[] = "0123456789abcdef";
-        hex += kDigits[byte >> 4];
-        hex += kDigits[byte & 15];
+        hex += kDigits[octet >> 4];
+        hex += kDigits[octet & 15];
     }
     return hex;
 }
