@@ -65,13 +65,17 @@ TEST_F(LocationCommandsTest, ListShowsEachCategoryNewestFirstAndMarksWhatIsGone)
 }
 
 #ifndef _WIN32
-// A name may hold a line end or an escape sequence: each listed line stays one location,
-// and nothing reaches the terminal to drive it.
-TEST_F(LocationCommandsTest, ListAndPruneQuoteANameThatHoldsControlCharacters)
+// A name may hold a line end or an escape sequence: each line printed stays one location,
+// and nothing reaches the terminal to drive it, whichever command shows it.
+TEST_F(LocationCommandsTest, EveryCommandQuotesANameThatHoldsControlCharacters)
 {
-    const std::string hostile = Remember("a\nb\033[31mc");
+    const std::string hostile = Tree().Path("a\nb\033[31mc") + kSeparator;
+    fs::create_directories(hostile);
     const std::string quoted = "\"" + Tree().Path("a\\nb\\033[31mc") + kSeparator + "\"";
+    EXPECT_EQ(Run({"add-location", hostile}).output, quoted + "\n");
     EXPECT_EQ(Run({"list"}).output, "(default)\n  " + quoted + "\n");
+    const ProgramRun unknown = Run({"forget", hostile});
+    EXPECT_EQ(unknown.errorOutput, "korvane forget: no move from " + quoted + " is remembered (see korvane list)\n");
     fs::remove(hostile);
     EXPECT_EQ(Run({"prune"}).output, "removed\t" + quoted + "\t(default)\n");
 }

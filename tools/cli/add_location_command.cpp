@@ -6,6 +6,7 @@
 #include "tools/host/component_host.h"
 #include "tools/host/exit_status.h"
 #include "tools/host/host_system.h"
+#include "tools/host/quoted_text.h"
 #include "tools/host/remembered_locations.h"
 #include "platform/registry_store_name.h"
 #include "platform/text_conversion.h"
@@ -30,8 +31,9 @@ std::string OperandProblem(const std::string &operand, bool force)
         return "the directory is empty text (the working directory would be remembered)";
     switch (KindOfPath(operand)) {
     case PathKind::Directory: return {};
-    case PathKind::Missing: return force ? "" : operand + " does not exist (--force remembers it all the same)";
-    default: return operand + " is a file, not a directory";
+    case PathKind::Missing:
+        return force ? "" : QuotedText(operand) + " does not exist (--force remembers it all the same)";
+    default: return QuotedText(operand) + " is a file, not a directory";
     }
 }
 
@@ -44,6 +46,9 @@ int RunAddLocation(const ToolRequest &request)
         return kExitUsage;
     }
     const std::string location = AsLocation(request.operands.front());
+    // A directory's name may hold a line end or an escape sequence: the line printed stays
+    // one location, and nothing reaches the terminal to drive it, as list shows it.
+    const std::string shown = QuotedText(location);
     WideString wideLocation, wideCategory;
     if (!ConvertNarrowToWide(location, wideLocation) ||
         !ConvertNarrowToWide(request.category.value_or(""), wideCategory)) {
@@ -52,7 +57,7 @@ int RunAddLocation(const ToolRequest &request)
     }
     if (!PathExists(location))
         std::fprintf(stderr, "korvane add-location: %s does not exist now; remembered all the same (--force)\n",
-                     location.c_str());
+                     shown.c_str());
 
     ComponentHost host;
     {
@@ -65,7 +70,7 @@ int RunAddLocation(const ToolRequest &request)
         const HRESULT result =
             locator->AddLocation(wideLocation.c_str(), request.category ? wideCategory.c_str() : nullptr);
         if (result != S_OK) {
-            std::fprintf(stderr, "korvane add-location: the component did not remember %s (%s)\n", location.c_str(),
+            std::fprintf(stderr, "korvane add-location: the component did not remember %s (%s)\n", shown.c_str(),
                          ResultCodeText(result).c_str());
             return kExitNotStored;
         }
@@ -79,15 +84,15 @@ int RunAddLocation(const ToolRequest &request)
     if (status == ERROR_SUCCESS && !stored)
         status = UpdateObstacle(request.category.value_or(""));
     if (status != ERROR_SUCCESS) {
-        std::fprintf(stderr, "korvane add-location: %s is not remembered: %s\n", location.c_str(),
+        std::fprintf(stderr, "korvane add-location: %s is not remembered: %s\n", shown.c_str(),
                      RegistryProblem(status).c_str());
         return kExitNotStored;
     }
     if (!stored) {
         std::fprintf(stderr, "korvane add-location: %s is not remembered: the component did not store it in %s\n",
-                     location.c_str(), RegistryStoreName().c_str());
+                     shown.c_str(), RegistryStoreName().c_str());
         return kExitNotStored;
     }
-    std::printf("%s\n", location.c_str());
+    std::printf("%s\n", shown.c_str());
     return kExitDone;
 }

@@ -5,6 +5,7 @@
 #include "tools/cli/commands.h"
 #include "tools/host/exit_status.h"
 #include "tools/host/host_system.h"
+#include "tools/host/quoted_text.h"
 #include "tools/host/remembered_locations.h"
 #include "tools/host/remembered_moves.h"
 
@@ -36,12 +37,13 @@ int RunForget(const ToolRequest &request)
     for (const std::string &from : request.operands) {
         const LONG status = ForgetAnySpelling(category, from);
         if (status == ERROR_SUCCESS) {
-            std::printf("forgotten\t%s\n", from.c_str());
+            std::printf("forgotten\t%s\n", QuotedText(from).c_str());
         } else if (status == ERROR_FILE_NOT_FOUND) {
-            std::fprintf(stderr, "korvane forget: no move from %s is remembered (see korvane list)\n", from.c_str());
+            std::fprintf(stderr, "korvane forget: no move from %s is remembered (see korvane list)\n",
+                         QuotedText(from).c_str());
             allFound = false;
         } else {
-            std::fprintf(stderr, "korvane forget: the move from %s is not forgotten: %s\n", from.c_str(),
+            std::fprintf(stderr, "korvane forget: the move from %s is not forgotten: %s\n", QuotedText(from).c_str(),
                          RegistryProblem(status).c_str());
             allStored = false;
         }
