@@ -271,6 +271,10 @@ TEST_F(KeptAdditionsTest, ALoadRemovesTheNewFileThatAKilledWriterLeftAndNoLiveWr
     EXPECT_EQ(read, bytes);
     for (const std::string &name : ListFilesNamed(m_folder, ".new-"))
         EXPECT_EQ(name.find("written"), std::string::npos) << name;
+    // The folder is listed alike with its separator and without it.
+    const std::vector<std::string> written{"written"};
+    EXPECT_EQ(ListFilesNamed(m_folder, "written"), written);
+    EXPECT_EQ(ListFilesNamed(m_folder.substr(0, m_folder.size() - 1), "written"), written);
 }
 
 // A save that the registry refuses for what it holds keeps nothing for later: a file whose

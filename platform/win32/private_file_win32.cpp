@@ -32,7 +32,11 @@ std::vector<std::string> ListFilesNamed(const std::string &folder, std::string_v
 {
     std::vector<std::string> names;
     WIN32_FIND_DATAA found{};
-    const HANDLE listing = FindFirstFileA((folder + "\\" + std::string(prefix) + "*").c_str(), &found);
+    // A folder given with its separator (a drive's root, or as a setting spells it) takes
+    // no second one.
+    const bool separated = !folder.empty() && (folder.back() == '\\' || folder.back() == '/');
+    const std::string pattern = folder + (separated ? "" : "\\") + std::string(prefix) + "*";
+    const HANDLE listing = FindFirstFileA(pattern.c_str(), &found);
     if (listing == INVALID_HANDLE_VALUE)
         return names;
     do {
