@@ -84,6 +84,71 @@ TEST_F(RelinkProjectTest, ClipsOfOneNameAreToldApartByTheHashOfTheirBytes)
     }
 }
 
+TEST_F(RelinkProjectTest, AClipThatItsFoldersOrAMovedTreeTakeAloneMustHaveItsSizeOrHash)
+{
+    // The footage moved to a new disk as it was, but some clips there are other files put
+    // in their place under their names: a render, a re-encode. Each producer says the
+    // clip's size and hash, or only its hash as the other editor does.
+    const std::string mine = "the clip's own bytes", other = "another file's bytes, longer";
+    const std::string sameLength = "the clip's own BYTES";
+    ASSERT_EQ(sameLength.size(), mine.size());
+    struct Case {
+        const char *what;
+        std::string was, now; // under the old disk, and under the new one
+        std::string bytes;    // what the file there holds
+        bool hashAlone;
+        const char *status; // found or moved: where it is now; else where it was
+    };
+    const Case cases[] = {
+        {"the searched folder's only file of its name, of another size", "Footage/Day 1/b.mp4", "Footage/Day 1/b.mp4",
+         other, false, "uncertain"},
+        {"the searched folder's only file of its name, of the clip's size; it teaches the tree", "Footage/Day 1/a.mp4",
+         "Footage/Day 1/a.mp4", mine, false, "found"},
+        {"where the tree puts it, of another size", "Footage/Day 2/c.mp4", "Footage/Day 2/c.mp4", other, false,
+         "uncertain"},
+        {"where the tree puts it, of the clip's size", "Footage/Day 2/d.mp4", "Footage/Day 2/d.mp4", mine, false,
+         "moved"},
+        {"where the tree puts it, of the clip's size and another hash: only the size is looked at",
+         "Footage/Day 2/e.mp4", "Footage/Day 2/e.mp4", sameLength, false, "moved"},
+        {"where the tree puts it, of another hash, where the project keeps no size", "Footage/Day 2/f.mp4",
+         "Footage/Day 2/f.mp4", sameLength, true, "uncertain"},
+        {"where the tree puts it, of the clip's hash, where the project keeps no size", "Footage/Day 2/g.mp4",
+         "Footage/Day 2/g.mp4", mine, true, "moved"},
+        {"the component's answer in a folder of its name, of another size", "Other/Day 3/h.mp4", "Footage/Day 3/h.mp4",
+         other, false, "uncertain"},
+        {"the component's answer in a folder of its name, of the clip's size", "Other/Day 3/i.mp4",
+         "Footage/Day 3/i.mp4", mine, false, "found"},
+    };
+    std::string producers;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case &c = cases[i];
+        WriteBytes(Tree().Path("new/" + c.now), c.bytes);
+        const std::string hash = EditorHashOf(mine);
+        const std::string said = c.hashAlone
+                                     ? "<property name=\"shotcut:hash\">" + hash + "</property>"
+                                     : "<property name=\"kdenlive:file_size\">" + std::to_string(mine.size()) +
+                                           "</property><property name=\"kdenlive:file_hash\">" + hash + "</property>";
+        producers += Chain(std::to_string(i), Tree().Path("old/" + c.was), said);
+    }
+    const std::string project = Tree().Path("projects/edit.kdenlive");
+    WriteBytes(project, "<mlt>\n" + producers + "</mlt>\n");
+    const ProgramRun added = Run({"add-location", Tree().Path("new/Footage/Day 3")});
+    ASSERT_EQ(added.exitCode, 0) << added.errorOutput;
+    // Not even a user who trusts names gets another file's bytes.
+    const ProgramRun run =
+        Run({"relink", "--no-dialog", "--trust-names", "--search", Tree().Path("new/Footage/Day 1"), "--output",
+             Tree().Path("projects/out.kdenlive"), "--report", Tree().Path("report"), project});
+    EXPECT_EQ(run.exitCode, 1) << run.errorOutput;
+    const std::vector<std::pair<std::string, std::string>> statuses = Statuses(ReadBytes(Tree().Path("report")));
+    ASSERT_EQ(statuses.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case &c = cases[i];
+        const bool taken = std::string(c.status) == "found" || std::string(c.status) == "moved";
+        EXPECT_EQ(statuses[i], std::pair(std::string(c.status), Tree().Path(taken ? "new/" + c.now : "old/" + c.was)))
+            << c.what;
+    }
+}
+
 TEST_F(RelinkProjectTest, ManyProjectsAreRelinkedInOneRunAndADryRunWritesNone)
 {
     // The footage moved to a new disk as it was; the second project's clip is where the

@@ -57,12 +57,17 @@ const std::optional<MediaTags> &CandidateTags::TagsOf(const std::string &candida
     return known->second;
 }
 
-std::optional<bool> CandidateTags::SameBytes(const ContentIdentity &identity, const std::string &candidate)
+std::optional<HashedFile> &CandidateTags::BytesOf(const std::string &candidate)
 {
     auto known = m_bytes.find(candidate);
     if (known == m_bytes.end())
         known = m_bytes.emplace(candidate, ReadContentIdentity(candidate, false)).first;
-    std::optional<HashedFile> &file = known->second;
+    return known->second;
+}
+
+std::optional<bool> CandidateTags::SameBytes(const ContentIdentity &identity, const std::string &candidate)
+{
+    std::optional<HashedFile> &file = BytesOf(candidate);
     if (!file)
         return std::nullopt;
     if (identity.size && *identity.size != file->size)
@@ -75,6 +80,20 @@ std::optional<bool> CandidateTags::SameBytes(const ContentIdentity &identity, co
             return std::nullopt;
     }
     return *file->hash == *identity.hash;
+}
+
+bool CandidateTags::BytesAllow(size_t entry, const std::string &candidate)
+{
+    const std::optional<EntryMetadata> said = Said(entry);
+    if (!said || !said->identity.SaysAnything())
+        return true;
+    // A size that differs says enough, and costs no read; a file that fits is read only
+    // where nothing but its hash was kept.
+    if (said->identity.size) {
+        const std::optional<HashedFile> &file = BytesOf(candidate);
+        return !file || file->size == *said->identity.size;
+    }
+    return SameBytes(said->identity, candidate).value_or(true);
 }
 
 TagJudgement CandidateTags::Say(const EntryMetadata &said, const std::string &candidate)

@@ -3,6 +3,9 @@
 // once in a run. Where a project keeps the size and hash of an entry's file, a candidate's
 // bytes say more than any tag: it is the entry's file when they are the same, and not
 // when either differs (its size is looked at first, its bytes hashed only when it fits).
+// A file that the folders or a moved tree take alone is looked at for its size only (or,
+// where a project keeps a hash alone, hashed), so that another file of the same name put
+// in the clip's place is not linked.
 #pragma once
 
 #include <functional>
@@ -35,6 +38,10 @@ public:
     void Weigh(size_t entry, std::string_view path, SearchChoice &choice, const CandidateJudge &foldersOf);
     // An uncertain choice for `entry` taken where one candidate's tags alone say enough.
     void ConfirmAlone(size_t entry, SearchChoice &choice, const CandidateJudge &foldersOf);
+    // Whether what the project says of `entry`'s bytes lets `candidate`, which the folders
+    // or a moved tree take alone, be its file: its size agrees where a size is said, its
+    // hash where a hash alone is. True where nothing is said or the file cannot be looked at.
+    bool BytesAllow(size_t entry, const std::string &candidate);
     // What tells `candidate` apart for the user: its name and tags, or nothing when it has none.
     std::string Described(const std::string &candidate);
 
@@ -46,6 +53,8 @@ private:
     // Whether `candidate`'s bytes are those that `identity` says: none when the file cannot
     // be read, or only its size is said and it fits.
     std::optional<bool> SameBytes(const ContentIdentity &identity, const std::string &candidate);
+    // The size of `candidate`, and its hash once asked; none when it cannot be looked at.
+    std::optional<HashedFile> &BytesOf(const std::string &candidate);
     // The distinct `candidates`, but those in a folder beside the entry's own, whose title
     // and length both agree with `said` and whose tags disagree on nothing, or whose bytes
     // are those that it says.
