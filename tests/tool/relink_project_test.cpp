@@ -84,6 +84,67 @@ TEST_F(RelinkProjectTest, ClipsOfOneNameAreToldApartByTheHashOfTheirBytes)
     }
 }
 
+TEST_F(RelinkProjectTest, ManyClipsOfOneNameAreNarrowedByTheirSizesAndReadWithinABound)
+{
+    // A hundred cards' C0001.MP4, copied under a folder of cards as the project's was: more
+    // than the folders judge. Each case in a folder of its own.
+    struct Case {
+        const char *what;
+        size_t cards;
+        std::uint64_t size; // of every card's file but where `distinctSizes` says
+        bool distinctSizes; // each card's file of a size of its own
+        bool hashAlone;     // the project keeps no size
+        bool saysAFile;     // the project's hash is one card's file's
+        const char *status;
+    };
+    const Case cases[] = {
+        {"sizes of their own: only the one that fits is read", 100, 0, true, false, true, "found"},
+        {"one size and a hash alone: every file is read, as they are small", 100, 40, false, true, true, "found"},
+        {"one size and a hash of none: every file read, none is the clip", 30, 2 * 1000000 + 1, false, false, false,
+         "uncertain"},
+        {"one large size, past what is read for one entry: not all are read", 33, 2 * 1000000 + 1, false, false, false,
+         "ambiguous"},
+    };
+    int number = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ++number;
+        const auto at = [&](const std::string &path) {
+            return Tree().Path("case" + std::to_string(number) + "/" + path);
+        };
+        const size_t clip = c.cards * 2 / 3;
+        std::string clipBytes;
+        for (size_t card = 0; card < c.cards; ++card) {
+            // Bytes of its own at its start; a large file's rest is a hole.
+            std::string bytes = "card " + std::to_string(card) + " ";
+            const std::uint64_t size = c.distinctSizes ? bytes.size() + card : c.size;
+            bytes.resize(std::min<std::uint64_t>(size, 1000), '.');
+            const std::string path = at("new/Cards/Card " + std::to_string(card) + "/C0001.MP4");
+            WriteBytes(path, bytes);
+            std::filesystem::resize_file(path, size);
+            if (card == clip)
+                clipBytes = bytes;
+        }
+        // The clip's bytes are whole in `clipBytes` where the project names them.
+        ASSERT_TRUE(!c.saysAFile || clipBytes.size() < 1000);
+        const std::string hash = c.saysAFile ? EditorHashOf(clipBytes) : EditorHashOf("no card's");
+        const std::string said = c.hashAlone
+                                     ? "<property name=\"shotcut:hash\">" + hash + "</property>"
+                                     : "<property name=\"kdenlive:file_size\">" +
+                                           std::to_string(c.distinctSizes ? clipBytes.size() : c.size) +
+                                           "</property><property name=\"kdenlive:file_hash\">" + hash + "</property>";
+        WriteBytes(at("edit.kdenlive"), "<mlt>\n" + Chain("1", at("old/Cards/Day 1/C0001.MP4"), said) + "</mlt>\n");
+        const ProgramRun run = Run({"relink", "--no-dialog", "--search", at("new/Cards"), "--output",
+                                    at("out.kdenlive"), "--report", at("report"), at("edit.kdenlive")});
+        const std::vector<std::pair<std::string, std::string>> statuses = Statuses(ReadBytes(at("report")));
+        ASSERT_EQ(statuses.size(), 1u) << run.errorOutput;
+        EXPECT_EQ(statuses[0].first, c.status);
+        if (std::string(c.status) == "found") {
+            EXPECT_EQ(statuses[0].second, at("new/Cards/Card " + std::to_string(clip) + "/C0001.MP4"));
+        }
+    }
+}
+
 TEST_F(RelinkProjectTest, AClipThatItsFoldersOrAMovedTreeTakeAloneMustHaveItsSizeOrHash)
 {
     // The footage moved to a new disk as it was, but some clips there are other files put

@@ -5,9 +5,11 @@
 // when either differs (its size is looked at first, its bytes hashed only when it fits).
 // A file that the folders or a moved tree take alone is looked at for its size only (or,
 // where a project keeps a hash alone, hashed), so that another file of the same name put
-// in the clip's place is not linked.
+// in the clip's place is not linked; between files of one name that the folders cannot
+// tell apart, however many, the sizes narrow them first and only those that fit are read.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -42,8 +44,20 @@ public:
     // or a moved tree take alone, be its file: its size agrees where a size is said, its
     // hash where a hash alone is. True where nothing is said or the file cannot be looked at.
     bool BytesAllow(size_t entry, const std::string &candidate);
+    // Where the project keeps a hash of `entry`'s file (at `path`) and `index` holds more
+    // than one file of its name: the choice between them by their bytes, unless the one
+    // that the folders chose is the file. The one whose bytes are the file's is chosen, but
+    // where the entry's own folder is still there (its file was removed there); none whose
+    // bytes differ is taken; past kMostBytesRead bytes hashed for the entry, those not read
+    // leave it ambiguous.
+    void WeighBytes(size_t entry, std::string_view path, const TreeIndex &index, SearchChoice &choice,
+                    const CandidateJudge &foldersOf);
     // What tells `candidate` apart for the user: its name and tags, or nothing when it has none.
     std::string Described(const std::string &candidate);
+
+    // The most bytes read to tell an entry's file among others of its name: the ends of
+    // 32 large clips.
+    static constexpr std::uint64_t kMostBytesRead = 64 * kHashedEnd;
 
 private:
     // What the playlist says of `entry`, when it says anything.

@@ -307,6 +307,7 @@ RelinkOutcome Relinker::WithoutDialog(size_t entry, std::string_view path)
             return JudgeFolders(path, candidate, m_index->Naming());
         };
         SearchChoice choice = m_index->Choose(path, foldersOf);
+        m_tags.WeighBytes(entry, path, *m_index, choice, foldersOf);
         m_tags.Weigh(entry, path, choice, foldersOf);
         m_tags.ConfirmAlone(entry, choice, foldersOf);
         if (choice.kind == SearchChoice::Kind::Chosen && !m_tags.BytesAllow(entry, choice.chosen)) {
