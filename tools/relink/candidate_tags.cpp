@@ -88,9 +88,12 @@ bool CandidateTags::BytesAllow(size_t entry, const std::string &candidate)
     if (!said || !said->identity.SaysAnything())
         return true;
     // A size that differs says enough, and costs no read; a file that fits is read only
-    // where nothing but its hash was kept.
+    // where nothing but its hash was kept. The size of a file that no other choice looks
+    // at is not kept: most entries ask once.
     if (said->identity.size) {
-        const std::optional<HashedFile> &file = BytesOf(candidate);
+        const auto known = m_bytes.find(candidate);
+        const std::optional<HashedFile> file =
+            known != m_bytes.end() ? known->second : ReadContentIdentity(candidate, false);
         return !file || file->size == *said->identity.size;
     }
     return SameBytes(said->identity, candidate).value_or(true);
