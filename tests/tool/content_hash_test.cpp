@@ -83,9 +83,11 @@ TEST(ContentHashTest, ALargeFileIsKnownByItsEndsAndASmallOneWhole)
         EXPECT_EQ(Hex(*read->hash), expected) << size;
         const std::optional<HashedFile> sized = ReadContentIdentity(path, false);
         ASSERT_TRUE(sized);
+        EXPECT_EQ(sized->size, size);
         EXPECT_FALSE(sized->hash);
     }
-    EXPECT_FALSE(ReadContentIdentity(tree.Path("none.mp4"), true));
+    for (const bool hash : {true, false})
+        EXPECT_FALSE(ReadContentIdentity(tree.Path("none.mp4"), hash));
 }
 #endif
 

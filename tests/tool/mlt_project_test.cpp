@@ -72,12 +72,34 @@ TEST(MltProjectTest, EachProjectShapesFileEntriesAreFound)
              Property("resource", "http://example.org/a.mp4") + "</producer><producer>" +
              Property("resource", "<mlt/>") + Property("mlt_service", "xml-string") + "</producer>",
          {}},
-        {"a filter's resource inside a producer, a playlist's, a tractor's and a transition's are none",
-         "<producer>" + Property("resource", "/clips/i.mp4") + "<filter>" + Property("resource", "/luts/x.cube") +
-             "</filter></producer><playlist id=\"p\">" + Property("resource", "/p.mp4") +
-             "<entry producer=\"i\"/></playlist><tractor>" + Property("resource", "/t.mp4") + "<transition>" +
-             Property("resource", "/lumas/l.pgm") + "</transition></tractor>",
-         {"/clips/i.mp4"}},
+        {"effects' files: a LUT, a wipe's and a composite's luma, subtitles, a mask; a playlist's and a tractor's "
+         "resource are none",
+         "<producer>" + Property("resource", "/clips/i.mp4") + "<filter>" + Property("mlt_service", "avfilter.lut3d") +
+             Property("av.file", "/luts/x.cube") + "</filter></producer><playlist id=\"p\">" +
+             Property("resource", "/p.mp4") + "<entry producer=\"i\"/></playlist><tractor>" +
+             Property("resource", "/t.mp4") + "<transition>" + Property("mlt_service", "luma") +
+             Property("resource", "/lumas/l.pgm") + "</transition><transition>" + Property("mlt_service", "composite") +
+             Property("luma", "lumas/c.png") + "</transition><filter>" + Property("mlt_service", "avfilter.subtitles") +
+             Property("av.filename", "/subs/s.srt") + "</filter><filter>" + Property("mlt_service", "mask_start") +
+             Property("filter", "shape") + Property("filter.resource", "/masks/m.png") + "</filter></tractor>",
+         {"/clips/i.mp4", "/luts/x.cube", "/lumas/l.pgm", "lumas/c.png", "/subs/s.srt", "/masks/m.png"}},
+        {"MLT's own lumas, by name or made where they are not, and the region filter's shapes are none",
+         "<tractor><transition>" + Property("mlt_service", "luma") + Property("resource", "%luma01.pgm") +
+             "</transition><transition>" + Property("mlt_service", "composite") +
+             Property("luma", "/usr/share/lumas/luma07.pgm") + "</transition><filter>" +
+             Property("mlt_service", "region") + Property("resource", "circle") + "</filter><filter>" +
+             Property("mlt_service", "shape") + Property("resource", "/lumas/luma23.pgm") + "</filter></tractor>",
+         {"/lumas/luma23.pgm"}},
+        {"a service's attributes, which MLT takes as its properties",
+         "<producer id=\"k\" resource=\"/clips/k.mp4\" mlt_service=\"avformat\"/><producer resource='color:red'/>"
+         "<producer resource=\"x\" mlt_service=\"color\"/><chain resource=\"0.5:/clips/l.mp4\" "
+         "mlt_service=\"timewarp\"/><filter mlt_service=\"avfilter.lut3d\" av.file = '/luts/k &amp; l.cube'/>",
+         {"/clips/k.mp4", "/clips/l.mp4", "/luts/k & l.cube"}},
+        {"a resource's options after its path, a speed spelled with a decimal comma, and a producer's src",
+         "<producer>" + Property("resource", "/clips/m.mp4\\?probesize=5000000") + "</producer><producer>" +
+             Property("resource", "0,5:/clips/n.mp4\\?x=1") + Property("mlt_service", "timewarp") +
+             "</producer><producer>" + Property("src", "/clips/o.mp4") + "</producer>",
+         {"/clips/m.mp4", "/clips/n.mp4", "/clips/o.mp4"}},
         {"a text holding a comment, and another property's, are none",
          "<producer>" + Property("resource", "/a<!-- no -->.mp4") + Property("kdenlive:clipname", "/clips/j.mp4") +
              "</producer>",
@@ -96,25 +118,38 @@ TEST(MltProjectTest, OnlyTheEntriesThatChangedAreWrittenAndTheRestIsKeptToTheByt
 {
     // CR LF, a byte order mark, a CDATA section and a reference: an entry that stays keeps
     // its spelling, one that changed is escaped as XML text; the speed before a path stays.
+    // Attributes over lines, of either quote, hold a new path's quotes as references; a
+    // resource's options stay after its new path.
     const std::string content =
         "\xEF\xBB\xBF<?xml version='1.0'?>\r\n<!-- made by hand -->\r\n<mlt root=\"/old\">\r\n"
         " <producer id=\"a\"><property name=\"resource\"><![CDATA[a&b.mp4]]></property></producer>\r\n"
         " <producer id=\"b\"><property name=\"resource\">0.5:b&#46;mp4</property>"
         "<property name=\"warp_resource\">b.mp4</property><property name=\"mlt_service\">timewarp</property>"
         "</producer>\r\n"
+        " <producer id=\"c\"\r\n  resource='c.mp4\\?probesize=5000000'/>\r\n"
+        " <transition mlt_service=\"composite\" luma = \"d.pgm\"/>\r\n"
         "</mlt>";
     std::string problem;
     const std::optional<Playlist> project = ReadPlaylist(content, "p.mlt", problem);
     ASSERT_TRUE(project) << problem;
     EXPECT_EQ(project->root, "/old");
-    EXPECT_EQ(LocationsOf(*project), (std::vector<std::string>{"a&b.mp4", "b.mp4", "b.mp4"}));
-    EXPECT_EQ(WritePlaylist(*project, {"a&b.mp4", "new/b <1>.mp4", "new/b.mp4"}),
+    EXPECT_EQ(LocationsOf(*project), (std::vector<std::string>{"a&b.mp4", "b.mp4", "b.mp4", "c.mp4", "d.pgm"}));
+    EXPECT_EQ(project->entries[3].line, 7u); // the value's own, not its tag's first
+    EXPECT_EQ(WritePlaylist(*project, {"a&b.mp4", "new/b <1>.mp4", "new/b.mp4", "new/Ana's \"c\".mp4", "new/d.pgm"}),
               "\xEF\xBB\xBF<?xml version='1.0'?>\r\n<!-- made by hand -->\r\n<mlt root=\"/old\">\r\n"
               " <producer id=\"a\"><property name=\"resource\"><![CDATA[a&b.mp4]]></property></producer>\r\n"
               " <producer id=\"b\"><property name=\"resource\">0.5:new/b &lt;1&gt;.mp4</property>"
               "<property name=\"warp_resource\">new/b.mp4</property><property name=\"mlt_service\">timewarp"
               "</property></producer>\r\n"
+              " <producer id=\"c\"\r\n  resource='new/Ana&apos;s &quot;c&quot;.mp4\\?probesize=5000000'/>\r\n"
+              " <transition mlt_service=\"composite\" luma = \"new/d.pgm\"/>\r\n"
               "</mlt>");
+    // Read back, each is the path it was given.
+    const std::optional<Playlist> written =
+        ReadPlaylist(WritePlaylist(*project, {"a&b.mp4", "b.mp4", "b.mp4", "new/Ana's \"c\".mp4", "d.pgm"}), "p.mlt",
+                     problem);
+    ASSERT_TRUE(written) << problem;
+    EXPECT_EQ(written->Location(3), "new/Ana's \"c\".mp4");
 }
 
 TEST(MltProjectTest, WhatProducersSayOfTheirFilesBytesGoesWithTheirOwnFile)

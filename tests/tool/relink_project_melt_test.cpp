@@ -36,8 +36,9 @@ protected:
         ASSERT_TRUE(fs::is_regular_file(path)) << path;
     }
 
-    // The producers of `project` that MLT fails to load, by their resource: it says so of
-    // each, once for each time it reads the project.
+    // The producers of `project` that MLT fails to load, by their resource, and the files
+    // that its filters fail to open: it says so of each, once for each time it reads the
+    // project or for each frame.
     std::set<std::string> FailingProducers(const std::string &project)
     {
         const std::string said = Melt({project, "-consumer", "null", "real_time=-1", "terminate_on_pause=1"});
@@ -46,6 +47,14 @@ protected:
         for (size_t at = said.find(failed); at != std::string::npos; at = said.find(failed, at + 1)) {
             const size_t start = at + failed.size();
             failing.insert(said.substr(start, said.find('"', start) - start));
+        }
+        // "[lut3d @ 0x...] /path/look.cube: No such file or directory", and then of the same
+        // failure "[filter avfilter.lut3d] Cannot init scale filter: No such file or directory"
+        const std::string notOpened = ": No such file or directory";
+        for (size_t at = said.find(notOpened); at != std::string::npos; at = said.find(notOpened, at + 1)) {
+            const size_t start = said.rfind("] ", at) + 2;
+            if (said[start] == '/')
+                failing.insert(said.substr(start, at - start));
         }
         return failing;
     }
@@ -85,9 +94,12 @@ TEST_F(RelinkProjectMeltTest, MeltLoadsEveryProducerThatTheRelinkFound)
 {
     const std::string footage = Tree().Path("old/Footage");
     const std::string clip = footage + "/Day 1/clip.mp4", proxy = footage + "/proxy/clip.mp4",
-                      take = footage + "/Day 2/take.mp4", gone = footage + "/gone.mp4";
-    for (const std::string &video : {clip, proxy, take, gone})
+                      take = footage + "/Day 2/take.mp4", other = footage + "/Day 2/other.mp4",
+                      gone = footage + "/gone.mp4";
+    for (const std::string &video : {clip, proxy, take, other, gone})
         Render("color:red", video, {"vcodec=mpeg4", "an=1"});
+    // A look's LUT: black to black, every other corner of the cube to itself.
+    WriteBytes(footage + "/luts/look.cube", "LUT_3D_SIZE 2\n0 0 0\n1 0 0\n0 1 0\n1 1 0\n0 0 1\n1 0 1\n0 1 1\n1 1 1\n");
     Render("tone:", footage + "/sound/tone.wav", {});
     for (const char *frame : {"img_00001.png", "img_00002.png"}) {
         fs::create_directories(footage + "/seq");
@@ -109,17 +121,22 @@ TEST_F(RelinkProjectMeltTest, MeltLoadsEveryProducerThatTheRelinkFound)
                                             Property("mlt_service", "avformat") + "</chain>"},
                                   {"4", "<producer id=\"4\">" + Property("resource", "black") +
                                             Property("mlt_service", "color") + "</producer>"}}));
-    // The other's: a clip with its hash, the same clip at half speed, and an image sequence.
+    // The other's: a clip with its hash and a LUT, the same clip at half speed, an image
+    // sequence, a clip with options for its demuxer, and one in MLT's attribute form.
     const std::string shotcut = Tree().Path("projects/cut.mlt");
-    WriteBytes(shotcut,
-               Project("", {{"a", "<producer id=\"a\">" + Property("resource", take) +
-                                      Property("shotcut:hash", Md5sum(take)) + Property("shotcut:caption", "take.mp4") +
-                                      Property("mlt_service", "avformat") + "</producer>"},
-                            {"b", "<producer id=\"b\">" + Property("resource", "0.5:" + take) +
-                                      Property("warp_resource", take) + Property("mlt_service", "timewarp") +
-                                      "</producer>"},
-                            {"c", "<producer id=\"c\">" + Property("resource", footage + "/seq/img_%05d.png?begin=1") +
-                                      Property("mlt_service", "pixbuf") + "</producer>"}}));
+    WriteBytes(
+        shotcut,
+        Project("", {{"a", "<producer id=\"a\">" + Property("resource", take) + Property("shotcut:hash", Md5sum(take)) +
+                               Property("shotcut:caption", "take.mp4") + Property("mlt_service", "avformat") +
+                               "<filter>" + Property("mlt_service", "avfilter.lut3d") +
+                               Property("av.file", footage + "/luts/look.cube") + "</filter></producer>"},
+                     {"d", "<producer id=\"d\">" + Property("resource", other + "\\?probesize=5000000") +
+                               Property("mlt_service", "avformat") + "</producer>"},
+                     {"e", "<producer id=\"e\" resource=\"" + clip + "\" mlt_service=\"avformat\"/>"},
+                     {"b", "<producer id=\"b\">" + Property("resource", "0.5:" + take) +
+                               Property("warp_resource", take) + Property("mlt_service", "timewarp") + "</producer>"},
+                     {"c", "<producer id=\"c\">" + Property("resource", footage + "/seq/img_%05d.png?begin=1") +
+                               Property("mlt_service", "pixbuf") + "</producer>"}}));
     for (const std::string &project : {kdenlive, shotcut})
         EXPECT_EQ(FailingProducers(project), std::set<std::string>()) << project;
 
@@ -128,7 +145,7 @@ TEST_F(RelinkProjectMeltTest, MeltLoadsEveryProducerThatTheRelinkFound)
     fs::rename(footage, Tree().Path("new/Footage"));
     fs::remove(Tree().Path("new/Footage/gone.mp4"));
     const size_t failingBefore = FailingProducers(kdenlive).size() + FailingProducers(shotcut).size();
-    EXPECT_EQ(failingBefore, 6u);
+    EXPECT_EQ(failingBefore, 9u);
 
     const ProgramRun run = Run({"relink", "--no-dialog", "--in-place", "--search", Tree().Path("new/Footage"),
                                 "--report", Tree().Path("report"), kdenlive, shotcut});
@@ -142,6 +159,10 @@ TEST_F(RelinkProjectMeltTest, MeltLoadsEveryProducerThatTheRelinkFound)
     // Relative under the root, and the sequence's pattern as it was spelled.
     EXPECT_NE(ReadBytes(kdenlive).find(Property("resource", "../new/Footage/sound/tone.wav")), std::string::npos);
     EXPECT_NE(ReadBytes(shotcut).find(Property("resource", Tree().Path("new/Footage/seq/img_%05d.png?begin=1"))),
+              std::string::npos);
+    // The demuxer's options after the new path.
+    EXPECT_NE(ReadBytes(shotcut).find(
+                  Property("resource", Tree().Path("new/Footage/Day 2/other.mp4") + "\\?probesize=5000000")),
               std::string::npos);
 }
 

@@ -84,6 +84,132 @@ TEST_F(RelinkProjectTest, ClipsOfOneNameAreToldApartByTheHashOfTheirBytes)
     }
 }
 
+TEST_F(RelinkProjectTest, ManyClipsOfOneNameAreNarrowedByTheirSizesAndReadWithinABound)
+{
+    // A hundred cards' C0001.MP4, copied under a folder of cards as the project's was: more
+    // than the folders judge. Each case in a folder of its own.
+    struct Case {
+        const char *what;
+        size_t cards;
+        std::uint64_t size; // of every card's file but where `distinctSizes` says
+        bool distinctSizes; // each card's file of a size of its own
+        bool hashAlone;     // the project keeps no size
+        bool saysAFile;     // the project's hash is one card's file's
+        const char *status;
+    };
+    const Case cases[] = {
+        {"sizes of their own: only the one that fits is read", 100, 0, true, false, true, "found"},
+        {"one size and a hash alone: every file is read, as they are small", 100, 40, false, true, true, "found"},
+        {"one size and a hash of none: every file read, none is the clip", 30, 2 * 1000000 + 1, false, false, false,
+         "uncertain"},
+        {"one large size, past what is read for one entry: not all are read", 33, 2 * 1000000 + 1, false, false, false,
+         "ambiguous"},
+    };
+    int number = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ++number;
+        const auto at = [&](const std::string &path) {
+            return Tree().Path("case" + std::to_string(number) + "/" + path);
+        };
+        const size_t clip = c.cards * 2 / 3;
+        std::string clipBytes;
+        for (size_t card = 0; card < c.cards; ++card) {
+            // Bytes of its own at its start; a large file's rest is a hole.
+            std::string bytes = "card " + std::to_string(card) + " ";
+            const std::uint64_t size = c.distinctSizes ? bytes.size() + card : c.size;
+            bytes.resize(std::min<std::uint64_t>(size, 1000), '.');
+            const std::string path = at("new/Cards/Card " + std::to_string(card) + "/C0001.MP4");
+            WriteBytes(path, bytes);
+            std::filesystem::resize_file(path, size);
+            if (card == clip)
+                clipBytes = bytes;
+        }
+        // The clip's bytes are whole in `clipBytes` where the project names them.
+        ASSERT_TRUE(!c.saysAFile || clipBytes.size() < 1000);
+        const std::string hash = c.saysAFile ? EditorHashOf(clipBytes) : EditorHashOf("no card's");
+        const std::string said = c.hashAlone
+                                     ? "<property name=\"shotcut:hash\">" + hash + "</property>"
+                                     : "<property name=\"kdenlive:file_size\">" +
+                                           std::to_string(c.distinctSizes ? clipBytes.size() : c.size) +
+                                           "</property><property name=\"kdenlive:file_hash\">" + hash + "</property>";
+        WriteBytes(at("edit.kdenlive"), "<mlt>\n" + Chain("1", at("old/Cards/Day 1/C0001.MP4"), said) + "</mlt>\n");
+        const ProgramRun run = Run({"relink", "--no-dialog", "--search", at("new/Cards"), "--output",
+                                    at("out.kdenlive"), "--report", at("report"), at("edit.kdenlive")});
+        const std::vector<std::pair<std::string, std::string>> statuses = Statuses(ReadBytes(at("report")));
+        ASSERT_EQ(statuses.size(), 1u) << run.errorOutput;
+        EXPECT_EQ(statuses[0].first, c.status);
+        if (std::string(c.status) == "found") {
+            EXPECT_EQ(statuses[0].second, at("new/Cards/Card " + std::to_string(clip) + "/C0001.MP4"));
+        }
+    }
+}
+
+TEST_F(RelinkProjectTest, AClipThatItsFoldersOrAMovedTreeTakeAloneMustHaveItsSizeOrHash)
+{
+    // The footage moved to a new disk as it was, but some clips there are other files put
+    // in their place under their names: a render, a re-encode. Each producer says the
+    // clip's size and hash, or only its hash as the other editor does.
+    const std::string mine = "the clip's own bytes", other = "another file's bytes, longer";
+    const std::string sameLength = "the clip's own BYTES";
+    ASSERT_EQ(sameLength.size(), mine.size());
+    struct Case {
+        const char *what;
+        std::string was, now; // under the old disk, and under the new one
+        std::string bytes;    // what the file there holds
+        bool hashAlone;
+        const char *status; // found or moved: where it is now; else where it was
+    };
+    const Case cases[] = {
+        {"the searched folder's only file of its name, of another size", "Footage/Day 1/b.mp4", "Footage/Day 1/b.mp4",
+         other, false, "uncertain"},
+        {"the searched folder's only file of its name, of the clip's size; it teaches the tree", "Footage/Day 1/a.mp4",
+         "Footage/Day 1/a.mp4", mine, false, "found"},
+        {"where the tree puts it, of another size", "Footage/Day 2/c.mp4", "Footage/Day 2/c.mp4", other, false,
+         "uncertain"},
+        {"where the tree puts it, of the clip's size", "Footage/Day 2/d.mp4", "Footage/Day 2/d.mp4", mine, false,
+         "moved"},
+        {"where the tree puts it, of the clip's size and another hash: only the size is looked at",
+         "Footage/Day 2/e.mp4", "Footage/Day 2/e.mp4", sameLength, false, "moved"},
+        {"where the tree puts it, of another hash, where the project keeps no size", "Footage/Day 2/f.mp4",
+         "Footage/Day 2/f.mp4", sameLength, true, "uncertain"},
+        {"where the tree puts it, of the clip's hash, where the project keeps no size", "Footage/Day 2/g.mp4",
+         "Footage/Day 2/g.mp4", mine, true, "moved"},
+        {"the component's answer in a folder of its name, of another size", "Other/Day 3/h.mp4", "Footage/Day 3/h.mp4",
+         other, false, "uncertain"},
+        {"the component's answer in a folder of its name, of the clip's size", "Other/Day 3/i.mp4",
+         "Footage/Day 3/i.mp4", mine, false, "found"},
+    };
+    std::string producers;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case &c = cases[i];
+        WriteBytes(Tree().Path("new/" + c.now), c.bytes);
+        const std::string hash = EditorHashOf(mine);
+        const std::string said = c.hashAlone
+                                     ? "<property name=\"shotcut:hash\">" + hash + "</property>"
+                                     : "<property name=\"kdenlive:file_size\">" + std::to_string(mine.size()) +
+                                           "</property><property name=\"kdenlive:file_hash\">" + hash + "</property>";
+        producers += Chain(std::to_string(i), Tree().Path("old/" + c.was), said);
+    }
+    const std::string project = Tree().Path("projects/edit.kdenlive");
+    WriteBytes(project, "<mlt>\n" + producers + "</mlt>\n");
+    const ProgramRun added = Run({"add-location", Tree().Path("new/Footage/Day 3")});
+    ASSERT_EQ(added.exitCode, 0) << added.errorOutput;
+    // Not even a user who trusts names gets another file's bytes.
+    const ProgramRun run =
+        Run({"relink", "--no-dialog", "--trust-names", "--search", Tree().Path("new/Footage/Day 1"), "--output",
+             Tree().Path("projects/out.kdenlive"), "--report", Tree().Path("report"), project});
+    EXPECT_EQ(run.exitCode, 1) << run.errorOutput;
+    const std::vector<std::pair<std::string, std::string>> statuses = Statuses(ReadBytes(Tree().Path("report")));
+    ASSERT_EQ(statuses.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case &c = cases[i];
+        const bool taken = std::string(c.status) == "found" || std::string(c.status) == "moved";
+        EXPECT_EQ(statuses[i], std::pair(std::string(c.status), Tree().Path(taken ? "new/" + c.now : "old/" + c.was)))
+            << c.what;
+    }
+}
+
 TEST_F(RelinkProjectTest, ManyProjectsAreRelinkedInOneRunAndADryRunWritesNone)
 {
     // The footage moved to a new disk as it was; the second project's clip is where the

@@ -154,22 +154,31 @@ is not well-formed is none. One whose elements are in no namespace is read, with
 a note on standard error.
 
 A video editor's project in MLT XML (.mlt, .kdenlive, told by its root <mlt>) is
-relinked as a playlist is, each file that its producers and chains name an entry:
-their resource, warp_resource (a clip at another speed, whose resource keeps its
-speed before the path), kdenlive:originalurl and shotcut:resource (a proxied
-clip's own file) and kdenlive:proxy. Generators (color:, noise:, tone: and any
-other NAME:), producers of others (<tractor>, <playlist>) and the frames of
-producers that make them (color, noise, tone, count, frei0r., xml-string) are
-none. An image sequence (img_%05d.png?begin=1, .all.png) is one entry: its first
-file is looked for, and the pattern follows it to its new folder as it was
-spelled. A relative resource is under the project's <mlt root="...">, or its own
-folder without one, and is written back relative to it (absolute where that
-folder is gone). Where a producer says what its file's bytes are
-(kdenlive:file_size and kdenlive:file_hash, shotcut:hash: the MD5 of its first
-and last megabyte, of a small file whole), a candidate is taken only if they are
-its own, which tells same-named clips (each card's C0001.MP4) apart; its bytes
-are hashed only where the folders left a choice. A project is UTF-8 and declares
-no entity, as an XSPF.
+relinked as a playlist is, each file that its services name an entry, in a
+<property> or an attribute of the service's own: of producers and chains their
+resource (the path before a "\?" and its demuxer's options, which stay), src,
+warp_resource (a clip at another speed, whose resource keeps its speed before the
+path), kdenlive:originalurl and shotcut:resource (a proxied clip's own file) and
+kdenlive:proxy; of filters, transitions and links their resource, src, filename,
+luma, luma.resource, composite.luma, producer.resource, filter.resource, av.file
+and av.filename (a wipe's luma, a LUT, a mask, subtitles). Generators (color:,
+noise:, tone: and any other NAME:), producers of others (<tractor>, <playlist>),
+the frames of producers that make them (color, noise, tone, count, frei0r.,
+xml-string), MLT's own lumas (%luma01.pgm, and luma01.pgm to luma22.pgm, which
+it makes where they are not) and the region filter's shapes are none; neither
+are a text holding markup and a speed or options spelled with references. An
+image sequence (img_%05d.png?begin=1, .all.png) is one entry: its first file is
+looked for, and the pattern follows it to its new folder as it was spelled. A
+relative resource is under the project's <mlt root="...">, or its own folder
+without one, and is written back relative to it (absolute where that folder is
+gone). Where a producer says what its file's bytes are (kdenlive:file_size and
+kdenlive:file_hash, shotcut:hash: the MD5 of its first and last megabyte, of a
+small file whole), a candidate is taken only if they are its own, which tells
+same-named clips (each card's C0001.MP4) apart: the sizes of all the files of the
+clip's name are looked at first, and only those that fit are hashed, at most
+64 MB for one clip (past that it is ambiguous). A file that the folders or a
+moved tree take alone must have the clip's size, or its hash where the project
+keeps no size. A project is UTF-8 and declares no entity, as an XSPF.
 
 output options (one playlist goes to standard output unless one is given):
   --in-place         replace each PLAYLIST (several may be given); the old one is

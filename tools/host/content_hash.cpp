@@ -3,6 +3,8 @@
 #include <fstream>
 #include <vector>
 
+#include "tools/host/host_system.h"
+
 namespace {
 
 bool AddBytes(std::ifstream &file, std::uint64_t from, std::uint64_t count, Md5 &md5)
@@ -20,6 +22,14 @@ bool AddBytes(std::ifstream &file, std::uint64_t from, std::uint64_t count, Md5 
 
 std::optional<HashedFile> ReadContentIdentity(const std::string &path, bool hash)
 {
+    // The size alone is one look at the file, without opening it: what a choice that the
+    // folders made alone costs.
+    if (!hash) {
+        const std::optional<FileState> state = StateOfFile(path);
+        if (!state)
+            return std::nullopt;
+        return HashedFile{state->size, std::nullopt};
+    }
     std::ifstream file(path, std::ios::binary | std::ios::ate);
     if (!file)
         return std::nullopt;
@@ -27,8 +37,6 @@ std::optional<HashedFile> ReadContentIdentity(const std::string &path, bool hash
     if (end < 0)
         return std::nullopt;
     HashedFile read{static_cast<std::uint64_t>(end), std::nullopt};
-    if (!hash)
-        return read;
     Md5 md5;
     const bool large = read.size > 2 * kHashedEnd;
     const bool whole =

@@ -15,17 +15,30 @@ namespace {
 
 // The properties of a producer that name a file, and those that say what its bytes are.
 constexpr std::string_view kResource = "resource";
+constexpr std::string_view kSource = "src"; // what MLT reads where a producer has no resource
 constexpr std::string_view kWarpResource = "warp_resource";
 constexpr std::string_view kKdenliveOriginal = "kdenlive:originalurl";
 constexpr std::string_view kShotcutOriginal = "shotcut:resource";
 constexpr std::string_view kKdenliveProxy = "kdenlive:proxy";
-constexpr std::array<std::string_view, 5> kFileProperties = {kResource, kWarpResource, kKdenliveOriginal,
-                                                             kShotcutOriginal, kKdenliveProxy};
+constexpr std::array<std::string_view, 6> kProducerFiles = {kResource,         kSource,          kWarpResource,
+                                                            kKdenliveOriginal, kShotcutOriginal, kKdenliveProxy};
+// The properties of a filter, a transition or a chain's link that name a file: a luma's
+// wipe (luma and composite transitions, a shape mask, the region filter's), a LUT
+// (avfilter.lut3d's av.file), a subtitle file (avfilter.subtitles's av.filename), a
+// mask from a file (mask_start's filter.resource), a watermark's image.
+constexpr std::array<std::string_view, 10> kEffectFiles = {kResource,           kSource,
+                                                           "filename",          "luma",
+                                                           "luma.resource",     "composite.luma",
+                                                           "producer.resource", "filter.resource",
+                                                           "av.file",           "av.filename"};
 constexpr std::string_view kService = "mlt_service";
 constexpr std::string_view kTimewarp = "timewarp"; // the service of a clip at another speed
 constexpr std::string_view kKdenliveSize = "kdenlive:file_size";
 constexpr std::string_view kKdenliveHash = "kdenlive:file_hash";
 constexpr std::string_view kShotcutHash = "shotcut:hash";
+// What ends the path of an avformat resource: options for the demuxer after it
+// ("clip.mp4\?probesize=5000000"), kept as they are.
+constexpr std::string_view kOptionsAfter = "\\?";
 
 // Services that make their frames themselves: whatever their resource says (a colour, a
 // text), it is no file.
@@ -41,14 +54,15 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 // How much of a resource comes before the path it names: of a clip played at another
-// speed (`atSpeed`), its speed ("0.5:", "-2:"). None when the text names no file at all.
+// speed (`atSpeed`), its speed ("0.5:", "-2:", "0,5:" as a project of a decimal comma
+// spells it). None when the text names no file at all.
 std::optional<size_t> PathStart(std::string_view text, bool atSpeed)
 {
     size_t at = 0;
     if (atSpeed && at < text.size() && text[at] == '-')
         ++at;
     const size_t digits = at;
-    while (atSpeed && at < text.size() && (IsDigit(text[at]) || text[at] == '.'))
+    while (atSpeed && at < text.size() && (IsDigit(text[at]) || text[at] == '.' || text[at] == ','))
         ++at;
     const size_t start = at > digits && at < text.size() && text[at] == ':' ? at + 1 : 0;
     const std::string_view path = text.substr(start);
@@ -64,16 +78,59 @@ std::optional<size_t> PathStart(std::string_view text, bool atSpeed)
     return start;
 }
 
-struct FileProperty {
-    std::string_view name; // one of kFileProperties
+// Whether an effect's `text` names a file that MLT does not make itself: "%luma01.pgm" is
+// one of MLT's own lumas by its name, and a luma01.pgm to luma22.pgm that is not there
+// MLT makes as it would its own; the region filter's resource may name a shape instead.
+bool NamesAnEffectsFile(std::string_view service, std::string_view name, std::string_view text)
+{
+    if (text.front() == '%')
+        return false;
+    if (service == "region" && name == kResource && (text == "rectangle" || text == "circle"))
+        return false;
+    const std::string_view file = text.substr(text.find_last_of("/\\") + 1);
+    return !(file.size() == 10 && file.substr(0, 4) == "luma" && IsDigit(file[4]) && IsDigit(file[5]) &&
+             file.substr(6) == ".pgm" && file.substr(4, 2) >= "01" && file.substr(4, 2) <= "22");
+}
+
+// An attribute of a start tag as the document spells it: its name, and where its value's
+// text is between its quotes.
+struct SpelledAttribute {
+    std::string_view name;
+    size_t offset, length; // from the tag's start
+};
+
+// The attributes of the start tag `tag`, which the parser took as well-formed.
+std::vector<SpelledAttribute> SpelledAttributes(std::string_view tag)
+{
+    std::vector<SpelledAttribute> attributes;
+    size_t at = tag.find_first_of(kXmlWhitespace);
+    while (at != std::string_view::npos && at < tag.size()) {
+        at = tag.find_first_not_of(kXmlWhitespace, at);
+        if (at == std::string_view::npos || tag[at] == '/' || tag[at] == '>')
+            break;
+        const size_t equals = tag.find('=', at);
+        const std::string_view name = TrimmedXmlWhitespace(tag.substr(at, equals - at));
+        const size_t quote = tag.find_first_of("\"'", equals);
+        const size_t close = tag.find(tag[quote], quote + 1);
+        attributes.push_back({name, quote + 1, close - quote - 1});
+        at = close + 1;
+    }
+    return attributes;
+}
+
+struct NamedFile {
+    std::string_view name; // one of kProducerFiles or kEffectFiles
     PlaylistEntry at;
     std::string text;
 };
 
-// A <producer> or <chain> open now: its element's depth and what its own properties say.
-struct OpenProducer {
+// A <producer> or <chain> (a clip), or a <filter>, <transition> or <link> (an effect) open
+// now: its element's depth and what its own properties say, in its attributes or in the
+// <property> elements that are its children.
+struct OpenService {
     size_t depth;
-    std::vector<FileProperty> files;
+    bool clip;
+    std::vector<NamedFile> files;
     std::string service, kdenliveSize, kdenliveHash, shotcutHash;
 };
 
@@ -126,6 +183,7 @@ private:
     }
 
     size_t Position() const { return static_cast<size_t>(XML_GetCurrentByteIndex(m_parser)); }
+    size_t Line() const { return static_cast<size_t>(XML_GetCurrentLineNumber(m_parser)); }
 
     // The same refusals as an XSPF's, for the same reasons (xspf_playlist.cpp): the parser
     // reads UTF-8 alone, and no declaration of a document type is read, nor any entity
@@ -167,17 +225,19 @@ private:
         if (reader.m_propertyDepth)
             reader.m_propertyHoldsMarkup = true;
         ++reader.m_depth;
-        if (element == "producer" || element == "chain") {
-            reader.m_producers.push_back({reader.m_depth, {}, {}, {}, {}, {}});
-        } else if (element == "property" && !reader.m_propertyDepth && !reader.m_producers.empty() &&
-                   reader.m_producers.back().depth + 1 == reader.m_depth) {
+        const bool clip = element == "producer" || element == "chain";
+        if (clip || element == "filter" || element == "transition" || element == "link") {
+            reader.m_services.push_back({reader.m_depth, clip, {}, {}, {}, {}, {}});
+            reader.TakeAttributes(attributes);
+        } else if (element == "property" && !reader.m_propertyDepth && !reader.m_services.empty() &&
+                   reader.m_services.back().depth + 1 == reader.m_depth) {
             reader.m_propertyName.clear();
             for (const XML_Char **attribute = attributes; attribute[0]; attribute += 2)
                 if (std::string_view(attribute[0]) == "name")
                     reader.m_propertyName = attribute[1];
             reader.m_propertyDepth = reader.m_depth;
             reader.m_propertyStart = reader.Position() + static_cast<size_t>(XML_GetCurrentByteCount(reader.m_parser));
-            reader.m_propertyLine = static_cast<size_t>(XML_GetCurrentLineNumber(reader.m_parser));
+            reader.m_propertyLine = reader.Line();
             reader.m_propertyHoldsMarkup = false;
             reader.m_text.clear();
         }
@@ -189,12 +249,16 @@ private:
         if (!reader.m_refusal.empty())
             return;
         if (reader.m_propertyDepth == reader.m_depth) {
-            reader.TakeProperty();
+            const size_t end = reader.Position();
+            // An empty element (<property name="resource"/>) starts and ends with one tag.
+            if (!reader.m_propertyHoldsMarkup && end > reader.m_propertyStart)
+                reader.Take(reader.m_propertyName, std::move(reader.m_text),
+                            {reader.m_propertyLine, reader.m_propertyStart, end - reader.m_propertyStart});
             reader.m_propertyDepth = 0;
         }
-        if (!reader.m_producers.empty() && reader.m_producers.back().depth == reader.m_depth) {
-            reader.TakeProducer(reader.m_producers.back());
-            reader.m_producers.pop_back();
+        if (!reader.m_services.empty() && reader.m_services.back().depth == reader.m_depth) {
+            reader.TakeService(reader.m_services.back());
+            reader.m_services.pop_back();
         }
         --reader.m_depth;
     }
@@ -215,65 +279,111 @@ private:
 
     static void XMLCALL OnInstruction(void *data, const XML_Char *, const XML_Char *) { OnComment(data, nullptr); }
 
-    // The property that ends here, of the producer open now.
-    void TakeProperty()
+    // The attributes of the service that starts here: MLT takes each as a property of the
+    // same name (<producer resource="clip.mp4" mlt_service="avformat"/>).
+    void TakeAttributes(const XML_Char **attributes)
     {
-        OpenProducer &producer = m_producers.back();
-        const std::string_view name = m_propertyName;
-        if (name == kService)
-            producer.service = m_text;
-        else if (name == kKdenliveSize)
-            producer.kdenliveSize = m_text;
-        else if (name == kKdenliveHash)
-            producer.kdenliveHash = m_text;
-        else if (name == kShotcutHash)
-            producer.shotcutHash = m_text;
-        const auto file = std::find(kFileProperties.begin(), kFileProperties.end(), name);
-        const size_t end = Position();
-        // An empty element (<property name="resource"/>) starts and ends with one tag.
-        if (file == kFileProperties.end() || m_propertyHoldsMarkup || end <= m_propertyStart)
-            return;
-        producer.files.push_back({*file, {m_propertyLine, m_propertyStart, end - m_propertyStart}, std::move(m_text)});
+        const size_t tagStart = Position();
+        const std::string_view tag = m_bytes.substr(tagStart, static_cast<size_t>(XML_GetCurrentByteCount(m_parser)));
+        std::vector<SpelledAttribute> spelled;
+        for (const XML_Char **attribute = attributes; attribute[0]; attribute += 2) {
+            const std::string_view name = attribute[0];
+            if (FileProperty(m_services.back(), name).empty() && name != kService && name != kKdenliveSize &&
+                name != kKdenliveHash && name != kShotcutHash)
+                continue;
+            if (spelled.empty())
+                spelled = SpelledAttributes(tag);
+            const auto value = std::find_if(spelled.begin(), spelled.end(),
+                                            [&](const SpelledAttribute &at) { return at.name == name; });
+            if (value == spelled.end() || value->length == 0)
+                continue;
+            // Its line: the tag's first, and those that the tag spans before the value.
+            const std::string_view before = tag.substr(0, value->offset);
+            const size_t line = Line() + static_cast<size_t>(std::count(before.begin(), before.end(), '\n'));
+            Take(name, attribute[1], {line, tagStart + value->offset, value->length});
+        }
     }
 
-    // The producer that ends here: its entries, and what it says of their bytes.
-    void TakeProducer(OpenProducer &producer)
+    // The name of a property of `service` that names a file, as the lists above keep it;
+    // empty for any other.
+    static std::string_view FileProperty(const OpenService &service, std::string_view name)
     {
-        if (MakesItsOwnFrames(producer.service))
+        const auto among = [&](const auto &names) {
+            const auto file = std::find(names.begin(), names.end(), name);
+            return file == names.end() ? std::string_view() : *file;
+        };
+        return service.clip ? among(kProducerFiles) : among(kEffectFiles);
+    }
+
+    // A property of the service open now, spelled at `at`.
+    void Take(std::string_view name, std::string text, PlaylistEntry at)
+    {
+        OpenService &service = m_services.back();
+        if (name == kService)
+            service.service = text;
+        else if (name == kKdenliveSize)
+            service.kdenliveSize = text;
+        else if (name == kKdenliveHash)
+            service.kdenliveHash = text;
+        else if (name == kShotcutHash)
+            service.shotcutHash = text;
+        if (const std::string_view file = FileProperty(service, name); !file.empty())
+            service.files.push_back({file, at, std::move(text)});
+    }
+
+    // The service that ends here: the entries of its files, and what a clip says of their
+    // bytes.
+    void TakeService(OpenService &service)
+    {
+        if (service.clip && MakesItsOwnFrames(service.service))
             return;
         const auto named = [&](std::string_view name) {
-            const auto file = std::find_if(producer.files.rbegin(), producer.files.rend(),
-                                           [&](const FileProperty &property) { return property.name == name; });
-            return file == producer.files.rend() ? nullptr : &*file;
+            const auto file = std::find_if(service.files.rbegin(), service.files.rend(),
+                                           [&](const NamedFile &property) { return property.name == name; });
+            return file == service.files.rend() ? nullptr : &*file;
         };
         // Each editor keeps the hash of the clip's own file: not a proxy's, and not a clip at
         // another speed's resource but the file it plays.
-        const FileProperty *resource = named(kWarpResource) ? named(kWarpResource) : named(kResource);
-        const FileProperty *kdenliveOwn = named(kKdenliveOriginal) ? named(kKdenliveOriginal) : resource;
-        const FileProperty *shotcutOwn = named(kShotcutOriginal) ? named(kShotcutOriginal) : resource;
-        ContentIdentity kdenlive{ParseSize(producer.kdenliveSize), ParseMd5(producer.kdenliveHash)};
-        const ContentIdentity shotcut{std::nullopt, ParseMd5(producer.shotcutHash)};
-        for (FileProperty &property : producer.files) {
+        const NamedFile *resource = named(kWarpResource) ? named(kWarpResource) : named(kResource);
+        const NamedFile *kdenliveOwn = named(kKdenliveOriginal) ? named(kKdenliveOriginal) : resource;
+        const NamedFile *shotcutOwn = named(kShotcutOriginal) ? named(kShotcutOriginal) : resource;
+        const ContentIdentity kdenlive{ParseSize(service.kdenliveSize), ParseMd5(service.kdenliveHash)};
+        const ContentIdentity shotcut{std::nullopt, ParseMd5(service.shotcutHash)};
+        for (NamedFile &property : service.files) {
             if (property.name == kKdenliveProxy && property.text.size() <= 2)
                 continue; // "-": the user turned the proxy off
-            const std::optional<size_t> start = PathStart(property.text, producer.service == kTimewarp);
+            const std::optional<size_t> start = PathStart(property.text, service.clip && service.service == kTimewarp);
             const std::string_view raw = m_bytes.substr(property.at.offset, property.at.length);
             // A speed spelled with references is left as it is: its path is not where its text is.
             if (!start || raw.substr(0, *start) != std::string_view(property.text).substr(0, *start))
                 continue;
+            // So are a resource's options, which follow its path.
+            size_t end = property.text.size();
+            if (property.name == kResource)
+                if (const size_t options = property.text.rfind(kOptionsAfter);
+                    options != std::string::npos && options >= *start) {
+                    const std::string_view tail = std::string_view(property.text).substr(options);
+                    if (raw.size() < tail.size() || raw.substr(raw.size() - tail.size()) != tail)
+                        continue;
+                    end = options;
+                }
+            std::string path = property.text.substr(*start, end - *start);
+            if (path.empty() || (!service.clip && !NamesAnEffectsFile(service.service, property.name, path)))
+                continue;
             size_t identity = SIZE_MAX;
-            const ContentIdentity *said = &property == kdenliveOwn && kdenlive.SaysAnything() ? &kdenlive
-                                          : &property == shotcutOwn && shotcut.SaysAnything() ? &shotcut
-                                                                                              : nullptr;
+            const ContentIdentity *said = !service.clip                                         ? nullptr
+                                          : &property == kdenliveOwn && kdenlive.SaysAnything() ? &kdenlive
+                                          : &property == shotcutOwn && shotcut.SaysAnything()   ? &shotcut
+                                                                                                : nullptr;
             // A sequence's hash is of its pattern's text, not of any file's bytes.
-            if (said && !IsImageSequence(std::string_view(property.text).substr(*start))) {
+            if (said && !IsImageSequence(path)) {
                 identity = m_playlist.identities.size();
                 m_playlist.identities.push_back(*said);
             }
             PlaylistEntry at = property.at;
             at.offset += *start;
-            at.length -= *start;
-            m_found.push_back({at, property.text.substr(*start), identity});
+            at.length = raw.size() - *start - (property.text.size() - end);
+            m_found.push_back({at, std::move(path), identity});
         }
     }
 
@@ -282,8 +392,8 @@ private:
     Playlist &m_playlist;
     std::string m_refusal;
     size_t m_depth = 0; // of the element open now
-    std::vector<OpenProducer> m_producers;
-    size_t m_propertyDepth = 0; // of a producer's property open now; 0: none
+    std::vector<OpenService> m_services;
+    size_t m_propertyDepth = 0; // of a service's property open now; 0: none
     std::string m_propertyName;
     size_t m_propertyStart = 0, m_propertyLine = 0;
     bool m_propertyHoldsMarkup = false;

@@ -1,17 +1,23 @@
 // Video editors' projects in MLT XML (.mlt, .kdenlive): UTF-8 XML whose root is <mlt>,
-// read with Expat. The files a project uses are named by the properties of its producers
-// and chains (<property name="...">text</property>, children of the <producer> or <chain>
-// itself, not of its filters): resource, warp_resource (a clip played at another speed),
+// read with Expat. The files a project uses are named by the properties of its services,
+// as <property name="...">text</property> children of the service's element or as its
+// attributes (MLT takes each attribute of a service as a property): of producers and
+// chains, resource and src, warp_resource (a clip played at another speed),
 // kdenlive:originalurl and shotcut:resource (a clip's own file while a proxy stands in
-// for it) and kdenlive:proxy (the proxy). Each such text is an entry, its span kept with
-// its text as XML means it, so that everything else is written back byte for byte.
+// for it) and kdenlive:proxy (the proxy); of filters, transitions and links, those that
+// MLT and the editors take for files (a wipe's luma, a LUT, a mask, subtitles; the list
+// is in mlt_project.cpp). Each such text is an entry, its span kept with its text as XML
+// means it, so that everything else is written back byte for byte.
 //
 // A text is no entry where it names no file: a generator's ("color:red", "noise:", any
 // "<name>:" whose name is longer than a drive letter), a producer made of others
-// ("<tractor>", "<playlist>"), a text of its own ("+title.txt"), a proxy of "-" (none), and
+// ("<tractor>", "<playlist>"), a text of its own ("+title.txt"), a proxy of "-" (none),
 // every property of a producer whose service makes its frames itself (color, noise, tone,
-// count, a frei0r generator, xml-string). A clip at another speed (the service timewarp)
-// names its file after its speed ("0.5:/clips/a.mp4"): the entry is the path after it. An image sequence's
+// count, a frei0r generator, xml-string), and MLT's own lumas ("%luma01.pgm", and the
+// luma01.pgm to luma22.pgm that it makes where they are not) and the region filter's
+// shapes. A clip at another speed (the service timewarp) names its file after its speed
+// ("0.5:/clips/a.mp4"), and a resource may name options for its demuxer after its path
+// ("a.mp4\?probesize=5000000"): the entry is the path alone. An image sequence's
 // pattern ("shot_%05d.png?begin=1", ".all.png") is one entry, as it is spelled
 // (image_sequence.h says which file stands for it).
 //

@@ -132,8 +132,9 @@ void PlaylistWriter::Put(size_t entry, std::string_view location)
         return; // kept as the file spells it, with its references
     const PlaylistEntry &at = playlist.entries[entry];
     m_out.append(playlist.bytes, m_copied, at.offset - m_copied);
+    // A project's entry may be an attribute's value, which a quote of either kind would end.
     if (playlist.IsXml())
-        AppendXmlText(location, m_out);
+        AppendXmlText(location, m_out, playlist.format == PlaylistFormat::Mlt);
     else
         m_out += location;
     m_copied = at.offset + at.length;

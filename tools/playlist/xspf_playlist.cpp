@@ -331,9 +331,13 @@ bool ReadXspfEntries(std::string_view bytes, Playlist &playlist, std::string &pr
     return false;
 }
 
-void AppendXmlText(std::string_view text, std::string &to)
+void AppendXmlText(std::string_view text, std::string &to, bool quotes)
 {
     for (const char c : text) {
+        if (quotes && (c == '"' || c == '\'')) {
+            to += c == '"' ? "&quot;" : "&apos;";
+            continue;
+        }
         switch (c) {
         case '&': to += "&amp;"; break;
         case '<': to += "&lt;"; break;

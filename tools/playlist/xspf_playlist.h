@@ -34,5 +34,6 @@ bool ReadXspfEntries(std::string_view bytes, Playlist &playlist, std::string &pr
 EntryMetadata ReadXspfTrackMetadata(const Playlist &playlist, size_t entry);
 
 // Appends `text` as an element's character data: '&', '<' and '>' escaped, and a tab or
-// line end as a character reference, which no parser turns into another.
-void AppendXmlText(std::string_view text, std::string &to);
+// line end as a character reference, which no parser turns into another; with `quotes`,
+// both quotes escaped too, so that it may stand as an attribute's value as well.
+void AppendXmlText(std::string_view text, std::string &to, bool quotes = false);

@@ -57,12 +57,17 @@ const std::optional<MediaTags> &CandidateTags::TagsOf(const std::string &candida
     return known->second;
 }
 
-std::optional<bool> CandidateTags::SameBytes(const ContentIdentity &identity, const std::string &candidate)
+std::optional<HashedFile> &CandidateTags::BytesOf(const std::string &candidate)
 {
     auto known = m_bytes.find(candidate);
     if (known == m_bytes.end())
         known = m_bytes.emplace(candidate, ReadContentIdentity(candidate, false)).first;
-    std::optional<HashedFile> &file = known->second;
+    return known->second;
+}
+
+std::optional<bool> CandidateTags::SameBytes(const ContentIdentity &identity, const std::string &candidate)
+{
+    std::optional<HashedFile> &file = BytesOf(candidate);
     if (!file)
         return std::nullopt;
     if (identity.size && *identity.size != file->size)
@@ -75,6 +80,81 @@ std::optional<bool> CandidateTags::SameBytes(const ContentIdentity &identity, co
             return std::nullopt;
     }
     return *file->hash == *identity.hash;
+}
+
+bool CandidateTags::BytesAllow(size_t entry, const std::string &candidate)
+{
+    const std::optional<EntryMetadata> said = Said(entry);
+    if (!said || !said->identity.SaysAnything())
+        return true;
+    // A size that differs says enough, and costs no read; a file that fits is read only
+    // where nothing but its hash was kept. The size of a file that no other choice looks
+    // at is not kept: most entries ask once.
+    if (said->identity.size) {
+        const auto known = m_bytes.find(candidate);
+        const std::optional<HashedFile> file =
+            known != m_bytes.end() ? known->second : ReadContentIdentity(candidate, false);
+        return !file || file->size == *said->identity.size;
+    }
+    return SameBytes(said->identity, candidate).value_or(true);
+}
+
+void CandidateTags::WeighBytes(size_t entry, std::string_view path, const TreeIndex &index, SearchChoice &choice,
+                               const CandidateJudge &foldersOf)
+{
+    if (choice.namesakes < 2 || choice.kind == SearchChoice::Kind::NoCandidate)
+        return;
+    const std::optional<EntryMetadata> said = Said(entry);
+    if (!said || !said->identity.hash)
+        return;
+    const ContentIdentity &identity = said->identity;
+    if (choice.kind == SearchChoice::Kind::Chosen && SameBytes(identity, choice.chosen).value_or(false))
+        return;
+    // Sizes first, one look at each file; then the ends of those that fit, as far as the
+    // bound allows.
+    std::vector<std::string_view> same, unread;
+    std::uint64_t read = 0;
+    for (const std::string_view namesake : index.Namesakes(path)) {
+        const std::string candidate(namesake);
+        const std::optional<HashedFile> &file = BytesOf(candidate);
+        if (!file || (identity.size && file->size != *identity.size))
+            continue;
+        if (!file->hash) {
+            const std::uint64_t cost = std::min<std::uint64_t>(file->size, 2 * kHashedEnd);
+            if (read + cost > kMostBytesRead) {
+                unread.push_back(namesake);
+                continue;
+            }
+            read += cost;
+        }
+        if (SameBytes(identity, candidate).value_or(false) && !foldersOf(namesake).entryFolderStays)
+            same.push_back(namesake);
+    }
+    if (same.size() == 1 && unread.empty()) {
+        choice.kind = SearchChoice::Kind::Chosen;
+        choice.chosen = std::string(same.front());
+        choice.candidates.clear();
+        return;
+    }
+    if (same.empty() && unread.empty()) {
+        // Every file of the name holds other bytes: none is the clip, whatever its folders.
+        if (choice.kind == SearchChoice::Kind::Chosen)
+            choice.candidates = {std::move(choice.chosen)};
+        choice.chosen.clear();
+        choice.kind = SearchChoice::Kind::Uncertain;
+        choice.uncontradicted = 0;
+        return;
+    }
+    // Copies of the clip, or files that fit and were not read: they stay for the user.
+    same.insert(same.end(), unread.begin(), unread.end());
+    choice.kind = SearchChoice::Kind::Ambiguous;
+    choice.chosen.clear();
+    choice.candidates.clear();
+    for (size_t i = 0; i < same.size() && i < TreeIndex::kCandidatesShown; ++i)
+        choice.candidates.emplace_back(same[i]);
+    choice.uncontradicted = choice.candidates.size();
+    // Nothing more is read for it: the tags are not asked to choose where bytes were not.
+    choice.allListed = unread.empty() && same.size() <= TreeIndex::kCandidatesShown;
 }
 
 TagJudgement CandidateTags::Say(const EntryMetadata &said, const std::string &candidate)

@@ -3,8 +3,13 @@
 // once in a run. Where a project keeps the size and hash of an entry's file, a candidate's
 // bytes say more than any tag: it is the entry's file when they are the same, and not
 // when either differs (its size is looked at first, its bytes hashed only when it fits).
+// A file that the folders or a moved tree take alone is looked at for its size only (or,
+// where a project keeps a hash alone, hashed), so that another file of the same name put
+// in the clip's place is not linked; between files of one name that the folders cannot
+// tell apart, however many, the sizes narrow them first and only those that fit are read.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -35,8 +40,24 @@ public:
     void Weigh(size_t entry, std::string_view path, SearchChoice &choice, const CandidateJudge &foldersOf);
     // An uncertain choice for `entry` taken where one candidate's tags alone say enough.
     void ConfirmAlone(size_t entry, SearchChoice &choice, const CandidateJudge &foldersOf);
+    // Whether what the project says of `entry`'s bytes lets `candidate`, which the folders
+    // or a moved tree take alone, be its file: its size agrees where a size is said, its
+    // hash where a hash alone is. True where nothing is said or the file cannot be looked at.
+    bool BytesAllow(size_t entry, const std::string &candidate);
+    // Where the project keeps a hash of `entry`'s file (at `path`) and `index` holds more
+    // than one file of its name: the choice between them by their bytes, unless the one
+    // that the folders chose is the file. The one whose bytes are the file's is chosen, but
+    // where the entry's own folder is still there (its file was removed there); none whose
+    // bytes differ is taken; past kMostBytesRead bytes hashed for the entry, those not read
+    // leave it ambiguous.
+    void WeighBytes(size_t entry, std::string_view path, const TreeIndex &index, SearchChoice &choice,
+                    const CandidateJudge &foldersOf);
     // What tells `candidate` apart for the user: its name and tags, or nothing when it has none.
     std::string Described(const std::string &candidate);
+
+    // The most bytes read to tell an entry's file among others of its name: the ends of
+    // 32 large clips.
+    static constexpr std::uint64_t kMostBytesRead = 64 * kHashedEnd;
 
 private:
     // What the playlist says of `entry`, when it says anything.
@@ -46,6 +67,8 @@ private:
     // Whether `candidate`'s bytes are those that `identity` says: none when the file cannot
     // be read, or only its size is said and it fits.
     std::optional<bool> SameBytes(const ContentIdentity &identity, const std::string &candidate);
+    // The size of `candidate`, and its hash once asked; none when it cannot be looked at.
+    std::optional<HashedFile> &BytesOf(const std::string &candidate);
     // The distinct `candidates`, but those in a folder beside the entry's own, whose title
     // and length both agree with `said` and whose tags disagree on nothing, or whose bytes
     // are those that it says.

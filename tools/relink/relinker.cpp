@@ -214,6 +214,9 @@ RelinkOutcome Relinker::FromMoves(size_t entry, std::string_view path)
     // the system tells cases apart, the walk's files say how they are spelled.
     const bool anyCase = m_index && !m_naming.ignoresCase && NamingOfWritten(path, m_naming).ignoresCase;
     std::optional<std::string_view> spelled;
+    // A file of the entry's name where a tree puts it, whose bytes are not those that the
+    // project says: another file put in the clip's place, shown but not taken.
+    std::vector<std::string> otherBytes;
     std::optional<std::string> moved = m_roots.FirstCandidate(
         path,
         [&](const std::string &candidate, bool confirm) {
@@ -223,11 +226,16 @@ RelinkOutcome Relinker::FromMoves(size_t entry, std::string_view path)
                 if (!spelled)
                     return false;
             }
-            return !confirm || m_tags.ConfirmMove(entry, path, spelled ? std::string(*spelled) : candidate);
+            const std::string file = spelled ? std::string(*spelled) : candidate;
+            if (!m_tags.BytesAllow(entry, file)) {
+                otherBytes.push_back(file);
+                return false;
+            }
+            return !confirm || m_tags.ConfirmMove(entry, path, file);
         },
         m_soundMove);
     if (!moved)
-        return {Resolution::Missing, std::string(path), {}};
+        return {Resolution::Missing, std::string(path), std::move(otherBytes)};
     return {Resolution::Moved, spelled ? std::string(*spelled) : std::move(*moved), {}};
 }
 
@@ -263,6 +271,10 @@ RelinkOutcome Relinker::Judged(size_t entry, std::string_view path, const Answer
         const bool byFolders = judgement.sharedFolders >= 1 || (judgement.resembles && judgement.aboveShared);
         const bool notTakenBySearch = std::find(notTaken.begin(), notTaken.end(), answer.path) != notTaken.end();
         const bool mustBeConfirmed = !notTaken.empty() || judgement.sharedFolders == 0;
+        // A file whose bytes are not those that the project says is not the clip, even
+        // where the user trusts names.
+        if (!m_tags.BytesAllow(entry, answer.path))
+            return {Resolution::Uncertain, std::string(path), {answer.path}};
         if (!judgement.contradicted && !notTakenBySearch &&
             (!mustBeConfirmed || m_tags.ConfirmMove(entry, path, answer.path)) &&
             (byFolders || m_tags.Confirm(entry, answer.path))) {
@@ -286,20 +298,28 @@ RelinkOutcome Relinker::WithoutDialog(size_t entry, std::string_view path)
     // A path that still leads somewhere is left as it is, whatever moved around it.
     if (Exists(path))
         return Judged(entry, path, Ask(path, {}));
-    if (RelinkOutcome moved = FromMoves(entry, path); moved.resolution == Resolution::Moved)
+    RelinkOutcome moved = FromMoves(entry, path);
+    if (moved.resolution == Resolution::Moved)
         return moved;
-    std::vector<std::string> notTaken;
+    std::vector<std::string> notTaken = std::move(moved.candidates);
     if (m_index) {
         const auto foldersOf = [&](std::string_view candidate) {
             return JudgeFolders(path, candidate, m_index->Naming());
         };
         SearchChoice choice = m_index->Choose(path, foldersOf);
+        m_tags.WeighBytes(entry, path, *m_index, choice, foldersOf);
         m_tags.Weigh(entry, path, choice, foldersOf);
         m_tags.ConfirmAlone(entry, choice, foldersOf);
+        if (choice.kind == SearchChoice::Kind::Chosen && !m_tags.BytesAllow(entry, choice.chosen)) {
+            choice.kind = SearchChoice::Kind::Uncertain;
+            choice.candidates = {std::move(choice.chosen)};
+        }
         if (choice.kind == SearchChoice::Kind::Ambiguous)
             return {Resolution::Ambiguous, std::string(path), std::move(choice.candidates)};
         if (choice.kind == SearchChoice::Kind::Uncertain)
-            notTaken = std::move(choice.candidates);
+            for (std::string &candidate : choice.candidates)
+                if (std::find(notTaken.begin(), notTaken.end(), candidate) == notTaken.end())
+                    notTaken.push_back(std::move(candidate));
         if (choice.kind == SearchChoice::Kind::Chosen) {
             // The component is taught the folder and asked, so that it answers this
             // entry and remembers the folder for its other hosts. Its answer may come from

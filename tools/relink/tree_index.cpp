@@ -111,6 +111,20 @@ const TreeIndex::ByFolderName &TreeIndex::SortedByFolderAboveNext(std::uint32_t 
     return sorted->second;
 }
 
+std::vector<std::string_view> TreeIndex::Namesakes(std::string_view missingPath) const
+{
+    const std::string_view name = LastComponent(missingPath, WrittenSyntax(missingPath, m_naming));
+    const Comparison comparison = NamingOfWritten(missingPath, m_naming).ignoresCase ? kCaseFolded : kAsSpelled;
+    const std::unordered_map<std::string_view, std::uint32_t> &byName = m_byName[comparison];
+    const auto found = comparison == kCaseFolded ? byName.find(FoldedName(name, kFolding)) : byName.find(name);
+    std::vector<std::string_view> namesakes;
+    if (name.empty() || found == byName.end())
+        return namesakes;
+    for (const Member &member : m_groups[found->second].members)
+        namesakes.emplace_back(member.path, member.size);
+    return namesakes;
+}
+
 SearchChoice TreeIndex::Choose(std::string_view missingPath, const CandidateJudge &judge)
 {
     SearchChoice choice;

@@ -84,6 +84,11 @@ public:
     SearchChoice Choose(std::string_view missingPath, const CandidateJudge &judge);
 
     static constexpr size_t kMostJudged = 64;
+
+    // Every file of the name of `missingPath` (compared as Choose compares it), in the
+    // order the walk found them: what the files' own bytes can choose among where their
+    // folders could not.
+    std::vector<std::string_view> Namesakes(std::string_view missingPath) const;
     static constexpr size_t kCandidatesShown = 8;
 
     // Whether the walk found a file of exactly this spelling: a lookup that spares the
