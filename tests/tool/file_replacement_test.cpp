@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -300,6 +301,60 @@ TEST_F(FileReplacementTest, AReadOnlyFileOrAFolderIsNotReplaced)
     }
 #ifdef _WIN32
     SetFileAttributesA(Playlist().c_str(), FILE_ATTRIBUTE_NORMAL);
+#endif
+}
+
+// The system's null device, a pipe (a shell's /dev/fd/N leads to one) and the file that
+// standard output writes to take the output as it stands: a new file renamed over the
+// name would put a file where the device, the pipe or the link was.
+TEST_F(FileReplacementTest, ADeviceOrAPipeOrTheStandardOutputTakesTheOutputWhereItIs)
+{
+#ifdef _WIN32
+    std::string problem;
+    EXPECT_TRUE(ReplaceFileContent("NUL", kRelinked, {}, problem)) << problem;
+    EXPECT_TRUE(ReplaceFileContent("nul", kRelinked, {}, problem)) << problem;
+#else
+    std::string problem;
+    EXPECT_TRUE(ReplaceFileContent("/dev/null", kRelinked, {}, problem)) << problem;
+    struct stat null {};
+    ASSERT_EQ(stat("/dev/null", &null), 0);
+    EXPECT_TRUE(S_ISCHR(null.st_mode)) << "/dev/null was replaced by a file";
+
+    // A pipe, named directly and through a link: its reader, there before the writer
+    // (as a shell's is), gets every byte. Put aside for a file, it would read none.
+    const std::string pipe = tree.Path("lists/pipe"), link = tree.Path("lists/link");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    fs::create_symlink(pipe, link);
+    for (const std::string &target : {pipe, link}) {
+        SCOPED_TRACE(target);
+        const int reader = open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+        ASSERT_GE(reader, 0);
+        EXPECT_TRUE(ReplaceFileContent(target, kRelinked, {}, problem)) << problem;
+        std::string received(sizeof kRelinked, '\0');
+        const ssize_t got = read(reader, received.data(), received.size());
+        close(reader);
+        EXPECT_EQ(received.substr(0, got > 0 ? static_cast<size_t>(got) : 0), kRelinked);
+    }
+    EXPECT_TRUE(fs::is_fifo(fs::symlink_status(pipe)));
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link)));
+
+    // /dev/stdout of a run whose output goes to a file is written on where the run's
+    // output stands, and the link stays.
+    const std::string output = tree.Path("output"), stdoutLink = tree.Path("stdout");
+    fs::create_symlink("/proc/self/fd/1", stdoutLink);
+    const int file = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(file, 0);
+    const int saved = dup(STDOUT_FILENO);
+    std::fflush(stdout);
+    dup2(file, STDOUT_FILENO);
+    ASSERT_EQ(write(STDOUT_FILENO, "before\n", 7), 7);
+    const bool written = ReplaceFileContent(stdoutLink, kRelinked, {}, problem);
+    dup2(saved, STDOUT_FILENO);
+    close(saved);
+    close(file);
+    EXPECT_TRUE(written) << problem;
+    EXPECT_EQ(ReadBytes(output), std::string("before\n") + kRelinked);
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(stdoutLink)));
 #endif
 }
 

@@ -221,8 +221,9 @@ owner, group and mode, or the playlist is not written (where the user may not
 give it them). A playlist named twice (through a link, or "dir/..") is
 wrong usage. -o FILE replaces a symbolic link at FILE by the file instead of
 writing through it; on Linux another user's link in a sticky folder (/tmp) is
-refused. A new file left beside a playlist by a killed run (.NAME.korvane-XXXXXX)
-is removed by the next run that writes that playlist.
+refused. A pipe or a device (/dev/null, /dev/stdout; NUL on Windows) is written
+into as it stands. A new file left beside a playlist by a killed run
+(.NAME.korvane-XXXXXX) is removed by the next run that writes that playlist.
 
 An entry that the user skipped in the dialogs (cancelled, or skipped with its
 folder or with all the rest) is declared gone: it is reported "gone", it does not

@@ -98,6 +98,8 @@ struct Replacement {
 // user may not; Windows: its read-only attribute), is not replaced. Each step answers
 // false, with `problem` saying why, when the target will not be replaced; the old file is
 // then as it was, and the new one is removed when the replacement ends without Commit.
+// A target that leads to a pipe or a character device (Linux: /dev/null, /dev/stdout;
+// Windows: NUL, CON) is written into as it stands, with nothing renamed and no backup.
 class FileReplacement {
 public:
     FileReplacement();
@@ -115,6 +117,8 @@ public:
 private:
     struct Work; // what the system needs from Open to Commit
     std::unique_ptr<Work> m_work;
+    // Opens a target that is a device or a pipe to be written as it stands.
+    bool OpenStream(const std::string &target, std::string &problem);
 };
 
 // The whole of `content` put in place of `target`, as FileReplacement puts it.

@@ -294,6 +294,8 @@ struct FileReplacement::Work {
     // What the file was when it was read, checked again just before it is replaced.
     std::optional<FileState> expected;
     bool replacing = false, failed = false, committed = false;
+    // Written into as it stands, a device or a pipe rather than a file (OpenStream).
+    bool streaming = false;
 };
 
 FileReplacement::FileReplacement() = default;
@@ -302,6 +304,51 @@ FileReplacement::~FileReplacement()
 {
     if (m_work && !m_work->temporary.empty() && !m_work->committed)
         unlink(m_work->temporary.c_str());
+}
+
+namespace {
+
+// Standard output (1) or error (2) when `file` is the one it writes to; else -1.
+int StandardStreamOf(const struct stat &file)
+{
+    for (const int stream : {STDOUT_FILENO, STDERR_FILENO}) {
+        struct stat status;
+        if (fstat(stream, &status) == 0 && status.st_dev == file.st_dev && status.st_ino == file.st_ino)
+            return stream;
+    }
+    return -1;
+}
+
+} // namespace
+
+// A name that leads to a pipe or a character device (-o /dev/null, /dev/stdout, a shell's
+// /dev/fd/N) takes the output as a stream, as every program's output to it does: a new
+// file renamed over it would put a file where the system's device was. A block device
+// or a socket takes no playlist.
+bool FileReplacement::OpenStream(const std::string &target, std::string &problem)
+{
+    Work &work = *m_work;
+    struct stat reached;
+    if (stat(target.c_str(), &reached) != 0) {
+        problem = ErrorText("cannot look at " + target);
+        return false;
+    }
+    // /dev/stdout of a run whose output goes to a file is that output, written on from
+    // where it stands; opened anew, the file would be written over from its start.
+    if (const int stream = StandardStreamOf(reached); stream >= 0) {
+        work.written.value = fcntl(stream, F_DUPFD_CLOEXEC, 3);
+    } else if (S_ISCHR(reached.st_mode) || S_ISFIFO(reached.st_mode)) {
+        work.written.value = open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    } else {
+        problem = "it is neither a file nor a pipe nor a character device";
+        return false;
+    }
+    if (work.written.value < 0) {
+        problem = ErrorText("cannot open " + target);
+        return false;
+    }
+    work.streaming = true;
+    return true;
 }
 
 bool FileReplacement::Open(const std::string &target, const Replacement &how, std::string &problem)
@@ -344,6 +391,10 @@ bool FileReplacement::Open(const std::string &target, const Replacement &how, st
             return false;
         }
     }
+    struct stat reached {};
+    if (exists && !how.expected && stat(target.c_str(), &reached) == 0 &&
+        ((!S_ISREG(reached.st_mode) && !S_ISDIR(reached.st_mode)) || StandardStreamOf(reached) >= 0))
+        return OpenStream(target, problem);
     if (exists && S_ISDIR(original.st_mode)) {
         problem = "it is a folder";
         return false;
@@ -377,7 +428,7 @@ bool FileReplacement::Write(std::string_view content, std::string &problem)
 {
     Work &work = *m_work;
     if (!work.failed && !WriteAll(work.written.value, content)) {
-        problem = ErrorText("cannot write " + work.temporary);
+        problem = ErrorText("cannot write " + (work.streaming ? work.target : work.temporary));
         work.failed = true;
     }
     return !work.failed;
@@ -386,6 +437,12 @@ bool FileReplacement::Write(std::string_view content, std::string &problem)
 bool FileReplacement::Commit(std::string &problem)
 {
     Work &work = *m_work;
+    if (work.streaming) {
+        work.committed = !work.failed && close(std::exchange(work.written.value, -1)) == 0;
+        if (!work.committed)
+            problem = ErrorText("cannot write " + work.target);
+        return work.committed;
+    }
     const struct stat &original = work.original;
     bool done = !work.failed;
     if (!done)

@@ -253,6 +253,8 @@ struct FileReplacement::Work {
     // The new file, open without leave to delete it: another run sees it as a live one's.
     HANDLE written = INVALID_HANDLE_VALUE;
     bool replacing = false, failed = false, committed = false;
+    // Written into as it stands, a device or a pipe rather than a file (OpenStream).
+    bool streaming = false;
 };
 
 FileReplacement::FileReplacement() = default;
@@ -270,6 +272,38 @@ FileReplacement::~FileReplacement()
         ReleaseMutex(work.turn);
         CloseHandle(work.turn);
     }
+}
+
+namespace {
+
+// Whether `target` names a device or a pipe (NUL, CON, \\.\pipe\NAME) rather than a file:
+// opened to be looked at only, it is asked its type.
+bool IsStream(const std::string &target)
+{
+    const HANDLE opened = CreateFileA(target.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (opened == INVALID_HANDLE_VALUE)
+        return false;
+    const DWORD type = GetFileType(opened);
+    CloseHandle(opened);
+    return type == FILE_TYPE_CHAR || type == FILE_TYPE_PIPE;
+}
+
+} // namespace
+
+// A device or a pipe (-o NUL, CON) takes the output as a stream, as every program's
+// output to it does: a new file beside it could not be put in its place.
+bool FileReplacement::OpenStream(const std::string &target, std::string &problem)
+{
+    Work &work = *m_work;
+    work.written = CreateFileA(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (work.written == INVALID_HANDLE_VALUE) {
+        problem = ErrorText("cannot open " + target);
+        return false;
+    }
+    work.streaming = true;
+    return true;
 }
 
 bool FileReplacement::Open(const std::string &target, const Replacement &how, std::string &problem)
@@ -294,6 +328,8 @@ bool FileReplacement::Open(const std::string &target, const Replacement &how, st
         }
         work.expected = *how.expected;
     }
+    if (!how.expected && IsStream(target))
+        return OpenStream(target, problem);
     const DWORD attributes = GetFileAttributesA(target.c_str());
     const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
     if (exists && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
@@ -332,13 +368,19 @@ bool FileReplacement::Write(std::string_view content, std::string &problem)
         content.remove_prefix(written);
     }
     if (work.failed)
-        problem = ErrorText("cannot write " + work.temporary);
+        problem = ErrorText("cannot write " + (work.streaming ? work.target : work.temporary));
     return !work.failed;
 }
 
 bool FileReplacement::Commit(std::string &problem)
 {
     Work &work = *m_work;
+    if (work.streaming) {
+        work.committed = !work.failed && CloseHandle(std::exchange(work.written, INVALID_HANDLE_VALUE));
+        if (!work.committed)
+            problem = ErrorText("cannot write " + work.target);
+        return work.committed;
+    }
     bool done = !work.failed && (!work.replacing || FlushFileBuffers(work.written));
     if (!done)
         problem = ErrorText("cannot write " + work.temporary);
