@@ -296,42 +296,77 @@ void AppendReportLine(const PlaylistRun &run, size_t entry, const RelinkOutcome 
     report += '\n';
 }
 
-bool Emit(const std::string &text, std::FILE *stream)
-{
-    return std::fwrite(text.data(), 1, text.size(), stream) == text.size();
-}
+// Where one relinked playlist goes, as the request says, a piece at a time as the writer
+// makes it: in place, a new file beside it that replaces it once whole, opened at the first
+// piece, which comes only once an entry changed (a playlist with nothing to change, its
+// time and its backup stay as they were); with --output, the file named, replaced once
+// whole; else standard output.
+class PlaylistDestination {
+public:
+    PlaylistDestination(const ToolRequest &request, const PlaylistRun &run) : m_request(request), m_run(run) {}
 
-// Writes one relinked playlist where the request says; false, with a message, when it
-// could not be written.
-bool WriteOut(const ToolRequest &request, const PlaylistRun &run, const std::string &content, size_t changed)
-{
-    std::string problem;
-    if (request.inPlace) {
-        if (changed == 0)
-            return true; // nothing to change: the file, its time and its backup stay
-        // A playlist reached through a link keeps the link: the file it leads to is the
-        // one replaced, and backed up beside itself.
-        const std::string target = LinkTarget(run.path);
-        const std::string backup = target + "~";
-        if (!run.state) {
-            problem = "it could not be looked at when it was read";
-        } else if (ReplaceFileContent(target, content, {request.backup ? &backup : nullptr, &*run.state}, problem)) {
+    bool Write(std::string_view piece)
+    {
+        if (!m_bOpened && !Open())
+            return false;
+        if (m_request.inPlace || m_request.output)
+            return m_file.Write(piece, m_problem);
+        if (std::fwrite(piece.data(), 1, piece.size(), stdout) == piece.size())
             return true;
+        m_problem = "cannot write standard output";
+        return false;
+    }
+
+    // Puts what was written in place; false, with a message, when it could not be
+    // written. `written` says whether the writer's pieces all went out.
+    bool Finish(bool written, size_t changed)
+    {
+        bool done = written;
+        if (m_request.inPlace) {
+            // Nothing to change: the file, its time and its backup stay.
+            done = done && (changed == 0 || m_file.Commit(m_problem));
+        } else if (m_request.output) {
+            done = done && (m_bOpened || Open()) && m_file.Commit(m_problem);
+        } else if (done && std::fflush(stdout) != 0) {
+            m_problem = "cannot write standard output";
+            done = false;
         }
-    } else if (request.output) {
+        if (!done)
+            std::fprintf(stderr, "korvane relink: %s not written: %s\n", m_run.name.c_str(),
+                         EscapedControls(m_problem).c_str());
+        return done;
+    }
+
+private:
+    bool Open()
+    {
+        m_bOpened = true;
+        if (m_request.inPlace) {
+            // A playlist reached through a link keeps the link: the file it leads to is the
+            // one replaced, and backed up beside itself.
+            const std::string target = LinkTarget(m_run.path);
+            m_backup = target + "~";
+            if (!m_run.state) {
+                m_problem = "it could not be looked at when it was read";
+                return false;
+            }
+            return m_file.Open(target, {m_request.backup ? &m_backup : nullptr, &*m_run.state}, m_problem);
+        }
         // The output is the name given: a link there is replaced by the file, not
         // written through (another user may have planted it).
-        if (ReplaceFileContent(AbsolutePath(*request.output), content, {}, problem))
-            return true;
-    } else {
+        if (m_request.output)
+            return m_file.Open(AbsolutePath(*m_request.output), {}, m_problem);
         PrepareStandardStreams(true); // the playlist's own line ends, byte for byte
-        if (Emit(content, stdout) && std::fflush(stdout) == 0)
-            return true;
-        problem = "cannot write standard output";
+        return true;
     }
-    std::fprintf(stderr, "korvane relink: %s not written: %s\n", run.name.c_str(), EscapedControls(problem).c_str());
-    return false;
-}
+
+    const ToolRequest &m_request;
+    const PlaylistRun &m_run;
+    FileReplacement m_file;
+    std::string m_backup;
+    std::string m_problem;
+    bool m_bOpened = false;
+};
 
 // Where a run was interrupted, as "at LIST:LINE (entry 5 of 12)", for the summary.
 std::string InterruptedWhere(const std::vector<PlaylistRun> &runs,
@@ -396,7 +431,7 @@ int RunRelink(const ToolRequest &request)
         const auto [playlist, entry] = entryOfPath[path];
         return saying[playlist].Of(entry);
     };
-    std::vector<RelinkOutcome> resolved;
+    RelinkOutcomes resolved;
     std::optional<size_t> interruptedAt;
     const int resolvedStatus = ResolveAll(settings, paths, resolved, declinedBefore, &interruptedAt, metadataOf);
     if (resolvedStatus != kExitDone && resolvedStatus != kExitNotStored)
@@ -428,9 +463,9 @@ int RunRelink(const ToolRequest &request)
     for (size_t playlist = 0; playlist < runs.size(); ++playlist) {
         PlaylistRun &run = runs[playlist];
         const std::string directory = run.folder;
-        size_t changed = 0;
-        std::string content;
-        PlaylistWriter writer(run.playlist, content);
+        PlaylistDestination destination(request, run);
+        PlaylistWriter writer(run.playlist,
+                              [&](std::string_view piece) { return request.dryRun || destination.Write(piece); });
         for (size_t i = 0; i < run.locations.size(); ++i) {
             EntryLocation &location = run.locations[i];
             location.relative = location.relative && !run.rootGone;
@@ -446,7 +481,7 @@ int RunRelink(const ToolRequest &request)
                              QuotedText(original).c_str());
                 outcome = {Resolution::Missing, std::string(given), {}};
             } else {
-                outcome = std::move(resolved[next++]);
+                outcome = resolved.Take(next++);
             }
             // An entry that still leads to its file keeps its text to the byte, unless the
             // text climbs back out of a name. The new path becomes the entry's text: the
@@ -473,7 +508,6 @@ int RunRelink(const ToolRequest &request)
                     text.reset();
                 }
             }
-            changed += text ? 1 : 0;
             const std::string_view written = text ? std::string_view(*text) : original;
             writer.Put(i, written);
             const bool needsTheUser = NeedsTheUser(outcome.resolution);
@@ -494,10 +528,11 @@ int RunRelink(const ToolRequest &request)
             }
             resolutions.push_back(outcome.resolution);
         }
-        writer.Finish();
+        // In place, a playlist with nothing changed is not written at all.
+        const bool written = request.dryRun || (request.inPlace && writer.Changed() == 0) || writer.Finish();
         shown.Flush(); // a playlist's entries before what is said of writing it
         if (!request.dryRun)
-            allStored = WriteOut(request, run, content, changed) && allStored;
+            allStored = destination.Finish(written, writer.Changed()) && allStored;
     }
 
     if (reporting && !(report.Flush() && reportFile.Commit(reportProblem))) {

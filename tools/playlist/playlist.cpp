@@ -120,31 +120,67 @@ bool CarriesLocation(const Playlist &playlist, std::string_view location)
     return !HasControlCharacter(location) && (playlist.format != PlaylistFormat::M3u || location.front() != '#');
 }
 
-PlaylistWriter::PlaylistWriter(const Playlist &playlist, std::string &out) : m_playlist(playlist), m_out(out)
+namespace {
+
+// What is gathered before it goes to the sink: large enough that a list whose every entry
+// changed costs few writes, small enough to stay out of the run's measure.
+constexpr size_t kPiece = size_t{64} * 1024;
+
+} // namespace
+
+PlaylistWriter::PlaylistWriter(const Playlist &playlist, Sink sink) : m_playlist(playlist), m_sink(std::move(sink)) {}
+
+void PlaylistWriter::Send(std::string_view piece)
 {
-    m_out.reserve(m_out.size() + playlist.bytes.size() + playlist.bytes.size() / 8);
+    if (!m_bFailed && !piece.empty())
+        m_bFailed = !m_sink(piece);
+}
+
+void PlaylistWriter::SendGathered()
+{
+    Send(m_gathered);
+    m_gathered.clear();
 }
 
 void PlaylistWriter::Put(size_t entry, std::string_view location)
 {
     const Playlist &playlist = m_playlist;
-    if (playlist.IsXml() && location == playlist.Location(entry))
+    if (location == playlist.Location(entry))
         return; // kept as the file spells it, with its references
+    ++m_changed;
     const PlaylistEntry &at = playlist.entries[entry];
-    m_out.append(playlist.bytes, m_copied, at.offset - m_copied);
+    const std::string_view before = std::string_view(playlist.bytes).substr(m_copied, at.offset - m_copied);
+    if (before.size() > kPiece) {
+        SendGathered();
+        Send(before); // from the kept bytes, without a copy
+    } else {
+        m_gathered += before;
+    }
     if (playlist.IsXml())
-        AppendXmlText(location, m_out);
+        AppendXmlText(location, m_gathered);
     else
-        m_out += location;
+        m_gathered += location;
     m_copied = at.offset + at.length;
+    if (m_gathered.size() >= kPiece)
+        SendGathered();
 }
 
-void PlaylistWriter::Finish() { m_out.append(m_playlist.bytes, m_copied); }
+bool PlaylistWriter::Finish()
+{
+    SendGathered();
+    Send(std::string_view(m_playlist.bytes).substr(m_copied));
+    m_copied = m_playlist.bytes.size();
+    return !m_bFailed;
+}
 
 std::string WritePlaylist(const Playlist &playlist, const std::vector<std::string> &locations)
 {
     std::string bytes;
-    PlaylistWriter writer(playlist, bytes);
+    bytes.reserve(playlist.bytes.size());
+    PlaylistWriter writer(playlist, [&](std::string_view piece) {
+        bytes += piece;
+        return true;
+    });
     for (size_t i = 0; i < playlist.entries.size(); ++i)
         writer.Put(i, locations[i]);
     writer.Finish();

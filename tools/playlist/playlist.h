@@ -12,6 +12,7 @@
 // a file is, and the writing back, which is the same for all of them but for XML's escapes.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -93,23 +94,39 @@ struct Playlist {
 // XSPF or MLT project that ReadXspfEntries or ReadMltEntries takes.
 std::optional<Playlist> ReadPlaylist(std::string content, std::string_view fileName, std::string &problem);
 
-// The playlist's bytes with each entry's location replaced, made in `out` an entry at a
-// time, so that a run need not keep every entry's new text until the end: Put for each
-// entry in order, then Finish. An XML location (XSPF's, MLT's) is replaced only where it
-// changed, and escaped as XML text.
+// The playlist's bytes with each entry's location replaced, handed to a sink in pieces as
+// they are made, so that a run holds neither the new playlist whole nor every entry's new
+// text until the end: Put for each entry in order, then Finish. What lies between the
+// changed locations goes out straight from the kept bytes; the new locations and the short
+// runs between them are gathered into pieces of about 64 KiB first. A location that is as
+// the file has it (as XML means it, for XSPF and MLT) is kept as the file spells it, with
+// its references: a playlist with nothing changed reaches the sink only at Finish. An XML
+// location is escaped as XML text.
 class PlaylistWriter {
 public:
-    PlaylistWriter(const Playlist &playlist, std::string &out);
+    // Takes a piece of the new playlist; false when it could not be written whole.
+    using Sink = std::function<bool(std::string_view piece)>;
+
+    PlaylistWriter(const Playlist &playlist, Sink sink);
 
     // The bytes up to entry `entry` and its new location. REQUIRES: entries in order.
     void Put(size_t entry, std::string_view location);
-    // The bytes after the last entry.
-    void Finish();
+    // The bytes after the last entry. False when a piece could not be written, now or
+    // before; nothing more goes to the sink after such a piece.
+    bool Finish();
+    // How many entries Put changed.
+    size_t Changed() const { return m_changed; }
 
 private:
+    void Send(std::string_view piece);
+    void SendGathered();
+
     const Playlist &m_playlist;
-    std::string &m_out;
-    size_t m_copied = 0; // the playlist's bytes up to here are in m_out
+    Sink m_sink;
+    std::string m_gathered;
+    size_t m_copied = 0; // the playlist's bytes up to here have gone, or are gathered
+    size_t m_changed = 0;
+    bool m_bFailed = false;
 };
 
 // Whether `location` can be written as an entry's location of `playlist` and be read back

@@ -153,12 +153,15 @@ public:
         std::function<EntryMetadata(size_t)> metadataOf;
         if (!metadata.empty())
             metadataOf = [this](size_t entry) { return metadata[entry]; };
-        std::vector<RelinkOutcome> outcomes = relinker.Run(views, progress, declinedBefore, metadataOf);
+        const RelinkOutcomes kept = relinker.Run(views, progress, declinedBefore, metadataOf);
         allocatedByTheRun = AllocatedBytes() - before;
         interruptedAt = relinker.InterruptedAt();
         // What each entry's path is now, whether the run copied it or not.
-        for (size_t i = 0; i < outcomes.size(); ++i)
-            outcomes[i].path = std::string(outcomes[i].PathOf(paths[i]));
+        std::vector<RelinkOutcome> outcomes;
+        for (size_t i = 0; i < kept.size(); ++i) {
+            outcomes.push_back(kept[i]);
+            outcomes.back().path = std::string(outcomes.back().PathOf(paths[i]));
+        }
         return outcomes;
     }
 
