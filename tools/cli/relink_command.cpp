@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <numeric>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "tools/host/chunked_output.h"
 #include "tools/cli/commands.h"
 #include "tools/cli/declined_entries.h"
+#include "tools/cli/kept_locations.h"
 #include "tools/playlist/entry_location.h"
 #include "tools/host/exit_status.h"
 #include "tools/host/host_system.h"
@@ -48,16 +51,13 @@ struct PlaylistRun {
     // folders that are there, so an entry rewritten relative to it would name nothing, and
     // is written absolute instead.
     bool rootGone = false;
-    std::vector<EntryLocation> locations; // one per entry
-    // Entries that name no file the system can reach: their names' text has no form in
-    // the system's, or an escape in them stands for a NUL.
-    std::vector<bool> unnamable;
-    // A project's image sequences, whose paths are the files that stand for them.
-    std::vector<bool> sequence;
-    // Each entry's path: a view of its location's path or, where that is the entry's own
-    // text (most of a list's entries), of the playlist's text, and the location keeps
-    // no copy of it. Valid for as long as the run.
-    std::vector<std::string_view> paths;
+    KeptLocations locations; // one per entry
+    // The entries that are not resolved (remote ones, and those that the system cannot
+    // name), in order: the run's paths are those of the others.
+    std::vector<size_t> skipped;
+
+    // Entry `entry`'s path, as KeptLocations::PathOf gives it.
+    std::string_view PathOf(size_t entry) const { return locations.PathOf(entry, playlist.Location(entry)); }
 };
 
 int Refuse(const std::string &message)
@@ -165,20 +165,9 @@ std::optional<std::string> WriteLocation(const PlaylistRun &run, size_t entry, s
 int ReadPlaylists(const ToolRequest &request, std::vector<PlaylistRun> &runs)
 {
     for (const std::string &name : request.operands) {
-        PlaylistRun run{QuotedText(name),
-                        AbsolutePath(name),
-                        std::nullopt,
-                        std::nullopt,
-                        {},
-                        {},
-                        {},
-                        {},
-                        {},
-                        false,
-                        {},
-                        {},
-                        {},
-                        {}};
+        PlaylistRun run;
+        run.name = QuotedText(name);
+        run.path = AbsolutePath(name);
         switch (KindOfPath(run.path)) {
         case PathKind::Missing: return Refuse("cannot read " + run.name + ": no such file");
         case PathKind::Directory: return Refuse(run.name + " is a directory, not a playlist");
@@ -251,28 +240,19 @@ int ReadPlaylists(const ToolRequest &request, std::vector<PlaylistRun> &runs)
         for (const std::string &note : run.playlist.notes)
             std::fprintf(stderr, "korvane relink: %s: %s\n", run.name.c_str(), note.c_str());
         const size_t count = run.playlist.entries.size();
-        run.locations.reserve(count);
-        std::vector<bool> isText(count);
+        run.locations.Reserve(count);
         for (size_t i = 0; i < count; ++i) {
             bool named = true;
-            const std::string_view text = run.playlist.Location(i);
-            run.locations.push_back(ReadLocation(run, i, run.folder, named));
-            run.unnamable.push_back(!named || run.locations.back().holdsNul);
-            EntryLocation &read = run.locations.back();
+            EntryLocation read = ReadLocation(run, i, run.folder, named);
             const bool sequence = run.playlist.format == PlaylistFormat::Mlt &&
                                   read.kind == EntryLocation::Kind::Path && IsImageSequence(read.path);
-            run.sequence.push_back(sequence);
             if (sequence)
                 read.path = StandInOfSequence(read.path);
-            if (EntryLocation &location = run.locations.back(); location.path == text) {
-                std::string().swap(location.path); // its storage goes back at once
-                isText[i] = true;
-            }
+            const bool unnamable = !named || read.holdsNul;
+            if (unnamable || read.kind == EntryLocation::Kind::Remote)
+                run.skipped.push_back(i);
+            run.locations.Add(read, run.playlist.Location(i), unnamable, sequence);
         }
-        // Views of the locations' own texts only now, that none of them moves any more.
-        run.paths.reserve(count);
-        for (size_t i = 0; i < count; ++i)
-            run.paths.push_back(isText[i] ? run.playlist.Location(i) : std::string_view(run.locations[i].path));
     }
     return kExitDone;
 }
@@ -368,16 +348,39 @@ private:
     bool m_bOpened = false;
 };
 
+// The playlist and the entry of the run's `path`th path, given where each playlist's
+// paths start: the playlists' entries in order, but those skipped.
+std::pair<size_t, size_t> EntryOfPath(const std::vector<PlaylistRun> &runs, const std::vector<size_t> &firstPath,
+                                      size_t path)
+{
+    const size_t playlist =
+        static_cast<size_t>(std::upper_bound(firstPath.begin(), firstPath.end(), path) - firstPath.begin()) - 1;
+    const size_t resolved = path - firstPath[playlist];
+    // Each skipped entry before it puts it one further: the skipped entry j has
+    // skipped[j] - j resolved entries before it.
+    const std::vector<size_t> &skipped = runs[playlist].skipped;
+    size_t before = 0;
+    for (size_t count = skipped.size(); count > 0;) {
+        const size_t half = count / 2;
+        if (skipped[before + half] - (before + half) <= resolved) {
+            before += half + 1;
+            count -= half + 1;
+        } else {
+            count = half;
+        }
+    }
+    return {playlist, resolved + before};
+}
+
 // Where a run was interrupted, as "at LIST:LINE (entry 5 of 12)", for the summary.
-std::string InterruptedWhere(const std::vector<PlaylistRun> &runs,
-                             const std::vector<std::pair<size_t, size_t>> &entryOfPath,
+std::string InterruptedWhere(const std::vector<PlaylistRun> &runs, const std::vector<size_t> &firstPath, size_t paths,
                              std::optional<size_t> interruptedAt)
 {
-    if (!interruptedAt || *interruptedAt >= entryOfPath.size())
+    if (!interruptedAt || *interruptedAt >= paths)
         return "after every entry had its turn";
-    const auto [playlist, entry] = entryOfPath[*interruptedAt];
+    const auto [playlist, entry] = EntryOfPath(runs, firstPath, *interruptedAt);
     return "at " + runs[playlist].name + ":" + std::to_string(runs[playlist].playlist.entries[entry].line) +
-           " (entry " + std::to_string(*interruptedAt + 1) + " of " + std::to_string(entryOfPath.size()) + ")";
+           " (entry " + std::to_string(*interruptedAt + 1) + " of " + std::to_string(paths) + ")";
 }
 
 } // namespace
@@ -407,28 +410,31 @@ int RunRelink(const ToolRequest &request)
     // cannot name; and which of them the user declined before.
     std::vector<std::string_view> paths;
     std::vector<bool> declinedBefore;
-    std::vector<std::pair<size_t, size_t>> entryOfPath; // the playlist and entry of each path
+    std::vector<size_t> firstPath; // of each playlist's entries
     size_t entries = 0;
     for (const PlaylistRun &run : runs)
-        entries += run.locations.size();
+        entries += run.locations.size() - run.skipped.size();
     paths.reserve(entries);
     for (size_t playlist = 0; playlist < runs.size(); ++playlist) {
         const PlaylistRun &run = runs[playlist];
-        for (size_t i = 0; i < run.locations.size(); ++i)
-            if (run.locations[i].kind != EntryLocation::Kind::Remote && !run.unnamable[i]) {
-                paths.push_back(run.paths[i]);
-                entryOfPath.emplace_back(playlist, i);
-                declinedBefore.push_back(!request.askAgain &&
-                                         declined.DeclinedBefore(playlist, run.playlist.Location(i)));
+        firstPath.push_back(paths.size());
+        for (size_t i = 0, skipped = 0; i < run.locations.size(); ++i) {
+            if (skipped < run.skipped.size() && run.skipped[skipped] == i) {
+                ++skipped;
+                continue;
             }
+            paths.push_back(run.PathOf(i));
+            declinedBefore.push_back(!request.askAgain && declined.DeclinedBefore(playlist, run.playlist.Location(i)));
+        }
     }
+    const auto entryOfPath = [&](size_t path) { return EntryOfPath(runs, firstPath, path); };
     // What each playlist says of its entries, read only where a choice needs it.
     std::vector<EntryMetadataReader> saying;
     saying.reserve(runs.size());
     for (const PlaylistRun &run : runs)
         saying.emplace_back(run.playlist);
     const auto metadataOf = [&](size_t path) {
-        const auto [playlist, entry] = entryOfPath[path];
+        const auto [playlist, entry] = entryOfPath(path);
         return saying[playlist].Of(entry);
     };
     RelinkOutcomes resolved;
@@ -458,7 +464,8 @@ int RunRelink(const ToolRequest &request)
     // entry's when asked.
     ChunkedOutput shown(stderr);
     std::vector<Resolution> resolutions; // every entry's, remote ones included
-    resolutions.reserve(entries);
+    resolutions.reserve(std::accumulate(runs.begin(), runs.end(), size_t{0},
+                                        [](size_t sum, const PlaylistRun &run) { return sum + run.locations.size(); }));
     size_t next = 0;
     for (size_t playlist = 0; playlist < runs.size(); ++playlist) {
         PlaylistRun &run = runs[playlist];
@@ -467,19 +474,19 @@ int RunRelink(const ToolRequest &request)
         PlaylistWriter writer(run.playlist,
                               [&](std::string_view piece) { return request.dryRun || destination.Write(piece); });
         for (size_t i = 0; i < run.locations.size(); ++i) {
-            EntryLocation &location = run.locations[i];
+            EntryLocation location = run.locations.FormOf(i);
             location.relative = location.relative && !run.rootGone;
             const std::string_view original = run.playlist.Location(i);
-            const std::string_view given = run.paths[i];
+            const std::string_view given = run.PathOf(i);
             RelinkOutcome outcome;
             if (location.kind == EntryLocation::Kind::Remote) {
-                outcome = {Resolution::Remote, std::string(given), {}};
-            } else if (run.unnamable[i]) {
+                outcome = {Resolution::Remote, {}, {}};
+            } else if (run.locations.Unnamable(i)) {
                 std::fprintf(stderr, "korvane relink: %s:%zu: %s: %s\n", run.name.c_str(), run.playlist.entries[i].line,
                              location.holdsNul ? "an escape that stands for a NUL, which no name holds"
                                                : "a name that the system's text cannot hold",
                              QuotedText(original).c_str());
-                outcome = {Resolution::Missing, std::string(given), {}};
+                outcome = {Resolution::Missing, {}, {}};
             } else {
                 outcome = resolved.Take(next++);
             }
@@ -493,8 +500,8 @@ int RunRelink(const ToolRequest &request)
                 // A sequence follows the file that stood for it, its pattern spelled as it was
                 // (which has a form in the system's text: an entry without one is not resolved).
                 std::string pattern;
-                const bool patterned = run.sequence[i] && Utf8ToSystemText(original, pattern);
-                if (!run.sequence[i] || patterned)
+                const bool patterned = run.locations.Sequence(i) && Utf8ToSystemText(original, pattern);
+                if (!run.locations.Sequence(i) || patterned)
                     text = WriteLocation(run, i, patterned ? SequenceBeside(now, pattern) : std::string(now), location,
                                          directory);
                 if (text && !CarriesLocation(run.playlist, *text)) {
@@ -551,7 +558,7 @@ int RunRelink(const ToolRequest &request)
     std::string note = request.dryRun ? "dry run: nothing written" : "";
     if (interrupted) {
         note += note.empty() ? "" : "; ";
-        note += "interrupted " + InterruptedWhere(runs, entryOfPath, interruptedAt) +
+        note += "interrupted " + InterruptedWhere(runs, firstPath, paths.size(), interruptedAt) +
                 "; the entries not settled then are kept as they were";
     }
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
