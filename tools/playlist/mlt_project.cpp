@@ -109,8 +109,9 @@ public:
                   [](const FoundEntry &a, const FoundEntry &b) { return a.at.offset < b.at.offset; });
         for (FoundEntry &found : m_found) {
             m_playlist.entries.push_back(found.at);
-            m_playlist.decoded.push_back(std::move(found.text));
-            m_playlist.spelled.push_back(false); // a project's few texts are kept as they are meant
+            // A project's few texts are kept as they are meant.
+            m_playlist.decoded.emplace_back(m_playlist.entries.size() - 1, std::move(found.text));
+            m_playlist.spelled.push_back(false);
             m_playlist.identityOf.push_back(found.identity);
         }
     }
@@ -336,7 +337,7 @@ bool ReadMltEntries(std::string_view bytes, Playlist &playlist, std::string &pro
         return false;
     }
     MltReader reader(parser.get(), bytes, playlist);
-    if (ParseXml(parser.get(), bytes, true) == XML_STATUS_OK) {
+    if (ParseXml(parser.get(), bytes, true, kXmlReadPiece) == XML_STATUS_OK) {
         reader.Finish();
         return true;
     }

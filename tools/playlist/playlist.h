@@ -12,10 +12,12 @@
 // a file is, and the writing back, which is the same for all of them but for XML's escapes.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "tools/playlist/content_identity.h"
@@ -43,15 +45,16 @@ struct Playlist {
     // The file's bytes as they were read, byte order mark and line ends included.
     std::string bytes;
     std::vector<PlaylistEntry> entries; // in the file's order
-    // XSPF's and MLT's: each entry's location as XML means it, its references and CDATA
-    // resolved. M3U and PLS spell their locations as they are. Where a location means
-    // what it spells (most of them), its text is not copied: `spelled` says so and its
-    // `decoded` stays empty, and the location is read from the bytes.
-    std::vector<std::string> decoded;
+    // XSPF's and MLT's: whether each entry's location means what it spells (most of them),
+    // and is read from the bytes; and the others' locations as XML means them, their
+    // references and CDATA resolved, by entry in its order. M3U and PLS spell their
+    // locations as they are.
     std::vector<bool> spelled;
+    std::vector<std::pair<size_t, std::string>> decoded;
     // XSPF's only: the bases (xml:base) that its locations are under, each the nearest one
     // in scope resolved against those around it (the document's own folder still to come),
-    // and the index of each entry's; bases[0] is "", that of a location under none.
+    // and the index of each entry's (none where no entry is under a base); bases[0] is "",
+    // that of a location under none.
     std::vector<std::string> bases;
     std::vector<size_t> baseOf;
     // XSPF's only, for what a track says of its entries, read again from the bytes when
@@ -81,7 +84,9 @@ struct Playlist {
     std::string_view Location(size_t i) const
     {
         if (IsXml() && !spelled[i])
-            return decoded[i];
+            return std::lower_bound(decoded.begin(), decoded.end(), i,
+                                    [](const auto &text, size_t entry) { return text.first < entry; })
+                ->second;
         return std::string_view(bytes).substr(entries[i].offset, entries[i].length);
     }
 };

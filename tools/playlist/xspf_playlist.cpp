@@ -265,16 +265,21 @@ private:
         const size_t last = raw.find_last_not_of(kXmlWhitespace);
         m_entries.push_back({m_locationLine, m_locationStart + first, last + 1 - first});
         const bool spelled = text == raw.substr(first, last + 1 - first);
-        m_texts.emplace_back(spelled ? std::string_view() : text);
+        if (!spelled)
+            m_texts.emplace_back(m_entries.size() - 1, text);
         m_spelled.push_back(spelled);
-        m_baseOf.push_back(m_baseStack.back());
+        // Most lists have no xml:base: their entries' bases are kept once one is under one.
+        if (m_baseStack.back() != 0 || !m_baseOf.empty()) {
+            m_baseOf.resize(m_entries.size() - 1, 0);
+            m_baseOf.push_back(m_baseStack.back());
+        }
         m_trackOf.push_back(m_trackStart);
     }
 
     XML_Parser m_parser;
     std::string_view m_bytes;
     std::vector<PlaylistEntry> &m_entries;
-    std::vector<std::string> &m_texts;
+    std::vector<std::pair<size_t, std::string>> &m_texts;
     std::vector<bool> &m_spelled;
     std::vector<std::string> &m_bases;
     std::vector<size_t> &m_baseOf;
@@ -311,7 +316,7 @@ bool ReadXspfEntries(std::string_view bytes, Playlist &playlist, std::string &pr
         return false;
     }
     XspfReader reader(parser.get(), bytes, playlist);
-    if (ParseXml(parser.get(), bytes, true) == XML_STATUS_OK)
+    if (ParseXml(parser.get(), bytes, true, kXmlReadPiece) == XML_STATUS_OK)
         return true;
     const std::string line = std::to_string(XML_GetCurrentLineNumber(parser.get()));
     if (!reader.Refusal().empty())
