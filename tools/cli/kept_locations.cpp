@@ -9,14 +9,30 @@ void KeptLocations::Add(const EntryLocation &location, std::string_view text, bo
     auto authority = std::find(m_authorities.begin(), m_authorities.end(), location.authority);
     if (authority == m_authorities.end())
         authority = m_authorities.insert(m_authorities.end(), location.authority);
-    const bool keptPath = location.path != text;
-    if (keptPath) {
-        m_keptPaths.push_back({m_records.size(), m_paths.size()});
-        m_paths += location.path;
-    }
+    std::string_view path = text;
+    if (location.path != text)
+        path = location.path.empty() ? std::string_view() : Kept(location.path);
+    m_paths.push_back(path);
     m_records.push_back({location.kind, location.separator, static_cast<uint16_t>(authority - m_authorities.begin()),
                          location.relative, location.percentEncoded, location.holdsNul, location.climbsBack, unnamable,
-                         sequence, keptPath});
+                         sequence});
+}
+
+std::string_view KeptLocations::Kept(std::string_view path)
+{
+    // A block's room is touched only as it is filled: the last one's rest costs no memory.
+    constexpr size_t kBlock = size_t{1} << 20;
+    if (path.size() > m_blockLeft) {
+        const size_t size = std::max(kBlock, path.size());
+        m_blocks.push_back(std::make_unique_for_overwrite<char[]>(size));
+        m_blockFree = m_blocks.back().get();
+        m_blockLeft = size;
+    }
+    char *const at = m_blockFree;
+    std::copy(path.begin(), path.end(), at);
+    m_blockFree += path.size();
+    m_blockLeft -= path.size();
+    return {at, path.size()};
 }
 
 EntryLocation KeptLocations::FormOf(size_t entry) const
@@ -31,14 +47,4 @@ EntryLocation KeptLocations::FormOf(size_t entry) const
     form.holdsNul = record.holdsNul;
     form.climbsBack = record.climbsBack;
     return form;
-}
-
-std::string_view KeptLocations::PathOf(size_t entry, std::string_view text) const
-{
-    if (!m_records[entry].keptPath)
-        return text;
-    const auto kept = std::lower_bound(m_keptPaths.begin(), m_keptPaths.end(), entry,
-                                       [](const KeptPath &path, size_t of) { return path.entry < of; });
-    const size_t end = kept + 1 == m_keptPaths.end() ? m_paths.size() : (kept + 1)->offset;
-    return std::string_view(m_paths).substr(kept->offset, end - kept->offset);
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,10 +17,15 @@
 class KeptLocations {
 public:
     // Room for `count` entries, so that the records are not grown by doubling.
-    void Reserve(size_t count) { m_records.reserve(count); }
-    // Keeps the next entry's `location`, read from its `text`. `unnamable`: the system
-    // cannot name it (its name has no form in the system's text, or holds a NUL). `sequence`:
-    // a project's image sequence, whose path is the file that stands for it.
+    void Reserve(size_t count)
+    {
+        m_records.reserve(count);
+        m_paths.reserve(count);
+    }
+    // Keeps the next entry's `location`, read from its `text`, which must stay where it is
+    // while this lives. `unnamable`: the system cannot name it (its name has no form in the
+    // system's text, or holds a NUL). `sequence`: a project's image sequence, whose path is
+    // the file that stands for it.
     void Add(const EntryLocation &location, std::string_view text, bool unnamable, bool sequence);
 
     size_t size() const { return m_records.size(); }
@@ -30,9 +36,8 @@ public:
     bool ClimbsBack(size_t entry) const { return m_records[entry].climbsBack; }
     // The location as it was read, but for its path: the form that WriteEntryLocation takes.
     EntryLocation FormOf(size_t entry) const;
-    // Its path: the entry's own `text`, or the path kept for it. Valid while this lives
-    // and no entry is added.
-    std::string_view PathOf(size_t entry, std::string_view text) const;
+    // Each entry's path: its own text, or the path kept for it. Valid while this lives.
+    const std::vector<std::string_view> &Paths() const { return m_paths; }
 
 private:
     struct Record {
@@ -45,15 +50,16 @@ private:
         bool climbsBack : 1;
         bool unnamable : 1;
         bool sequence : 1;
-        bool keptPath : 1; // its path is not its text, and is in m_paths
     };
-    // Where a kept path starts in m_paths; it ends where the next one starts.
-    struct KeptPath {
-        size_t entry, offset;
-    };
+
+    std::string_view Kept(std::string_view path);
 
     std::vector<Record> m_records;
     std::vector<std::string> m_authorities{std::string()}; // each once; [0] is none
-    std::string m_paths;
-    std::vector<KeptPath> m_keptPaths; // by entry
+    std::vector<std::string_view> m_paths;
+    // The paths that are not their entries' texts, one after another in blocks that never
+    // move, so that the views of them stay valid and no block is copied as they grow.
+    std::vector<std::unique_ptr<char[]>> m_blocks;
+    char *m_blockFree = nullptr; // in the last block
+    size_t m_blockLeft = 0;
 };

@@ -56,8 +56,8 @@ struct PlaylistRun {
     // name), in order: the run's paths are those of the others.
     std::vector<size_t> skipped;
 
-    // Entry `entry`'s path, as KeptLocations::PathOf gives it.
-    std::string_view PathOf(size_t entry) const { return locations.PathOf(entry, playlist.Location(entry)); }
+    // Entry `entry`'s path, as KeptLocations::Paths gives it.
+    std::string_view PathOf(size_t entry) const { return locations.Paths()[entry]; }
 };
 
 int Refuse(const std::string &message)
@@ -408,22 +408,30 @@ int RunRelink(const ToolRequest &request)
 
     // The paths to resolve: every entry's but the remote ones' and those that the system
     // cannot name; and which of them the user declined before.
-    std::vector<std::string_view> paths;
     std::vector<bool> declinedBefore;
     std::vector<size_t> firstPath; // of each playlist's entries
+    // One list's entries, none skipped, are resolved from its own paths; those of several,
+    // or with some skipped, from a list of their own.
+    std::vector<std::string_view> pathsOfAll;
+    const bool alone = runs.size() == 1 && runs[0].skipped.empty();
+    const std::vector<std::string_view> &paths = alone ? runs[0].locations.Paths() : pathsOfAll;
     size_t entries = 0;
     for (const PlaylistRun &run : runs)
         entries += run.locations.size() - run.skipped.size();
-    paths.reserve(entries);
-    for (size_t playlist = 0; playlist < runs.size(); ++playlist) {
+    declinedBefore.reserve(entries);
+    if (!alone)
+        pathsOfAll.reserve(entries);
+    for (size_t playlist = 0, resolved = 0; playlist < runs.size(); ++playlist) {
         const PlaylistRun &run = runs[playlist];
-        firstPath.push_back(paths.size());
+        firstPath.push_back(resolved);
         for (size_t i = 0, skipped = 0; i < run.locations.size(); ++i) {
             if (skipped < run.skipped.size() && run.skipped[skipped] == i) {
                 ++skipped;
                 continue;
             }
-            paths.push_back(run.PathOf(i));
+            if (!alone)
+                pathsOfAll.push_back(run.PathOf(i));
+            ++resolved;
             declinedBefore.push_back(!request.askAgain && declined.DeclinedBefore(playlist, run.playlist.Location(i)));
         }
     }
@@ -482,7 +490,8 @@ int RunRelink(const ToolRequest &request)
             if (location.kind == EntryLocation::Kind::Remote) {
                 outcome = {Resolution::Remote, {}, {}};
             } else if (run.locations.Unnamable(i)) {
-                std::fprintf(stderr, "korvane relink: %s:%zu: %s: %s\n", run.name.c_str(), run.playlist.entries[i].line,
+                std::fprintf(stderr, "korvane relink: %s:%zu: %s: %s\n", run.name.c_str(),
+                             static_cast<size_t>(run.playlist.entries[i].line),
                              location.holdsNul ? "an escape that stands for a NUL, which no name holds"
                                                : "a name that the system's text cannot hold",
                              QuotedText(original).c_str());
@@ -509,7 +518,8 @@ int RunRelink(const ToolRequest &request)
                     std::fprintf(stderr,
                                  "korvane relink: %s:%zu: %s has a line end, a control character or a blank at "
                                  "an end, which the playlist cannot hold; the entry is kept as it was\n",
-                                 run.name.c_str(), run.playlist.entries[i].line, QuotedText(*text).c_str());
+                                 run.name.c_str(), static_cast<size_t>(run.playlist.entries[i].line),
+                                 QuotedText(*text).c_str());
                     outcome.candidates.insert(outcome.candidates.begin(), std::move(*text));
                     outcome.resolution = Resolution::Missing;
                     text.reset();

@@ -234,7 +234,12 @@ private:
         // An empty element (<property name="resource"/>) starts and ends with one tag.
         if (file == kFileProperties.end() || m_propertyHoldsMarkup || end <= m_propertyStart)
             return;
-        producer.files.push_back({*file, {m_propertyLine, m_propertyStart, end - m_propertyStart}, std::move(m_text)});
+        const std::optional<PlaylistEntry> at = EntryAt(m_propertyLine, m_propertyStart, end - m_propertyStart);
+        if (!at) {
+            Refuse(std::string(kBeyondEntryCounts));
+            return;
+        }
+        producer.files.push_back({*file, *at, std::move(m_text)});
     }
 
     // The producer that ends here: its entries, and what it says of their bytes.
@@ -273,7 +278,7 @@ private:
             }
             PlaylistEntry at = property.at;
             at.offset += *start;
-            at.length -= *start;
+            at.length -= static_cast<uint32_t>(*start); // within its length
             m_found.push_back({at, property.text.substr(*start), identity});
         }
     }

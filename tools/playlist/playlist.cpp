@@ -99,10 +99,12 @@ std::optional<Playlist> ReadPlaylist(std::string content, std::string_view fileN
     }
     playlist.utf8 = start > 0 || EndsWithIgnoringCase(fileName, ".m3u8");
     playlist.bytes = std::move(content);
-    if (*format == PlaylistFormat::M3u)
-        ReadM3uEntries(playlist.bytes, start, playlist.entries);
-    else
-        ReadPlsEntries(playlist.bytes, start, playlist.entries);
+    const bool counted = *format == PlaylistFormat::M3u ? ReadM3uEntries(playlist.bytes, start, playlist.entries)
+                                                        : ReadPlsEntries(playlist.bytes, start, playlist.entries);
+    if (!counted) {
+        problem = kBeyondEntryCounts;
+        return std::nullopt;
+    }
     return playlist;
 }
 

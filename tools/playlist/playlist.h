@@ -13,6 +13,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -24,11 +25,25 @@
 
 enum class PlaylistFormat { M3u, Pls, Xspf, Mlt };
 
+// A list of millions keeps one for each entry through the run: 16 bytes.
 struct PlaylistEntry {
-    size_t line;   // its line's number, from 1
-    size_t offset; // where its location starts in the file's bytes
-    size_t length; // of its location, as the file spells it
+    uint32_t line;   // its line's number, from 1
+    uint32_t length; // of its location, as the file spells it
+    size_t offset;   // where its location starts in the file's bytes
 };
+
+// What a reading says of a list whose entry lies beyond what PlaylistEntry counts.
+constexpr std::string_view kBeyondEntryCounts =
+    "not read (an entry of 4 GiB or more, or beyond its 4,294,967,295th line)";
+
+// The entry at `line` whose location is `length` bytes from `offset`; none when its line's
+// number or its length does not fit.
+inline std::optional<PlaylistEntry> EntryAt(size_t line, size_t offset, size_t length)
+{
+    if (line > UINT32_MAX || length > UINT32_MAX)
+        return std::nullopt;
+    return PlaylistEntry{static_cast<uint32_t>(line), static_cast<uint32_t>(length), offset};
+}
 
 // The namespaces declared around an XSPF's tracks from the track that starts at `from`
 // on, spelled as a start tag's attributes declare them (` xmlns="..." xmlns:x="..."`).
@@ -61,7 +76,7 @@ struct Playlist {
     // asked (entry_metadata.h): where each entry's track starts, the namespaces declared
     // around the tracks (scopes[0] from the first track on), and whether its elements are
     // in no namespace.
-    std::vector<size_t> trackOf;
+    std::vector<uint32_t> trackBefore; // how far before its location each entry's track starts
     std::vector<XspfScope> scopes;
     bool inNoNamespace = false;
     // MLT's only: the folder that its relative resources are under, as <mlt root="..."> says
@@ -78,6 +93,9 @@ struct Playlist {
 
     // The base that entry `i`'s location is under; empty: none but the playlist's folder.
     std::string_view Base(size_t i) const { return baseOf.empty() ? std::string_view() : bases[baseOf[i]]; }
+
+    // Where entry `i`'s track starts: XSPF's only.
+    size_t TrackStart(size_t i) const { return entries[i].offset - trackBefore[i]; }
 
     // Entry `i`'s location: as the file spells it, or as XML means it; valid while the
     // playlist is unchanged.

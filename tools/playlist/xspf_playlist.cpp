@@ -63,7 +63,7 @@ public:
           m_spelled(playlist.spelled),
           m_bases(playlist.bases),
           m_baseOf(playlist.baseOf),
-          m_trackOf(playlist.trackOf),
+          m_trackBefore(playlist.trackBefore),
           m_scopes(playlist.scopes),
           m_inNoNamespace(playlist.inNoNamespace),
           m_notes(playlist.notes)
@@ -263,7 +263,12 @@ private:
         if (text.empty() || first == std::string_view::npos)
             return;
         const size_t last = raw.find_last_not_of(kXmlWhitespace);
-        m_entries.push_back({m_locationLine, m_locationStart + first, last + 1 - first});
+        const std::optional<PlaylistEntry> entry = EntryAt(m_locationLine, m_locationStart + first, last + 1 - first);
+        if (!entry || entry->offset - m_trackStart > UINT32_MAX) {
+            Refuse(std::string(kBeyondEntryCounts));
+            return;
+        }
+        m_entries.push_back(*entry);
         const bool spelled = text == raw.substr(first, last + 1 - first);
         if (!spelled)
             m_texts.emplace_back(m_entries.size() - 1, text);
@@ -273,7 +278,7 @@ private:
             m_baseOf.resize(m_entries.size() - 1, 0);
             m_baseOf.push_back(m_baseStack.back());
         }
-        m_trackOf.push_back(m_trackStart);
+        m_trackBefore.push_back(static_cast<uint32_t>(entry->offset - m_trackStart));
     }
 
     XML_Parser m_parser;
@@ -283,7 +288,7 @@ private:
     std::vector<bool> &m_spelled;
     std::vector<std::string> &m_bases;
     std::vector<size_t> &m_baseOf;
-    std::vector<size_t> &m_trackOf;
+    std::vector<uint32_t> &m_trackBefore;
     std::vector<XspfScope> &m_scopes;
     bool &m_inNoNamespace;
     std::vector<std::string> &m_notes;
@@ -329,7 +334,7 @@ bool ReadXspfEntries(std::string_view bytes, Playlist &playlist, std::string &pr
     playlist.spelled.clear();
     playlist.bases.clear();
     playlist.baseOf.clear();
-    playlist.trackOf.clear();
+    playlist.trackBefore.clear();
     playlist.scopes.clear();
     playlist.inNoNamespace = false;
     playlist.notes.clear();
