@@ -9,9 +9,14 @@ void KeptLocations::Add(const EntryLocation &location, std::string_view text, bo
     auto authority = std::find(m_authorities.begin(), m_authorities.end(), location.authority);
     if (authority == m_authorities.end())
         authority = m_authorities.insert(m_authorities.end(), location.authority);
+    // A path that its text ends with (a file URI without escapes) is a view of the text too.
     std::string_view path = text;
-    if (location.path != text)
-        path = location.path.empty() ? std::string_view() : Kept(location.path);
+    if (location.path.empty())
+        path = {};
+    else if (text.ends_with(location.path))
+        path = text.substr(text.size() - location.path.size());
+    else
+        path = Kept(location.path);
     m_paths.push_back(path);
     m_records.push_back({location.kind, location.separator, static_cast<uint16_t>(authority - m_authorities.begin()),
                          location.relative, location.percentEncoded, location.holdsNul, location.climbsBack, unnamable,

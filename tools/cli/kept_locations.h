@@ -36,7 +36,8 @@ public:
     bool ClimbsBack(size_t entry) const { return m_records[entry].climbsBack; }
     // The location as it was read, but for its path: the form that WriteEntryLocation takes.
     EntryLocation FormOf(size_t entry) const;
-    // Each entry's path: its own text, or the path kept for it. Valid while this lives.
+    // Each entry's path: its own text or the end of it, or the path kept for it. Valid
+    // while this lives.
     const std::vector<std::string_view> &Paths() const { return m_paths; }
 
 private:

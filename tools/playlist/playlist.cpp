@@ -59,6 +59,23 @@ bool HasPlaylistExtension(std::string_view fileName)
            EndsWithIgnoringCase(fileName, ".pls") || EndsWithIgnoringCase(fileName, ".xspf");
 }
 
+namespace {
+
+// What a list of millions keeps of each entry through the run, made exactly as large as
+// its entries once they are all read, rather than as large as the doubling grew it.
+Playlist Fitted(Playlist playlist)
+{
+    playlist.entries.shrink_to_fit();
+    playlist.spelled.shrink_to_fit();
+    playlist.decoded.shrink_to_fit();
+    playlist.baseOf.shrink_to_fit();
+    playlist.trackBefore.shrink_to_fit();
+    playlist.identityOf.shrink_to_fit();
+    return playlist;
+}
+
+} // namespace
+
 std::optional<Playlist> ReadPlaylist(std::string content, std::string_view fileName, std::string &problem)
 {
     if (IsUtf16(content)) {
@@ -88,14 +105,14 @@ std::optional<Playlist> ReadPlaylist(std::string content, std::string_view fileN
         if (!ReadMltEntries(content, playlist, problem))
             return std::nullopt;
         playlist.bytes = std::move(content);
-        return playlist;
+        return Fitted(std::move(playlist));
     }
     if (*format == PlaylistFormat::Xspf) {
         playlist.utf8 = true;
         if (!ReadXspfEntries(content, playlist, problem))
             return std::nullopt;
         playlist.bytes = std::move(content);
-        return playlist;
+        return Fitted(std::move(playlist));
     }
     playlist.utf8 = start > 0 || EndsWithIgnoringCase(fileName, ".m3u8");
     playlist.bytes = std::move(content);
@@ -105,7 +122,7 @@ std::optional<Playlist> ReadPlaylist(std::string content, std::string_view fileN
         problem = kBeyondEntryCounts;
         return std::nullopt;
     }
-    return playlist;
+    return Fitted(std::move(playlist));
 }
 
 bool CarriesLocation(const Playlist &playlist, std::string_view location)
