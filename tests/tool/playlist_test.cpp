@@ -4,6 +4,8 @@
 
 #include "tools/playlist/playlist.h"
 
+#include "tests/support/allocated_bytes.h"
+
 namespace {
 
 std::vector<std::string> LocationsOf(const Playlist &playlist)
@@ -224,6 +226,63 @@ TEST(PlaylistTest, XmlThatIsNoXspfPlaylistIsRefusedWithItsReason)
         EXPECT_FALSE(ReadPlaylist(c.content, c.fileName, problem)) << c.what;
         EXPECT_EQ(problem.rfind("not a playlist (", 0), 0u) << c.what << ": " << problem;
         EXPECT_NE(problem.find(c.reason), std::string::npos) << c.what << ": " << problem;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A list of millions is kept as its bytes, with a few bytes for each entry, and its new
+// bytes go out in pieces as they are made: nothing that grows with the list is held twice.
+TEST(PlaylistTest, AListIsKeptAsItsBytesWithAFewBytesAnEntryAndWrittenBackInPieces)
+{
+    constexpr size_t kEntries = 20000;
+    struct Case {
+        const char *name;
+        std::string header, before, after, footer;
+        double heldPerEntry; // beyond the list's bytes
+    };
+    const Case cases[] = {
+        {"list.m3u", "#EXTM3U\n", "", "\n", "", 16.5},
+        {"list.pls", "[playlist]\n", "File1=", "\n", "NumberOfEntries=1\n", 16.5},
+        // Each entry's place, and where its track starts.
+        {"list.xspf", "<playlist version=\"1\" xmlns=\"http://xspf.org/ns/0/\"><trackList>\n", "<track><location>",
+         "</location></track>\n", "</trackList></playlist>\n", 20.5},
+    };
+    for (const Case &c : cases) {
+        std::string content = c.header;
+        for (size_t i = 0; i < kEntries; ++i)
+            content += c.before + "file:///srv/Music/Artist%20" + std::to_string(i) + "/Track.flac" + c.after;
+        content += c.footer;
+        const size_t size = content.size();
+        const size_t heldBefore = HeldBytes();
+        std::string problem;
+        const std::optional<Playlist> playlist = ReadPlaylist(std::move(content), c.name, problem);
+        ASSERT_TRUE(playlist) << c.name << ": " << problem;
+        ASSERT_EQ(playlist->entries.size(), kEntries) << c.name;
+        ASSERT_EQ(playlist->bytes.size(), size) << c.name;
+        const double perEntry = static_cast<double>(HeldBytes() - heldBefore) / kEntries;
+        EXPECT_LE(perEntry, c.heldPerEntry) << c.name;
+
+        // Every location changed, and the new list is as long as the old one.
+        const size_t heldWhole = HeldBytes();
+        PeakHeldBytesSinceLastCall();
+        size_t written = 0, pieces = 0;
+        PlaylistWriter writer(*playlist, [&](std::string_view piece) {
+            written += piece.size();
+            ++pieces;
+            return true;
+        });
+        for (size_t i = 0; i < kEntries; ++i) {
+            std::string location(playlist->Location(i));
+            location.replace(location.find("Music"), 5, "Audio");
+            writer.Put(i, location);
+        }
+        EXPECT_TRUE(writer.Finish()) << c.name;
+        EXPECT_EQ(written, size) << c.name;
+        EXPECT_GT(pieces, 1u) << c.name;
+        EXPECT_LE(PeakHeldBytesSinceLastCall() - heldWhole, size_t{256} * 1024) << c.name;
     }
 }
 

@@ -378,3 +378,39 @@ TEST_F(RelinkerTest, ADeepPathCostsMemoryInProportionToItsLength)
 }
 
 } // namespace
+
+namespace {
+
+// A run of millions holds every entry's outcome until the last is settled: an entry whose
+// file is there costs the run a few bytes, and nothing that grows with its path, which the
+// caller holds already. Measured between two sizes, so that what a run holds whatever its
+// size (the component's answer, the folders' tests) does not count.
+TEST_F(RelinkerTest, AnEntryWhoseFileIsThereCostsTheRunAFewBytes)
+{
+    constexpr size_t kPerFolder = 10;
+    std::vector<size_t> peaks;
+    const std::vector<size_t> sizes = {1000, 3000};
+    for (const size_t entries : sizes) {
+        Scene scene;
+        std::vector<std::string> names;
+        for (size_t i = 0; i < entries; ++i)
+            names.push_back("Library/Artist " + std::to_string(i / kPerFolder) + "/Album/Track " +
+                            std::to_string(i % kPerFolder) + " of a name long enough to be no short string.flac");
+        std::vector<const char *> files;
+        for (const std::string &name : names)
+            files.push_back(name.c_str());
+        scene.Files(files);
+        scene.settings.dialogs = false;
+        const std::vector<RelinkOutcome> outcomes = scene.Run(names);
+        ASSERT_EQ(outcomes.size(), entries);
+        EXPECT_TRUE(std::all_of(outcomes.begin(), outcomes.end(),
+                                [](const RelinkOutcome &outcome) { return outcome.resolution == Resolution::Valid; }));
+        peaks.push_back(scene.peakHeldByTheRun);
+    }
+    const double perEntry = static_cast<double>(peaks[1] - peaks[0]) / static_cast<double>(sizes[1] - sizes[0]);
+    // Its resolution's byte, and its share of what is known of its folder (about 300 bytes
+    // for a folder of ten entries: whether it exists, by its path, and its parents' names).
+    EXPECT_LE(perEntry, 40.0) << peaks[0] << " and " << peaks[1] << " bytes held at the peak";
+}
+
+} // namespace

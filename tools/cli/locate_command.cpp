@@ -79,7 +79,7 @@ int RunLocate(const ToolRequest &request)
         if (!entry.passThrough)
             paths.push_back(entry.text);
     const RelinkSettings settings = RelinkSettingsOf(request);
-    std::vector<RelinkOutcome> outcomes;
+    RelinkOutcomes outcomes;
     const int resolvedStatus = ResolveAll(settings, paths, outcomes);
     if (resolvedStatus != kExitDone && resolvedStatus != kExitNotStored)
         return resolvedStatus;
@@ -103,7 +103,7 @@ int RunLocate(const ToolRequest &request)
             written = Write(entry.text + terminator, writeError) && written;
             continue;
         }
-        const RelinkOutcome &outcome = outcomes[next];
+        const RelinkOutcome outcome = outcomes[next];
         const std::string_view path = outcome.PathOf(paths[next++]);
         allResolved = allResolved && !NeedsTheUser(outcome.resolution);
         written = Write(ResultLine(path, outcome.resolution, terminator), writeError) && written;
@@ -127,8 +127,8 @@ int RunLocate(const ToolRequest &request)
     }
     std::vector<Resolution> resolutions;
     resolutions.reserve(outcomes.size());
-    for (const RelinkOutcome &outcome : outcomes)
-        resolutions.push_back(outcome.resolution);
+    for (size_t i = 0; i < outcomes.size(); ++i)
+        resolutions.push_back(outcomes.ResolutionOf(i));
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
     std::fprintf(stderr, "%s\n", SummaryLine(settings.messagePrefix, resolutions, took.count()).c_str());
     if (resolvedStatus != kExitDone || !reported || !written)

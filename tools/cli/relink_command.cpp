@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <numeric>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "tools/host/chunked_output.h"
 #include "tools/cli/commands.h"
 #include "tools/cli/declined_entries.h"
+#include "tools/cli/kept_locations.h"
 #include "tools/playlist/entry_location.h"
 #include "tools/host/exit_status.h"
 #include "tools/host/host_system.h"
@@ -48,16 +51,13 @@ struct PlaylistRun {
     // folders that are there, so an entry rewritten relative to it would name nothing, and
     // is written absolute instead.
     bool rootGone = false;
-    std::vector<EntryLocation> locations; // one per entry
-    // Entries that name no file the system can reach: their names' text has no form in
-    // the system's, or an escape in them stands for a NUL.
-    std::vector<bool> unnamable;
-    // A project's image sequences, whose paths are the files that stand for them.
-    std::vector<bool> sequence;
-    // Each entry's path: a view of its location's path or, where that is the entry's own
-    // text (most of a list's entries), of the playlist's text, and the location keeps
-    // no copy of it. Valid for as long as the run.
-    std::vector<std::string_view> paths;
+    KeptLocations locations; // one per entry
+    // The entries that are not resolved (remote ones, and those that the system cannot
+    // name), in order: the run's paths are those of the others.
+    std::vector<size_t> skipped;
+
+    // Entry `entry`'s path, as KeptLocations::Paths gives it.
+    std::string_view PathOf(size_t entry) const { return locations.Paths()[entry]; }
 };
 
 int Refuse(const std::string &message)
@@ -165,20 +165,9 @@ std::optional<std::string> WriteLocation(const PlaylistRun &run, size_t entry, s
 int ReadPlaylists(const ToolRequest &request, std::vector<PlaylistRun> &runs)
 {
     for (const std::string &name : request.operands) {
-        PlaylistRun run{QuotedText(name),
-                        AbsolutePath(name),
-                        std::nullopt,
-                        std::nullopt,
-                        {},
-                        {},
-                        {},
-                        {},
-                        {},
-                        false,
-                        {},
-                        {},
-                        {},
-                        {}};
+        PlaylistRun run;
+        run.name = QuotedText(name);
+        run.path = AbsolutePath(name);
         switch (KindOfPath(run.path)) {
         case PathKind::Missing: return Refuse("cannot read " + run.name + ": no such file");
         case PathKind::Directory: return Refuse(run.name + " is a directory, not a playlist");
@@ -251,28 +240,19 @@ int ReadPlaylists(const ToolRequest &request, std::vector<PlaylistRun> &runs)
         for (const std::string &note : run.playlist.notes)
             std::fprintf(stderr, "korvane relink: %s: %s\n", run.name.c_str(), note.c_str());
         const size_t count = run.playlist.entries.size();
-        run.locations.reserve(count);
-        std::vector<bool> isText(count);
+        run.locations.Reserve(count);
         for (size_t i = 0; i < count; ++i) {
             bool named = true;
-            const std::string_view text = run.playlist.Location(i);
-            run.locations.push_back(ReadLocation(run, i, run.folder, named));
-            run.unnamable.push_back(!named || run.locations.back().holdsNul);
-            EntryLocation &read = run.locations.back();
+            EntryLocation read = ReadLocation(run, i, run.folder, named);
             const bool sequence = run.playlist.format == PlaylistFormat::Mlt &&
                                   read.kind == EntryLocation::Kind::Path && IsImageSequence(read.path);
-            run.sequence.push_back(sequence);
             if (sequence)
                 read.path = StandInOfSequence(read.path);
-            if (EntryLocation &location = run.locations.back(); location.path == text) {
-                std::string().swap(location.path); // its storage goes back at once
-                isText[i] = true;
-            }
+            const bool unnamable = !named || read.holdsNul;
+            if (unnamable || read.kind == EntryLocation::Kind::Remote)
+                run.skipped.push_back(i);
+            run.locations.Add(read, run.playlist.Location(i), unnamable, sequence);
         }
-        // Views of the locations' own texts only now, that none of them moves any more.
-        run.paths.reserve(count);
-        for (size_t i = 0; i < count; ++i)
-            run.paths.push_back(isText[i] ? run.playlist.Location(i) : std::string_view(run.locations[i].path));
     }
     return kExitDone;
 }
@@ -296,53 +276,111 @@ void AppendReportLine(const PlaylistRun &run, size_t entry, const RelinkOutcome 
     report += '\n';
 }
 
-bool Emit(const std::string &text, std::FILE *stream)
-{
-    return std::fwrite(text.data(), 1, text.size(), stream) == text.size();
-}
+// Where one relinked playlist goes, as the request says, a piece at a time as the writer
+// makes it: in place, a new file beside it that replaces it once whole, opened at the first
+// piece, which comes only once an entry changed (a playlist with nothing to change, its
+// time and its backup stay as they were); with --output, the file named, replaced once
+// whole; else standard output.
+class PlaylistDestination {
+public:
+    PlaylistDestination(const ToolRequest &request, const PlaylistRun &run) : m_request(request), m_run(run) {}
 
-// Writes one relinked playlist where the request says; false, with a message, when it
-// could not be written.
-bool WriteOut(const ToolRequest &request, const PlaylistRun &run, const std::string &content, size_t changed)
-{
-    std::string problem;
-    if (request.inPlace) {
-        if (changed == 0)
-            return true; // nothing to change: the file, its time and its backup stay
-        // A playlist reached through a link keeps the link: the file it leads to is the
-        // one replaced, and backed up beside itself.
-        const std::string target = LinkTarget(run.path);
-        const std::string backup = target + "~";
-        if (!run.state) {
-            problem = "it could not be looked at when it was read";
-        } else if (ReplaceFileContent(target, content, {request.backup ? &backup : nullptr, &*run.state}, problem)) {
+    bool Write(std::string_view piece)
+    {
+        if (!m_bOpened && !Open())
+            return false;
+        if (m_request.inPlace || m_request.output)
+            return m_file.Write(piece, m_problem);
+        if (std::fwrite(piece.data(), 1, piece.size(), stdout) == piece.size())
             return true;
+        m_problem = "cannot write standard output";
+        return false;
+    }
+
+    // Puts what was written in place; false, with a message, when it could not be
+    // written. `written` says whether the writer's pieces all went out.
+    bool Finish(bool written, size_t changed)
+    {
+        bool done = written;
+        if (m_request.inPlace) {
+            // Nothing to change: the file, its time and its backup stay.
+            done = done && (changed == 0 || m_file.Commit(m_problem));
+        } else if (m_request.output) {
+            done = done && (m_bOpened || Open()) && m_file.Commit(m_problem);
+        } else if (done && std::fflush(stdout) != 0) {
+            m_problem = "cannot write standard output";
+            done = false;
         }
-    } else if (request.output) {
+        if (!done)
+            std::fprintf(stderr, "korvane relink: %s not written: %s\n", m_run.name.c_str(),
+                         EscapedControls(m_problem).c_str());
+        return done;
+    }
+
+private:
+    bool Open()
+    {
+        m_bOpened = true;
+        if (m_request.inPlace) {
+            // A playlist reached through a link keeps the link: the file it leads to is the
+            // one replaced, and backed up beside itself.
+            const std::string target = LinkTarget(m_run.path);
+            m_backup = target + "~";
+            if (!m_run.state) {
+                m_problem = "it could not be looked at when it was read";
+                return false;
+            }
+            return m_file.Open(target, {m_request.backup ? &m_backup : nullptr, &*m_run.state}, m_problem);
+        }
         // The output is the name given: a link there is replaced by the file, not
         // written through (another user may have planted it).
-        if (ReplaceFileContent(AbsolutePath(*request.output), content, {}, problem))
-            return true;
-    } else {
+        if (m_request.output)
+            return m_file.Open(AbsolutePath(*m_request.output), {}, m_problem);
         PrepareStandardStreams(true); // the playlist's own line ends, byte for byte
-        if (Emit(content, stdout) && std::fflush(stdout) == 0)
-            return true;
-        problem = "cannot write standard output";
+        return true;
     }
-    std::fprintf(stderr, "korvane relink: %s not written: %s\n", run.name.c_str(), EscapedControls(problem).c_str());
-    return false;
+
+    const ToolRequest &m_request;
+    const PlaylistRun &m_run;
+    FileReplacement m_file;
+    std::string m_backup;
+    std::string m_problem;
+    bool m_bOpened = false;
+};
+
+// The playlist and the entry of the run's `path`th path, given where each playlist's
+// paths start: the playlists' entries in order, but those skipped.
+std::pair<size_t, size_t> EntryOfPath(const std::vector<PlaylistRun> &runs, const std::vector<size_t> &firstPath,
+                                      size_t path)
+{
+    const size_t playlist =
+        static_cast<size_t>(std::upper_bound(firstPath.begin(), firstPath.end(), path) - firstPath.begin()) - 1;
+    const size_t resolved = path - firstPath[playlist];
+    // Each skipped entry before it puts it one further: the skipped entry j has
+    // skipped[j] - j resolved entries before it.
+    const std::vector<size_t> &skipped = runs[playlist].skipped;
+    size_t before = 0;
+    for (size_t count = skipped.size(); count > 0;) {
+        const size_t half = count / 2;
+        if (skipped[before + half] - (before + half) <= resolved) {
+            before += half + 1;
+            count -= half + 1;
+        } else {
+            count = half;
+        }
+    }
+    return {playlist, resolved + before};
 }
 
 // Where a run was interrupted, as "at LIST:LINE (entry 5 of 12)", for the summary.
-std::string InterruptedWhere(const std::vector<PlaylistRun> &runs,
-                             const std::vector<std::pair<size_t, size_t>> &entryOfPath,
+std::string InterruptedWhere(const std::vector<PlaylistRun> &runs, const std::vector<size_t> &firstPath, size_t paths,
                              std::optional<size_t> interruptedAt)
 {
-    if (!interruptedAt || *interruptedAt >= entryOfPath.size())
+    if (!interruptedAt || *interruptedAt >= paths)
         return "after every entry had its turn";
-    const auto [playlist, entry] = entryOfPath[*interruptedAt];
+    const auto [playlist, entry] = EntryOfPath(runs, firstPath, *interruptedAt);
     return "at " + runs[playlist].name + ":" + std::to_string(runs[playlist].playlist.entries[entry].line) +
-           " (entry " + std::to_string(*interruptedAt + 1) + " of " + std::to_string(entryOfPath.size()) + ")";
+           " (entry " + std::to_string(*interruptedAt + 1) + " of " + std::to_string(paths) + ")";
 }
 
 } // namespace
@@ -370,33 +408,44 @@ int RunRelink(const ToolRequest &request)
 
     // The paths to resolve: every entry's but the remote ones' and those that the system
     // cannot name; and which of them the user declined before.
-    std::vector<std::string_view> paths;
     std::vector<bool> declinedBefore;
-    std::vector<std::pair<size_t, size_t>> entryOfPath; // the playlist and entry of each path
+    std::vector<size_t> firstPath; // of each playlist's entries
+    // One list's entries, none skipped, are resolved from its own paths; those of several,
+    // or with some skipped, from a list of their own.
+    std::vector<std::string_view> pathsOfAll;
+    const bool alone = runs.size() == 1 && runs[0].skipped.empty();
+    const std::vector<std::string_view> &paths = alone ? runs[0].locations.Paths() : pathsOfAll;
     size_t entries = 0;
     for (const PlaylistRun &run : runs)
-        entries += run.locations.size();
-    paths.reserve(entries);
-    for (size_t playlist = 0; playlist < runs.size(); ++playlist) {
+        entries += run.locations.size() - run.skipped.size();
+    declinedBefore.reserve(entries);
+    if (!alone)
+        pathsOfAll.reserve(entries);
+    for (size_t playlist = 0, resolved = 0; playlist < runs.size(); ++playlist) {
         const PlaylistRun &run = runs[playlist];
-        for (size_t i = 0; i < run.locations.size(); ++i)
-            if (run.locations[i].kind != EntryLocation::Kind::Remote && !run.unnamable[i]) {
-                paths.push_back(run.paths[i]);
-                entryOfPath.emplace_back(playlist, i);
-                declinedBefore.push_back(!request.askAgain &&
-                                         declined.DeclinedBefore(playlist, run.playlist.Location(i)));
+        firstPath.push_back(resolved);
+        for (size_t i = 0, skipped = 0; i < run.locations.size(); ++i) {
+            if (skipped < run.skipped.size() && run.skipped[skipped] == i) {
+                ++skipped;
+                continue;
             }
+            if (!alone)
+                pathsOfAll.push_back(run.PathOf(i));
+            ++resolved;
+            declinedBefore.push_back(!request.askAgain && declined.DeclinedBefore(playlist, run.playlist.Location(i)));
+        }
     }
+    const auto entryOfPath = [&](size_t path) { return EntryOfPath(runs, firstPath, path); };
     // What each playlist says of its entries, read only where a choice needs it.
     std::vector<EntryMetadataReader> saying;
     saying.reserve(runs.size());
     for (const PlaylistRun &run : runs)
         saying.emplace_back(run.playlist);
     const auto metadataOf = [&](size_t path) {
-        const auto [playlist, entry] = entryOfPath[path];
+        const auto [playlist, entry] = entryOfPath(path);
         return saying[playlist].Of(entry);
     };
-    std::vector<RelinkOutcome> resolved;
+    RelinkOutcomes resolved;
     std::optional<size_t> interruptedAt;
     const int resolvedStatus = ResolveAll(settings, paths, resolved, declinedBefore, &interruptedAt, metadataOf);
     if (resolvedStatus != kExitDone && resolvedStatus != kExitNotStored)
@@ -423,30 +472,32 @@ int RunRelink(const ToolRequest &request)
     // entry's when asked.
     ChunkedOutput shown(stderr);
     std::vector<Resolution> resolutions; // every entry's, remote ones included
-    resolutions.reserve(entries);
+    resolutions.reserve(std::accumulate(runs.begin(), runs.end(), size_t{0},
+                                        [](size_t sum, const PlaylistRun &run) { return sum + run.locations.size(); }));
     size_t next = 0;
     for (size_t playlist = 0; playlist < runs.size(); ++playlist) {
         PlaylistRun &run = runs[playlist];
         const std::string directory = run.folder;
-        size_t changed = 0;
-        std::string content;
-        PlaylistWriter writer(run.playlist, content);
+        PlaylistDestination destination(request, run);
+        PlaylistWriter writer(run.playlist,
+                              [&](std::string_view piece) { return request.dryRun || destination.Write(piece); });
         for (size_t i = 0; i < run.locations.size(); ++i) {
-            EntryLocation &location = run.locations[i];
+            EntryLocation location = run.locations.FormOf(i);
             location.relative = location.relative && !run.rootGone;
             const std::string_view original = run.playlist.Location(i);
-            const std::string_view given = run.paths[i];
+            const std::string_view given = run.PathOf(i);
             RelinkOutcome outcome;
             if (location.kind == EntryLocation::Kind::Remote) {
-                outcome = {Resolution::Remote, std::string(given), {}};
-            } else if (run.unnamable[i]) {
-                std::fprintf(stderr, "korvane relink: %s:%zu: %s: %s\n", run.name.c_str(), run.playlist.entries[i].line,
+                outcome = {Resolution::Remote, {}, {}};
+            } else if (run.locations.Unnamable(i)) {
+                std::fprintf(stderr, "korvane relink: %s:%zu: %s: %s\n", run.name.c_str(),
+                             static_cast<size_t>(run.playlist.entries[i].line),
                              location.holdsNul ? "an escape that stands for a NUL, which no name holds"
                                                : "a name that the system's text cannot hold",
                              QuotedText(original).c_str());
-                outcome = {Resolution::Missing, std::string(given), {}};
+                outcome = {Resolution::Missing, {}, {}};
             } else {
-                outcome = std::move(resolved[next++]);
+                outcome = resolved.Take(next++);
             }
             // An entry that still leads to its file keeps its text to the byte, unless the
             // text climbs back out of a name. The new path becomes the entry's text: the
@@ -458,8 +509,8 @@ int RunRelink(const ToolRequest &request)
                 // A sequence follows the file that stood for it, its pattern spelled as it was
                 // (which has a form in the system's text: an entry without one is not resolved).
                 std::string pattern;
-                const bool patterned = run.sequence[i] && Utf8ToSystemText(original, pattern);
-                if (!run.sequence[i] || patterned)
+                const bool patterned = run.locations.Sequence(i) && Utf8ToSystemText(original, pattern);
+                if (!run.locations.Sequence(i) || patterned)
                     text = WriteLocation(run, i, patterned ? SequenceBeside(now, pattern) : std::string(now), location,
                                          directory);
                 if (text && !CarriesLocation(run.playlist, *text)) {
@@ -467,13 +518,13 @@ int RunRelink(const ToolRequest &request)
                     std::fprintf(stderr,
                                  "korvane relink: %s:%zu: %s has a line end, a control character or a blank at "
                                  "an end, which the playlist cannot hold; the entry is kept as it was\n",
-                                 run.name.c_str(), run.playlist.entries[i].line, QuotedText(*text).c_str());
+                                 run.name.c_str(), static_cast<size_t>(run.playlist.entries[i].line),
+                                 QuotedText(*text).c_str());
                     outcome.candidates.insert(outcome.candidates.begin(), std::move(*text));
                     outcome.resolution = Resolution::Missing;
                     text.reset();
                 }
             }
-            changed += text ? 1 : 0;
             const std::string_view written = text ? std::string_view(*text) : original;
             writer.Put(i, written);
             const bool needsTheUser = NeedsTheUser(outcome.resolution);
@@ -494,10 +545,11 @@ int RunRelink(const ToolRequest &request)
             }
             resolutions.push_back(outcome.resolution);
         }
-        writer.Finish();
+        // In place, a playlist with nothing changed is not written at all.
+        const bool written = request.dryRun || (request.inPlace && writer.Changed() == 0) || writer.Finish();
         shown.Flush(); // a playlist's entries before what is said of writing it
         if (!request.dryRun)
-            allStored = WriteOut(request, run, content, changed) && allStored;
+            allStored = destination.Finish(written, writer.Changed()) && allStored;
     }
 
     if (reporting && !(report.Flush() && reportFile.Commit(reportProblem))) {
@@ -516,7 +568,7 @@ int RunRelink(const ToolRequest &request)
     std::string note = request.dryRun ? "dry run: nothing written" : "";
     if (interrupted) {
         note += note.empty() ? "" : "; ";
-        note += "interrupted " + InterruptedWhere(runs, entryOfPath, interruptedAt) +
+        note += "interrupted " + InterruptedWhere(runs, firstPath, paths.size(), interruptedAt) +
                 "; the entries not settled then are kept as they were";
     }
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;

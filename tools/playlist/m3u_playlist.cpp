@@ -18,7 +18,7 @@ std::optional<size_t> M3uLocation(std::string_view line)
 
 } // namespace
 
-void ReadM3uEntries(std::string_view bytes, size_t start, std::vector<PlaylistEntry> &entries)
+bool ReadM3uEntries(std::string_view bytes, size_t start, std::vector<PlaylistEntry> &entries)
 {
-    ReadLineEntries(bytes, start, M3uLocation, entries);
+    return ReadLineEntries(bytes, start, M3uLocation, entries);
 }

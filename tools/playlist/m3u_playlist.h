@@ -9,4 +9,5 @@
 
 // Appends the entries of the M3U text `bytes`, whose lines start at `start` (after a
 // byte order mark).
-void ReadM3uEntries(std::string_view bytes, size_t start, std::vector<PlaylistEntry> &entries);
+// False at an entry that PlaylistEntry cannot count (EntryAt).
+bool ReadM3uEntries(std::string_view bytes, size_t start, std::vector<PlaylistEntry> &entries);

@@ -166,8 +166,9 @@ public:
                   [](const FoundEntry &a, const FoundEntry &b) { return a.at.offset < b.at.offset; });
         for (FoundEntry &found : m_found) {
             m_playlist.entries.push_back(found.at);
-            m_playlist.decoded.push_back(std::move(found.text));
-            m_playlist.spelled.push_back(false); // a project's few texts are kept as they are meant
+            // A project's few texts are kept as they are meant.
+            m_playlist.decoded.emplace_back(m_playlist.entries.size() - 1, std::move(found.text));
+            m_playlist.spelled.push_back(false);
             m_playlist.identityOf.push_back(found.identity);
         }
     }
@@ -252,8 +253,8 @@ private:
             const size_t end = reader.Position();
             // An empty element (<property name="resource"/>) starts and ends with one tag.
             if (!reader.m_propertyHoldsMarkup && end > reader.m_propertyStart)
-                reader.Take(reader.m_propertyName, std::move(reader.m_text),
-                            {reader.m_propertyLine, reader.m_propertyStart, end - reader.m_propertyStart});
+                reader.TakeAt(reader.m_propertyName, std::move(reader.m_text), reader.m_propertyLine,
+                              reader.m_propertyStart, end - reader.m_propertyStart);
             reader.m_propertyDepth = 0;
         }
         if (!reader.m_services.empty() && reader.m_services.back().depth == reader.m_depth) {
@@ -300,7 +301,7 @@ private:
             // Its line: the tag's first, and those that the tag spans before the value.
             const std::string_view before = tag.substr(0, value->offset);
             const size_t line = Line() + static_cast<size_t>(std::count(before.begin(), before.end(), '\n'));
-            Take(name, attribute[1], {line, tagStart + value->offset, value->length});
+            TakeAt(name, attribute[1], line, tagStart + value->offset, value->length);
         }
     }
 
@@ -313,6 +314,18 @@ private:
             return file == names.end() ? std::string_view() : *file;
         };
         return service.clip ? among(kProducerFiles) : among(kEffectFiles);
+    }
+
+    // A property of the service open now, spelled in the `length` bytes from `offset` on
+    // line `line`: refused when an entry cannot count them.
+    void TakeAt(std::string_view name, std::string text, size_t line, size_t offset, size_t length)
+    {
+        const std::optional<PlaylistEntry> at = EntryAt(line, offset, length);
+        if (!at) {
+            Refuse(std::string(kBeyondEntryCounts));
+            return;
+        }
+        Take(name, std::move(text), *at);
     }
 
     // A property of the service open now, spelled at `at`.
@@ -382,7 +395,7 @@ private:
             }
             PlaylistEntry at = property.at;
             at.offset += *start;
-            at.length = raw.size() - *start - (property.text.size() - end);
+            at.length = static_cast<uint32_t>(raw.size() - *start - (property.text.size() - end));
             m_found.push_back({at, std::move(path), identity});
         }
     }
@@ -446,7 +459,7 @@ bool ReadMltEntries(std::string_view bytes, Playlist &playlist, std::string &pro
         return false;
     }
     MltReader reader(parser.get(), bytes, playlist);
-    if (ParseXml(parser.get(), bytes, true) == XML_STATUS_OK) {
+    if (ParseXml(parser.get(), bytes, true, kXmlReadPiece) == XML_STATUS_OK) {
         reader.Finish();
         return true;
     }

@@ -59,6 +59,23 @@ bool HasPlaylistExtension(std::string_view fileName)
            EndsWithIgnoringCase(fileName, ".pls") || EndsWithIgnoringCase(fileName, ".xspf");
 }
 
+namespace {
+
+// What a list of millions keeps of each entry through the run, made exactly as large as
+// its entries once they are all read, rather than as large as the doubling grew it.
+Playlist Fitted(Playlist playlist)
+{
+    playlist.entries.shrink_to_fit();
+    playlist.spelled.shrink_to_fit();
+    playlist.decoded.shrink_to_fit();
+    playlist.baseOf.shrink_to_fit();
+    playlist.trackBefore.shrink_to_fit();
+    playlist.identityOf.shrink_to_fit();
+    return playlist;
+}
+
+} // namespace
+
 std::optional<Playlist> ReadPlaylist(std::string content, std::string_view fileName, std::string &problem)
 {
     if (IsUtf16(content)) {
@@ -88,22 +105,24 @@ std::optional<Playlist> ReadPlaylist(std::string content, std::string_view fileN
         if (!ReadMltEntries(content, playlist, problem))
             return std::nullopt;
         playlist.bytes = std::move(content);
-        return playlist;
+        return Fitted(std::move(playlist));
     }
     if (*format == PlaylistFormat::Xspf) {
         playlist.utf8 = true;
         if (!ReadXspfEntries(content, playlist, problem))
             return std::nullopt;
         playlist.bytes = std::move(content);
-        return playlist;
+        return Fitted(std::move(playlist));
     }
     playlist.utf8 = start > 0 || EndsWithIgnoringCase(fileName, ".m3u8");
     playlist.bytes = std::move(content);
-    if (*format == PlaylistFormat::M3u)
-        ReadM3uEntries(playlist.bytes, start, playlist.entries);
-    else
-        ReadPlsEntries(playlist.bytes, start, playlist.entries);
-    return playlist;
+    const bool counted = *format == PlaylistFormat::M3u ? ReadM3uEntries(playlist.bytes, start, playlist.entries)
+                                                        : ReadPlsEntries(playlist.bytes, start, playlist.entries);
+    if (!counted) {
+        problem = kBeyondEntryCounts;
+        return std::nullopt;
+    }
+    return Fitted(std::move(playlist));
 }
 
 bool CarriesLocation(const Playlist &playlist, std::string_view location)
@@ -120,32 +139,68 @@ bool CarriesLocation(const Playlist &playlist, std::string_view location)
     return !HasControlCharacter(location) && (playlist.format != PlaylistFormat::M3u || location.front() != '#');
 }
 
-PlaylistWriter::PlaylistWriter(const Playlist &playlist, std::string &out) : m_playlist(playlist), m_out(out)
+namespace {
+
+// What is gathered before it goes to the sink: large enough that a list whose every entry
+// changed costs few writes, small enough to stay out of the run's measure.
+constexpr size_t kPiece = size_t{64} * 1024;
+
+} // namespace
+
+PlaylistWriter::PlaylistWriter(const Playlist &playlist, Sink sink) : m_playlist(playlist), m_sink(std::move(sink)) {}
+
+void PlaylistWriter::Send(std::string_view piece)
 {
-    m_out.reserve(m_out.size() + playlist.bytes.size() + playlist.bytes.size() / 8);
+    if (!m_bFailed && !piece.empty())
+        m_bFailed = !m_sink(piece);
+}
+
+void PlaylistWriter::SendGathered()
+{
+    Send(m_gathered);
+    m_gathered.clear();
 }
 
 void PlaylistWriter::Put(size_t entry, std::string_view location)
 {
     const Playlist &playlist = m_playlist;
-    if (playlist.IsXml() && location == playlist.Location(entry))
+    if (location == playlist.Location(entry))
         return; // kept as the file spells it, with its references
+    ++m_changed;
     const PlaylistEntry &at = playlist.entries[entry];
-    m_out.append(playlist.bytes, m_copied, at.offset - m_copied);
+    const std::string_view before = std::string_view(playlist.bytes).substr(m_copied, at.offset - m_copied);
+    if (before.size() > kPiece) {
+        SendGathered();
+        Send(before); // from the kept bytes, without a copy
+    } else {
+        m_gathered += before;
+    }
     // A project's entry may be an attribute's value, which a quote of either kind would end.
     if (playlist.IsXml())
-        AppendXmlText(location, m_out, playlist.format == PlaylistFormat::Mlt);
+        AppendXmlText(location, m_gathered, playlist.format == PlaylistFormat::Mlt);
     else
-        m_out += location;
+        m_gathered += location;
     m_copied = at.offset + at.length;
+    if (m_gathered.size() >= kPiece)
+        SendGathered();
 }
 
-void PlaylistWriter::Finish() { m_out.append(m_playlist.bytes, m_copied); }
+bool PlaylistWriter::Finish()
+{
+    SendGathered();
+    Send(std::string_view(m_playlist.bytes).substr(m_copied));
+    m_copied = m_playlist.bytes.size();
+    return !m_bFailed;
+}
 
 std::string WritePlaylist(const Playlist &playlist, const std::vector<std::string> &locations)
 {
     std::string bytes;
-    PlaylistWriter writer(playlist, bytes);
+    bytes.reserve(playlist.bytes.size());
+    PlaylistWriter writer(playlist, [&](std::string_view piece) {
+        bytes += piece;
+        return true;
+    });
     for (size_t i = 0; i < playlist.entries.size(); ++i)
         writer.Put(i, locations[i]);
     writer.Finish();

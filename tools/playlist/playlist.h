@@ -12,20 +12,38 @@
 // a file is, and the writing back, which is the same for all of them but for XML's escapes.
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "tools/playlist/content_identity.h"
 
 enum class PlaylistFormat { M3u, Pls, Xspf, Mlt };
 
+// A list of millions keeps one for each entry through the run: 16 bytes.
 struct PlaylistEntry {
-    size_t line;   // its line's number, from 1
-    size_t offset; // where its location starts in the file's bytes
-    size_t length; // of its location, as the file spells it
+    uint32_t line;   // its line's number, from 1
+    uint32_t length; // of its location, as the file spells it
+    size_t offset;   // where its location starts in the file's bytes
 };
+
+// What a reading says of a list whose entry lies beyond what PlaylistEntry counts.
+constexpr std::string_view kBeyondEntryCounts =
+    "not read (an entry of 4 GiB or more, or beyond its 4,294,967,295th line)";
+
+// The entry at `line` whose location is `length` bytes from `offset`; none when its line's
+// number or its length does not fit.
+inline std::optional<PlaylistEntry> EntryAt(size_t line, size_t offset, size_t length)
+{
+    if (line > UINT32_MAX || length > UINT32_MAX)
+        return std::nullopt;
+    return PlaylistEntry{static_cast<uint32_t>(line), static_cast<uint32_t>(length), offset};
+}
 
 // The namespaces declared around an XSPF's tracks from the track that starts at `from`
 // on, spelled as a start tag's attributes declare them (` xmlns="..." xmlns:x="..."`).
@@ -42,22 +60,23 @@ struct Playlist {
     // The file's bytes as they were read, byte order mark and line ends included.
     std::string bytes;
     std::vector<PlaylistEntry> entries; // in the file's order
-    // XSPF's and MLT's: each entry's location as XML means it, its references and CDATA
-    // resolved. M3U and PLS spell their locations as they are. Where a location means
-    // what it spells (most of them), its text is not copied: `spelled` says so and its
-    // `decoded` stays empty, and the location is read from the bytes.
-    std::vector<std::string> decoded;
+    // XSPF's and MLT's: whether each entry's location means what it spells (most of them),
+    // and is read from the bytes; and the others' locations as XML means them, their
+    // references and CDATA resolved, by entry in its order. M3U and PLS spell their
+    // locations as they are.
     std::vector<bool> spelled;
+    std::vector<std::pair<size_t, std::string>> decoded;
     // XSPF's only: the bases (xml:base) that its locations are under, each the nearest one
     // in scope resolved against those around it (the document's own folder still to come),
-    // and the index of each entry's; bases[0] is "", that of a location under none.
+    // and the index of each entry's (none where no entry is under a base); bases[0] is "",
+    // that of a location under none.
     std::vector<std::string> bases;
     std::vector<size_t> baseOf;
     // XSPF's only, for what a track says of its entries, read again from the bytes when
     // asked (entry_metadata.h): where each entry's track starts, the namespaces declared
     // around the tracks (scopes[0] from the first track on), and whether its elements are
     // in no namespace.
-    std::vector<size_t> trackOf;
+    std::vector<uint32_t> trackBefore; // how far before its location each entry's track starts
     std::vector<XspfScope> scopes;
     bool inNoNamespace = false;
     // MLT's only: the folder that its relative resources are under, as <mlt root="..."> says
@@ -75,12 +94,17 @@ struct Playlist {
     // The base that entry `i`'s location is under; empty: none but the playlist's folder.
     std::string_view Base(size_t i) const { return baseOf.empty() ? std::string_view() : bases[baseOf[i]]; }
 
+    // Where entry `i`'s track starts: XSPF's only.
+    size_t TrackStart(size_t i) const { return entries[i].offset - trackBefore[i]; }
+
     // Entry `i`'s location: as the file spells it, or as XML means it; valid while the
     // playlist is unchanged.
     std::string_view Location(size_t i) const
     {
         if (IsXml() && !spelled[i])
-            return decoded[i];
+            return std::lower_bound(decoded.begin(), decoded.end(), i,
+                                    [](const auto &text, size_t entry) { return text.first < entry; })
+                ->second;
         return std::string_view(bytes).substr(entries[i].offset, entries[i].length);
     }
 };
@@ -93,23 +117,39 @@ struct Playlist {
 // XSPF or MLT project that ReadXspfEntries or ReadMltEntries takes.
 std::optional<Playlist> ReadPlaylist(std::string content, std::string_view fileName, std::string &problem);
 
-// The playlist's bytes with each entry's location replaced, made in `out` an entry at a
-// time, so that a run need not keep every entry's new text until the end: Put for each
-// entry in order, then Finish. An XML location (XSPF's, MLT's) is replaced only where it
-// changed, and escaped as XML text.
+// The playlist's bytes with each entry's location replaced, handed to a sink in pieces as
+// they are made, so that a run holds neither the new playlist whole nor every entry's new
+// text until the end: Put for each entry in order, then Finish. What lies between the
+// changed locations goes out straight from the kept bytes; the new locations and the short
+// runs between them are gathered into pieces of about 64 KiB first. A location that is as
+// the file has it (as XML means it, for XSPF and MLT) is kept as the file spells it, with
+// its references: a playlist with nothing changed reaches the sink only at Finish. An XML
+// location is escaped as XML text.
 class PlaylistWriter {
 public:
-    PlaylistWriter(const Playlist &playlist, std::string &out);
+    // Takes a piece of the new playlist; false when it could not be written whole.
+    using Sink = std::function<bool(std::string_view piece)>;
+
+    PlaylistWriter(const Playlist &playlist, Sink sink);
 
     // The bytes up to entry `entry` and its new location. REQUIRES: entries in order.
     void Put(size_t entry, std::string_view location);
-    // The bytes after the last entry.
-    void Finish();
+    // The bytes after the last entry. False when a piece could not be written, now or
+    // before; nothing more goes to the sink after such a piece.
+    bool Finish();
+    // How many entries Put changed.
+    size_t Changed() const { return m_changed; }
 
 private:
+    void Send(std::string_view piece);
+    void SendGathered();
+
     const Playlist &m_playlist;
-    std::string &m_out;
-    size_t m_copied = 0; // the playlist's bytes up to here are in m_out
+    Sink m_sink;
+    std::string m_gathered;
+    size_t m_copied = 0; // the playlist's bytes up to here have gone, or are gathered
+    size_t m_changed = 0;
+    bool m_bFailed = false;
 };
 
 // Whether `location` can be written as an entry's location of `playlist` and be read back

@@ -62,18 +62,23 @@ template <typename Take> void ForEachLine(std::string_view bytes, size_t start, 
 
 // An entry for each line of `bytes` from `start` that holds a location: where
 // locationStart(line's text) says it starts, up to the line's last character that is
-// not a blank.
+// not a blank. False at an entry that PlaylistEntry cannot count (EntryAt).
 template <typename LocationStart>
-void ReadLineEntries(std::string_view bytes, size_t start, LocationStart locationStart,
+bool ReadLineEntries(std::string_view bytes, size_t start, LocationStart locationStart,
                      std::vector<PlaylistEntry> &entries)
 {
+    bool counted = true;
     ForEachLine(bytes, start, [&](const PlaylistLine &line) {
         const std::string_view text = bytes.substr(line.start, line.end - line.start);
         const std::optional<size_t> first = locationStart(text);
         if (first) {
             const size_t last = text.find_last_not_of(" \t");
-            entries.push_back({line.number, line.start + *first, last + 1 - *first});
+            const std::optional<PlaylistEntry> entry = EntryAt(line.number, line.start + *first, last + 1 - *first);
+            counted = entry.has_value();
+            if (counted)
+                entries.push_back(*entry);
         }
-        return true;
+        return counted;
     });
+    return counted;
 }

@@ -34,7 +34,7 @@ std::optional<PlsKey> ReadPlsKey(std::string_view line, std::string_view name)
                   std::min(line.find_first_not_of(" \t", equals + 1), line.size())};
 }
 
-void ReadPlsEntries(std::string_view bytes, size_t start, std::vector<PlaylistEntry> &entries)
+bool ReadPlsEntries(std::string_view bytes, size_t start, std::vector<PlaylistEntry> &entries)
 {
-    ReadLineEntries(bytes, start, PlsLocation, entries);
+    return ReadLineEntries(bytes, start, PlsLocation, entries);
 }

@@ -20,4 +20,5 @@ std::optional<PlsKey> ReadPlsKey(std::string_view line, std::string_view name);
 
 // Appends the entries of the PLS text `bytes`, whose lines start at `start` (after a
 // byte order mark).
-void ReadPlsEntries(std::string_view bytes, size_t start, std::vector<PlaylistEntry> &entries);
+// False at an entry that PlaylistEntry cannot count (EntryAt).
+bool ReadPlsEntries(std::string_view bytes, size_t start, std::vector<PlaylistEntry> &entries);

@@ -63,7 +63,7 @@ public:
           m_spelled(playlist.spelled),
           m_bases(playlist.bases),
           m_baseOf(playlist.baseOf),
-          m_trackOf(playlist.trackOf),
+          m_trackBefore(playlist.trackBefore),
           m_scopes(playlist.scopes),
           m_inNoNamespace(playlist.inNoNamespace),
           m_notes(playlist.notes)
@@ -263,22 +263,32 @@ private:
         if (text.empty() || first == std::string_view::npos)
             return;
         const size_t last = raw.find_last_not_of(kXmlWhitespace);
-        m_entries.push_back({m_locationLine, m_locationStart + first, last + 1 - first});
+        const std::optional<PlaylistEntry> entry = EntryAt(m_locationLine, m_locationStart + first, last + 1 - first);
+        if (!entry || entry->offset - m_trackStart > UINT32_MAX) {
+            Refuse(std::string(kBeyondEntryCounts));
+            return;
+        }
+        m_entries.push_back(*entry);
         const bool spelled = text == raw.substr(first, last + 1 - first);
-        m_texts.emplace_back(spelled ? std::string_view() : text);
+        if (!spelled)
+            m_texts.emplace_back(m_entries.size() - 1, text);
         m_spelled.push_back(spelled);
-        m_baseOf.push_back(m_baseStack.back());
-        m_trackOf.push_back(m_trackStart);
+        // Most lists have no xml:base: their entries' bases are kept once one is under one.
+        if (m_baseStack.back() != 0 || !m_baseOf.empty()) {
+            m_baseOf.resize(m_entries.size() - 1, 0);
+            m_baseOf.push_back(m_baseStack.back());
+        }
+        m_trackBefore.push_back(static_cast<uint32_t>(entry->offset - m_trackStart));
     }
 
     XML_Parser m_parser;
     std::string_view m_bytes;
     std::vector<PlaylistEntry> &m_entries;
-    std::vector<std::string> &m_texts;
+    std::vector<std::pair<size_t, std::string>> &m_texts;
     std::vector<bool> &m_spelled;
     std::vector<std::string> &m_bases;
     std::vector<size_t> &m_baseOf;
-    std::vector<size_t> &m_trackOf;
+    std::vector<uint32_t> &m_trackBefore;
     std::vector<XspfScope> &m_scopes;
     bool &m_inNoNamespace;
     std::vector<std::string> &m_notes;
@@ -311,7 +321,7 @@ bool ReadXspfEntries(std::string_view bytes, Playlist &playlist, std::string &pr
         return false;
     }
     XspfReader reader(parser.get(), bytes, playlist);
-    if (ParseXml(parser.get(), bytes, true) == XML_STATUS_OK)
+    if (ParseXml(parser.get(), bytes, true, kXmlReadPiece) == XML_STATUS_OK)
         return true;
     const std::string line = std::to_string(XML_GetCurrentLineNumber(parser.get()));
     if (!reader.Refusal().empty())
@@ -324,7 +334,7 @@ bool ReadXspfEntries(std::string_view bytes, Playlist &playlist, std::string &pr
     playlist.spelled.clear();
     playlist.bases.clear();
     playlist.baseOf.clear();
-    playlist.trackOf.clear();
+    playlist.trackBefore.clear();
     playlist.scopes.clear();
     playlist.inNoNamespace = false;
     playlist.notes.clear();

@@ -116,7 +116,7 @@ std::optional<double> SecondsOfMilliseconds(std::string_view text)
 
 EntryMetadata ReadXspfTrackMetadata(const Playlist &playlist, size_t entry)
 {
-    const size_t start = playlist.trackOf[entry];
+    const size_t start = playlist.TrackStart(entry);
     const auto scope = std::upper_bound(playlist.scopes.begin(), playlist.scopes.end(), start,
                                         [](size_t at, const XspfScope &around) { return at < around.from; });
     if (scope == playlist.scopes.begin())

@@ -35,6 +35,10 @@ inline std::string_view TrimmedXmlWhitespace(std::string_view text)
 // The most that an int counts, as Expat counts a piece of its input.
 constexpr size_t kLargestXmlPiece = INT_MAX / 2 + 1;
 
+// What a document is read in: Expat copies each piece that it is given into a buffer of
+// its own, which a whole document given at once would make as large as the document.
+constexpr size_t kXmlReadPiece = size_t{1} << 20;
+
 // Feeds `bytes` to `parser` in pieces of at most `piece` bytes (Expat counts the
 // positions across them), the last one final when `last` says so; stops at the first
 // piece that is not parsed, which a handler that stops the parser makes the last.

@@ -207,7 +207,7 @@ bool Relinker::Exists(std::string_view path)
 RelinkOutcome Relinker::FromMoves(size_t entry, std::string_view path)
 {
     if (!m_bFollowMoves)
-        return {Resolution::Missing, std::string(path), {}};
+        return {Resolution::Missing, {}, {}};
     // Where a moved tree puts a path, a searched folder mostly holds it: the walk's files
     // are looked through first.
     // An entry written on Windows names the moved tree's folders whatever their case: where
@@ -235,7 +235,7 @@ RelinkOutcome Relinker::FromMoves(size_t entry, std::string_view path)
         },
         m_soundMove);
     if (!moved)
-        return {Resolution::Missing, std::string(path), std::move(otherBytes)};
+        return {Resolution::Missing, {}, std::move(otherBytes)};
     return {Resolution::Moved, spelled ? std::string(*spelled) : std::move(*moved), {}};
 }
 
@@ -334,7 +334,7 @@ RelinkOutcome Relinker::WithoutDialog(size_t entry, std::string_view path)
     }
     // The name that the component searches for: it reads the path as the tool does.
     const std::string name(LastComponent(path, Written(path)));
-    RelinkOutcome outcome{Resolution::Missing, std::string(path), {}};
+    RelinkOutcome outcome{Resolution::Missing, {}, {}};
     if (!name.empty() && m_search.WouldFind(name))
         outcome = Judged(entry, path, Ask(path, {}), notTaken);
     // The search's files that were not taken are shown beside what the component found.
@@ -347,27 +347,26 @@ RelinkOutcome Relinker::WithoutDialog(size_t entry, std::string_view path)
     return outcome;
 }
 
-void Relinker::Settle(const std::vector<std::string_view> &paths, std::vector<RelinkOutcome> &outcomes)
+void Relinker::Settle(const std::vector<std::string_view> &paths, RelinkOutcomes &outcomes)
 {
     for (size_t before = m_learnings + 1; before != m_learnings;) {
         before = m_learnings;
         for (size_t i = 0; i < paths.size(); ++i) {
-            if (m_notAsked[i] || IsResolved(outcomes[i].resolution))
+            if (m_notAsked[i] || IsResolved(outcomes.ResolutionOf(i)))
                 continue;
             if (Interrupted(paths.size()))
                 return;
-            if (outcomes[i].resolution == Resolution::Missing) {
-                outcomes[i] = WithoutDialog(i, paths[i]);
+            if (outcomes.ResolutionOf(i) == Resolution::Missing) {
+                outcomes.Set(i, WithoutDialog(i, paths[i]), paths[i]);
             } else if (RelinkOutcome moved = FromMoves(i, paths[i]); moved.resolution == Resolution::Moved) {
                 // A tree learned from a sure answer beats a doubtful name or a tie.
-                outcomes[i] = std::move(moved);
+                outcomes.Set(i, std::move(moved), paths[i]);
             }
         }
     }
 }
 
-void Relinker::AskForFolders(const std::vector<std::string_view> &paths, std::vector<RelinkOutcome> &outcomes,
-                             Progress &progress)
+void Relinker::AskForFolders(const std::vector<std::string_view> &paths, RelinkOutcomes &outcomes, Progress &progress)
 {
     // The entries of one old folder moved together, mostly: one answer serves them all.
     struct OldFolder {
@@ -376,8 +375,8 @@ void Relinker::AskForFolders(const std::vector<std::string_view> &paths, std::ve
     };
     std::vector<OldFolder> folders;
     for (size_t i = 0; i < paths.size(); ++i) {
-        const Resolution resolution = outcomes[i].resolution;
-        if (m_notAsked[i] || outcomes[i].candidates.empty() ||
+        const Resolution resolution = outcomes.ResolutionOf(i);
+        if (m_notAsked[i] || !outcomes.HasCandidates(i) ||
             (resolution != Resolution::Ambiguous && resolution != Resolution::Uncertain))
             continue;
         const std::string_view folder = DirectoryPart(paths[i], Written(paths[i]));
@@ -396,7 +395,7 @@ void Relinker::AskForFolders(const std::vector<std::string_view> &paths, std::ve
         question.oldFolder = old.folder.size() > 1 ? old.folder.substr(0, old.folder.size() - 1) : old.folder;
         for (const size_t i : old.entries) {
             question.names.emplace_back(LastComponent(paths[i], Written(paths[i])));
-            for (const std::string &candidate : outcomes[i].candidates) {
+            for (const std::string &candidate : outcomes.CandidatesOf(i)) {
                 std::string folder(DirectoryPart(candidate, kFileNaming.syntax));
                 if (std::none_of(question.options.begin(), question.options.end(),
                                  [&](const FolderQuestion::Option &option) { return option.folder == folder; }))
@@ -421,7 +420,7 @@ void Relinker::AskForFolders(const std::vector<std::string_view> &paths, std::ve
                 if (!taught)
                     taught = Teach(chosen);
                 Learn(paths[i], file);
-                outcomes[i] = {Resolution::Picked, file, {}};
+                outcomes.Set(i, {Resolution::Picked, file, {}}, paths[i]);
             }
         }
         if (answer.askNoMore)
@@ -455,11 +454,11 @@ WideString Relinker::DialogDescription(std::string_view path, size_t number, siz
 }
 
 std::vector<size_t> Relinker::AskTheUser(const std::vector<std::string_view> &paths,
-                                         const std::vector<bool> &declinedBefore, std::vector<RelinkOutcome> &outcomes)
+                                         const std::vector<bool> &declinedBefore, RelinkOutcomes &outcomes)
 {
     std::vector<size_t> pending;
     for (size_t i = 0; i < paths.size(); ++i)
-        if (!m_notAsked[i] && outcomes[i].resolution == Resolution::Missing && !declinedBefore[i] &&
+        if (!m_notAsked[i] && outcomes.ResolutionOf(i) == Resolution::Missing && !declinedBefore[i] &&
             !LastComponent(paths[i], Written(paths[i])).empty())
             pending.push_back(i);
     std::vector<std::string> cancelledFolders;
@@ -486,49 +485,49 @@ std::vector<size_t> Relinker::AskTheUser(const std::vector<std::string_view> &pa
             continue;
         }
         // An earlier pick may have taught what serves this one.
-        outcomes[i] = WithoutDialog(i, path);
-        if (outcomes[i].resolution != Resolution::Missing)
+        outcomes.Set(i, WithoutDialog(i, path), paths[i]);
+        if (outcomes.ResolutionOf(i) != Resolution::Missing)
             continue;
         ++asked;
         const Answer answer = Ask(DialogPath(path), DialogDescription(path, number + 1, pending.size(), lastCancelled));
         // The interruption ended the dialog: that is no answer of the user's.
         if (answer.resolution == Resolution::Missing && Interrupted(i)) {
-            outcomes[i] = {Resolution::Missing, std::string(path), {}};
+            outcomes.Set(i, {Resolution::Missing, {}, {}}, paths[i]);
             break;
         }
         if (answer.resolution == Resolution::Missing) {
-            outcomes[i] = {Resolution::Missing, std::string(path), {}};
+            outcomes.Set(i, {Resolution::Missing, {}, {}}, paths[i]);
             declined.push_back(i);
             cancelledFolders.emplace_back(DirectoryPart(path, Written(path)));
             skipAll = lastCancelled;
             lastCancelled = true;
         } else {
-            outcomes[i] = Judged(i, path, answer);
+            outcomes.Set(i, Judged(i, path, answer), paths[i]);
             lastCancelled = false;
         }
     }
     return declined;
 }
 
-std::vector<RelinkOutcome> Relinker::Run(const std::vector<std::string_view> &paths, Progress &progress,
-                                         const std::vector<bool> &declinedBefore,
-                                         const std::function<EntryMetadata(size_t)> &metadataOf)
+RelinkOutcomes Relinker::Run(const std::vector<std::string_view> &paths, Progress &progress,
+                             const std::vector<bool> &declinedBefore,
+                             const std::function<EntryMetadata(size_t)> &metadataOf)
 {
     m_tags.Begin(&metadataOf);
     const std::vector<bool> before = declinedBefore.empty() ? std::vector<bool>(paths.size(), false) : declinedBefore;
-    std::vector<RelinkOutcome> outcomes(paths.size());
+    RelinkOutcomes outcomes(paths.size());
     m_notAsked.assign(paths.size(), false);
     m_interruptedAt.reset();
     for (size_t i = 0; i < paths.size(); ++i) {
         if (Interrupted(i)) {
-            outcomes[i] = {Resolution::Missing, std::string(paths[i]), {}};
+            outcomes.Set(i, {Resolution::Missing, {}, {}}, paths[i]);
             continue;
         }
         if (!IsText(paths[i])) {
             // Its wide form would name another file.
             progress.Message(m_messagePrefix + "not a path in the system's text encoding: " + QuotedText(paths[i]));
             m_notAsked[i] = true;
-            outcomes[i] = {Resolution::Missing, std::string(paths[i]), {}};
+            outcomes.Set(i, {Resolution::Missing, {}, {}}, paths[i]);
         } else if (!FitsThePathLimit(paths[i])) {
             // No file has such a name here, and the search would only spend time and
             // memory on it. The message shows how it begins: it may be megabytes long.
@@ -539,11 +538,11 @@ std::vector<RelinkOutcome> Relinker::Run(const std::vector<std::string_view> &pa
                              std::to_string(paths[i].size()) + " bytes; at most " + std::to_string(kLongestPath) +
                              "), not searched: " + QuotedText(paths[i].substr(0, shown)) + "...");
             m_notAsked[i] = true;
-            outcomes[i] = {Resolution::Missing, std::string(paths[i]), {}};
+            outcomes.Set(i, {Resolution::Missing, {}, {}}, paths[i]);
         } else {
-            outcomes[i] = WithoutDialog(i, paths[i]);
+            outcomes.Set(i, WithoutDialog(i, paths[i]), paths[i]);
         }
-        progress.Advance(IsResolved(outcomes[i].resolution));
+        progress.Advance(IsResolved(outcomes.ResolutionOf(i)));
     }
     Settle(paths, outcomes);
     if (m_chooseFolder && !Interrupted(paths.size())) {
@@ -557,12 +556,12 @@ std::vector<RelinkOutcome> Relinker::Run(const std::vector<std::string_view> &pa
     }
     // What a later pick or tree did not find after all stays as the user declared it.
     for (size_t i = 0; i < paths.size(); ++i)
-        if (before[i] && outcomes[i].resolution == Resolution::Missing)
-            outcomes[i].resolution = Resolution::Gone;
+        if (before[i] && outcomes.ResolutionOf(i) == Resolution::Missing)
+            outcomes.SetResolution(i, Resolution::Gone);
     if (m_bDeclineDeclaresGone)
         for (const size_t i : declined)
-            if (outcomes[i].resolution == Resolution::Missing)
-                outcomes[i].resolution = Resolution::Gone;
+            if (outcomes.ResolutionOf(i) == Resolution::Missing)
+                outcomes.SetResolution(i, Resolution::Gone);
     m_tags.Begin(nullptr);
     return outcomes;
 }

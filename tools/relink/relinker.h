@@ -41,6 +41,7 @@
 #include "tools/relink/candidate_tags.h"
 #include "tools/relink/folder_tree.h"
 #include "tools/relink/moved_roots.h"
+#include "tools/relink/relink_outcomes.h"
 #include "tools/relink/relink_settings.h"
 #include "tools/relink/resolution.h"
 #include "platform/text_conversion.h"
@@ -52,19 +53,6 @@ class Progress;
 // How a run compares names: as the system does, or whatever their case with
 // settings.ignoreCase.
 FileNaming RunNaming(const RelinkSettings &settings);
-
-struct RelinkOutcome {
-    Resolution resolution = Resolution::Missing;
-    // The path that opens now; for an entry not resolved, the path as given (with
-    // trustNames, an uncertain entry's answer). Empty for an entry whose path opens as it
-    // was given, most of a list's: a run of millions keeps no second copy of them.
-    std::string path;
-    // What was not taken: an uncertain entry's answer, an ambiguous entry's candidates.
-    std::vector<std::string> candidates;
-
-    // The path that opens now, or stays, for the entry whose path was `given`.
-    std::string_view PathOf(std::string_view given) const { return path.empty() ? given : std::string_view(path); }
-};
 
 class Relinker {
 public:
@@ -80,9 +68,9 @@ public:
     // found otherwise. With `declineDeclaresGone`, those declined now are gone too.
     // `metadataOf` (none, or one that answers for each path's index) tells what the
     // playlist says of an entry, asked only where a choice needs it.
-    std::vector<RelinkOutcome> Run(const std::vector<std::string_view> &paths, Progress &progress,
-                                   const std::vector<bool> &declinedBefore = {},
-                                   const std::function<EntryMetadata(size_t)> &metadataOf = {});
+    RelinkOutcomes Run(const std::vector<std::string_view> &paths, Progress &progress,
+                       const std::vector<bool> &declinedBefore = {},
+                       const std::function<EntryMetadata(size_t)> &metadataOf = {});
 
     // When the last Run was interrupted: the entry (an index of its paths) that it was
     // resolving or asking for then, or paths.size() when every entry had had its turn.
@@ -110,13 +98,12 @@ private:
     // Whether the run is interrupted now; the first time, at the `entry`th path.
     bool Interrupted(size_t entry);
     void Learn(std::string_view path, std::string_view answer);
-    void Settle(const std::vector<std::string_view> &paths, std::vector<RelinkOutcome> &outcomes);
+    void Settle(const std::vector<std::string_view> &paths, RelinkOutcomes &outcomes);
     // The entries that the user declined, among those not declined before.
     std::vector<size_t> AskTheUser(const std::vector<std::string_view> &paths, const std::vector<bool> &declinedBefore,
-                                   std::vector<RelinkOutcome> &outcomes);
+                                   RelinkOutcomes &outcomes);
     // Asks settings.chooseFolder about the entries left ambiguous or uncertain.
-    void AskForFolders(const std::vector<std::string_view> &paths, std::vector<RelinkOutcome> &outcomes,
-                       Progress &progress);
+    void AskForFolders(const std::vector<std::string_view> &paths, RelinkOutcomes &outcomes, Progress &progress);
     std::string DialogPath(std::string_view path) const;
     WideString DialogDescription(std::string_view path, size_t number, size_t count, bool offerToSkipAll) const;
 

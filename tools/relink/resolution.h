@@ -8,7 +8,7 @@
 
 #include <korvane/korvane.h>
 
-enum class Resolution {
+enum class Resolution : unsigned char {
     Valid,     // the path itself exists
     Found,     // found by the component under a remembered directory, or by a search
     Picked,    // picked by the user in the locate dialog

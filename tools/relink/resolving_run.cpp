@@ -78,9 +78,9 @@ std::unique_ptr<TreeIndex> IndexSearchFolders(const std::vector<std::string> &fo
 
 } // namespace
 
-int ResolveAll(const RelinkSettings &settings, const std::vector<std::string_view> &paths,
-               std::vector<RelinkOutcome> &outcomes, const std::vector<bool> &declinedBefore,
-               std::optional<size_t> *interruptedAt, const std::function<EntryMetadata(size_t)> &metadataOf)
+int ResolveAll(const RelinkSettings &settings, const std::vector<std::string_view> &paths, RelinkOutcomes &outcomes,
+               const std::vector<bool> &declinedBefore, std::optional<size_t> *interruptedAt,
+               const std::function<EntryMetadata(size_t)> &metadataOf)
 {
     const FileNaming naming = RunNaming(settings);
     std::vector<std::string> searchFolders;

@@ -21,9 +21,8 @@
 // all the same, and tells in `interruptedAt` where it was (Relinker::InterruptedAt); a
 // dry run keeps nothing.
 // `metadataOf` as Relinker::Run takes it.
-int ResolveAll(const RelinkSettings &settings, const std::vector<std::string_view> &paths,
-               std::vector<RelinkOutcome> &outcomes, const std::vector<bool> &declinedBefore = {},
-               std::optional<size_t> *interruptedAt = nullptr,
+int ResolveAll(const RelinkSettings &settings, const std::vector<std::string_view> &paths, RelinkOutcomes &outcomes,
+               const std::vector<bool> &declinedBefore = {}, std::optional<size_t> *interruptedAt = nullptr,
                const std::function<EntryMetadata(size_t)> &metadataOf = {});
 
 // The line that ends every run on standard error: how many entries, how many of each

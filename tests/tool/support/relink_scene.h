@@ -150,15 +150,21 @@ public:
         Progress progress(views.size());
         Relinker relinker(locator, settings, m_index.get(), roots, m_search);
         const size_t before = AllocatedBytes();
+        PeakHeldBytesSinceLastCall();
+        const size_t heldBefore = HeldBytes();
         std::function<EntryMetadata(size_t)> metadataOf;
         if (!metadata.empty())
             metadataOf = [this](size_t entry) { return metadata[entry]; };
-        std::vector<RelinkOutcome> outcomes = relinker.Run(views, progress, declinedBefore, metadataOf);
+        const RelinkOutcomes kept = relinker.Run(views, progress, declinedBefore, metadataOf);
         allocatedByTheRun = AllocatedBytes() - before;
+        peakHeldByTheRun = PeakHeldBytesSinceLastCall() - heldBefore;
         interruptedAt = relinker.InterruptedAt();
         // What each entry's path is now, whether the run copied it or not.
-        for (size_t i = 0; i < outcomes.size(); ++i)
-            outcomes[i].path = std::string(outcomes[i].PathOf(paths[i]));
+        std::vector<RelinkOutcome> outcomes;
+        for (size_t i = 0; i < kept.size(); ++i) {
+            outcomes.push_back(kept[i]);
+            outcomes.back().path = std::string(outcomes.back().PathOf(paths[i]));
+        }
         return outcomes;
     }
 
@@ -168,6 +174,7 @@ public:
     MovedRoots roots{kFileNaming};
     std::optional<size_t> interruptedAt; // the last run's
     size_t allocatedByTheRun = 0;        // bytes, by the last Run
+    size_t peakHeldByTheRun = 0;         // the most bytes that the last Run held at once, its outcomes included
 
 private:
     TempTree m_tree;
