@@ -283,9 +283,14 @@ RelinkOutcome Relinker::Judged(size_t entry, std::string_view path, const Answer
 
 RelinkOutcome Relinker::WithoutDialog(size_t entry, std::string_view path)
 {
-    // A path that still leads somewhere is left as it is, whatever moved around it.
+    // A path that still leads somewhere is left as it is, whatever moved around it. Locate
+    // would answer it as it is, without a search, wherever its wide text fits the host's
+    // buffer (which narrow text shorter than the buffer always does): asking it would only
+    // test the path again, whole, from the root (on a share, a round trip for each of its
+    // folders).
     if (Exists(path))
-        return Judged(entry, path, Ask(path, {}));
+        return path.size() < KORVANE_RESULT_CAPACITY ? RelinkOutcome{Resolution::Valid, {}, {}}
+                                                     : Judged(entry, path, Ask(path, {}));
     if (RelinkOutcome moved = FromMoves(entry, path); moved.resolution == Resolution::Moved)
         return moved;
     std::vector<std::string> notTaken;
@@ -301,13 +306,11 @@ RelinkOutcome Relinker::WithoutDialog(size_t entry, std::string_view path)
         if (choice.kind == SearchChoice::Kind::Uncertain)
             notTaken = std::move(choice.candidates);
         if (choice.kind == SearchChoice::Kind::Chosen) {
-            // The component is taught the folder and asked, so that it answers this
-            // entry and remembers the folder for its other hosts. Its answer may come from
-            // a newer location that holds a file of the same name; the choice, made on
-            // more of the path than the name, stands. A component that refused the folder
-            // is not asked: it would find nothing and ask the user.
-            if (Teach(std::string(DirectoryPart(choice.chosen, kFileNaming.syntax))))
-                Ask(path, {});
+            // The component is taught the folder, so that it remembers it for its other
+            // hosts. It is not asked: its answer could come from a newer location that
+            // holds a file of the same name, and the choice, made on more of the path than
+            // the name, stands whatever it says; the question would only cost its tests.
+            Teach(std::string(DirectoryPart(choice.chosen, kFileNaming.syntax)));
             Learn(path, choice.chosen);
             return {Resolution::Found, choice.chosen, {}};
         }
