@@ -9,7 +9,10 @@
 #   - the same library moved, relinked by the tree remembered from an earlier run: the
 #     same, at the tree's new place;
 #   - the same, relinked with --search over the new place: no more calls than
-#     `find -type f` over it.
+#     `find -type f` over it;
+#   - the library spread over 8 folders of the share, relinked with --search over them all
+#     on a share that waits 300 µs a call, where each entry's name is tested under the 8
+#     moved trees at once: every answer as the same run gives on the local disk.
 #
 # usage: share_round_trips_test.sh SLOW_SHARE KORVANE
 #
@@ -89,4 +92,33 @@ check "entries under a remembered moved tree" "$(calls relink "$scratch/moved.m3
 listed=$(calls find "$scratch/mount/new/Music" -type f)
 check "a moved library with --search" "$(calls relink --dry-run --search "$scratch/mount/new/Music" "$scratch/moved.m3u")" \
   "$listed"
+fusermount3 -u "$scratch/mount"
+wait "$share_pid" || true
+share_pid=
+
+for artist in A B; do
+  for album in 0 1 2 3 4 5 6 7 8 9; do
+    spread="$scratch/spread/Library $(((album + ${#artist}) % 8))"
+    mkdir -p "$spread/Artist $artist"
+    mv "$scratch/library/new/Music/Artist $artist/Album $album" "$spread/Artist $artist/"
+  done
+done
+sed "s|^|$scratch/mount/Library/|" "$scratch/shuffled" >"$scratch/spread.m3u"
+coproc share { "$share_program" "$scratch/spread" "$scratch/mount" 300 2>&1; }
+share_pid=$share_PID
+read -r line <&"${share[0]}" || true
+rm -rf "$XDG_CONFIG_HOME"
+mkdir -p "$XDG_CONFIG_HOME"
+relink --dry-run --search "$scratch/mount" --report "$scratch/on-the-share.tsv" "$scratch/spread.m3u"
+sed "s|$scratch/mount/|$scratch/spread/|g" "$scratch/spread.m3u" >"$scratch/local.m3u"
+relink --dry-run --search "$scratch/spread" --report "$scratch/local.tsv" "$scratch/local.m3u"
+if ! diff <(cut -f 2- "$scratch/local.tsv") <(cut -f 2- "$scratch/on-the-share.tsv" | sed "s|$scratch/mount/|$scratch/spread/|g"); then
+  echo "FAIL: the spread library's answers on the share are not those on the local disk"
+  status=1
+elif (($(grep -c -v moved "$scratch/local.tsv") > 8)); then
+  echo "FAIL: the spread library was not relinked by its moved trees"
+  status=1
+else
+  echo "ok: the spread library's answers on the share are those on the local disk"
+fi
 exit "$status"
