@@ -22,7 +22,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -151,9 +150,8 @@ int Read(const char *, char *buffer, size_t size, off_t offset, fuse_file_info *
         if (offset > 0)
             return 0;
         const std::string counts = CountsText(true);
-        const size_t length = std::min(size, counts.size());
-        std::memcpy(buffer, counts.data(), length);
-        return static_cast<int>(length);
+        // The file's bytes, with no terminator: a reader gets the text and its length.
+        return static_cast<int>(counts.copy(buffer, size));
     }
     RoundTrip(kRead);
     const ssize_t read = pread(static_cast<int>(info->fh), buffer, size, offset);
