@@ -66,10 +66,9 @@ public:
     // The answer at the first of the places that Candidates gives where `there` finds it
     // and, where the move asks for it, `confirms` confirms it; none when there is none.
     // The places are tested as FirstAccepted tests its candidates: in turn on a local
-    // disk, each in a text that the calling thread reuses, so that the many entries of a
-    // run that are tried here cost no text of their own until one fits; several at once
-    // on a share, where the answer stays the one that the tests in turn give. Not to be
-    // called again from within `there` or `confirms`.
+    // disk, each made in the one text of the call's own; several at once on a share, where
+    // the answer stays the one that the tests in turn give. Not to be called again from
+    // within `there` or `confirms`.
     std::optional<std::string> FirstCandidate(std::string_view path, const PlaceTest &there,
                                               const PlaceConfirms &confirms, const MoveJudge &sound = {}) const;
 
