@@ -1,6 +1,12 @@
 // Learning where a tree moved from one pick, and where later paths of it are now.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <optional>
+#include <thread>
+
 #include "tools/relink/moved_roots.h"
 
 namespace {
@@ -119,3 +125,63 @@ TEST(MovedRootsTest, AnswersFollowWhatWasLearnedSinceTheLastLookup)
 }
 
 } // namespace
+
+// The places of a path under many roots, each test waiting as on a share, so that they are
+// tested several at once: the answer is the one that the tests in turn give, the first
+// place there that the evidence confirms where the move asks for it, and only the calling
+// thread weighs the evidence.
+TEST(MovedRootsTest, PlacesTestedAtOnceAnswerAsTestsInTurn)
+{
+    constexpr int kRoots = 24;
+    MovedRoots roots(kLinux);
+    // Learned from the oldest to the newest: /disk23/ is tried first, /disk0/ last.
+    for (int disk = 0; disk < kRoots; ++disk)
+        ASSERT_TRUE(roots.Learn("/old/A/x.wav", "/disk" + std::to_string(disk) + "/A/x.wav"));
+    const auto onDisk = [](int disk) { return "/disk" + std::to_string(disk) + "/A/y.wav"; };
+    // The places tried lie on the disks from the newest learned down.
+    struct Case {
+        std::vector<int> there;       // the disks that hold the file
+        std::vector<int> unconfirmed; // of those, the ones whose evidence says no
+        std::optional<int> answer;
+    };
+    const Case cases[] = {
+        {{}, {}, std::nullopt},
+        {{0}, {}, 0},                           // the last place tried
+        {{20, 3, 0}, {}, 20},                   // the first of several
+        {{20, 3, 0}, {20}, 3},                  // the first refused by its evidence
+        {{20, 3, 0}, {20, 3, 0}, std::nullopt}, // every one refused
+        {{23}, {}, 23},                         // the first place tried
+    };
+    const MovedRoots::MoveJudge confirmEach = [](const TreeMove &) {
+        return MovedRoots::MoveTrust::FollowedWhereConfirmed;
+    };
+    for (const Case &c : cases) {
+        std::atomic<int> tests{0};
+        const auto there = [&](const std::string &place, std::optional<std::string_view> &) {
+            ++tests;
+            // A round trip to a share: longer than the local disk's tests ever take.
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            const bool found =
+                std::any_of(c.there.begin(), c.there.end(), [&](int disk) { return place == onDisk(disk); });
+            return found ? TestOutcome::Accepted : TestOutcome::Refused;
+        };
+        const std::thread::id caller = std::this_thread::get_id();
+        std::vector<std::string> weighed;
+        const auto confirms = [&](const std::string &answer, bool confirm) {
+            EXPECT_EQ(std::this_thread::get_id(), caller);
+            EXPECT_TRUE(confirm) << "every move asks for its answers' confirmation";
+            weighed.push_back(answer);
+            return std::none_of(c.unconfirmed.begin(), c.unconfirmed.end(),
+                                [&](int disk) { return answer == onDisk(disk); });
+        };
+        const std::optional<std::string> answer = roots.FirstCandidate("/old/A/y.wav", there, confirms, confirmEach);
+        EXPECT_EQ(answer, c.answer ? std::optional<std::string>(onDisk(*c.answer)) : std::nullopt);
+        EXPECT_LE(tests, kRoots);
+        // Each place there and before the answer is weighed, in the order tried.
+        std::vector<std::string> expectedWeighed;
+        for (int disk = kRoots - 1; disk >= 0; --disk)
+            if (std::count(c.there.begin(), c.there.end(), disk) > 0 && (!c.answer || disk >= *c.answer))
+                expectedWeighed.push_back(onDisk(disk));
+        EXPECT_EQ(weighed, expectedWeighed);
+    }
+}

@@ -178,6 +178,39 @@ TEST_F(RelinkerTest, ASearchChoiceThatTheComponentCannotRememberStandsWithoutAsk
     EXPECT_TRUE(scene.locator.dialogs.empty());
 }
 
+// Each question to the component tests the path again, whole from the root, and its
+// locations: on a share, a round trip for every folder. Only what the component alone
+// can answer is asked of it.
+TEST_F(RelinkerTest, TheComponentIsAskedOnlyWhatItAloneCanAnswer)
+{
+    struct Case {
+        const char *name;
+        const char *entry;
+        Resolution resolution;
+        size_t asked;
+    };
+    const Case cases[] = {
+        {"a path that opens as given", "here/A/1.flac", Resolution::Valid, 0},
+        {"a path under a moved tree remembered", "old/B/2.flac", Resolution::Moved, 0},
+        {"the search's choice, taught to the component", "gone/C/3.flac", Resolution::Found, 0},
+        {"a name under a remembered location alone", "gone/D/4.flac", Resolution::Found, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene scene;
+        scene.Files({"here/A/1.flac", "moved/B/2.flac", "searched/C/3.flac", "remembered/D/4.flac"});
+        scene.RememberMove("old", "moved");
+        scene.Search("searched");
+        scene.RememberLocation("remembered/D");
+        scene.settings.dialogs = false;
+
+        const std::vector<RelinkOutcome> outcomes = scene.Run({c.entry});
+        ASSERT_EQ(outcomes.size(), 1u);
+        EXPECT_EQ(outcomes[0].resolution, c.resolution);
+        EXPECT_EQ(scene.locator.asked, c.asked);
+    }
+}
+
 TEST_F(RelinkerTest, ADryRunTakesTheSearchsChoiceWithoutTeachingItAndOtherwiseRunsAlike)
 {
     const std::vector<std::string> entries = {"old/A/1.flac", "old/A/2.flac", "old/B/3.flac", "here/4.flac"};

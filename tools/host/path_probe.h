@@ -1,12 +1,15 @@
-// Existence tests of many paths, made one after another, each for what it costs on a share.
+// Existence tests of many paths, each for what it costs on a share.
 //
-// On Linux the folders that the last test went through are kept open, and a test starts
-// from the deepest of them that its path goes through: a playlist's entries share their
-// folders, so that a test mostly costs one lookup of a name rather than one for every
-// folder from the root (on a share without a cache, a round trip each). A folder renamed
-// after it was opened keeps its place for the tests that follow, as the run's knowledge of
-// its folders does. On Windows, where a share resolves a whole path in one request, each
-// test is PathExists.
+// On Linux the folders that tests went through are kept open, the ones used last, and a
+// test starts from the deepest of them that its path goes through: a playlist's entries
+// share their folders, so that a test mostly costs one lookup of a name rather than one
+// for every folder from the root (on a share without a cache, a round trip each), and an
+// entry of a folder seen before costs that one lookup however many other folders were
+// tested between. A folder renamed after it was opened keeps its place for the tests that
+// follow, as the run's knowledge of its folders does. On Windows, where a share resolves
+// a whole path in one request, each test is PathExists.
+//
+// Tests may be made from several threads at once.
 #pragma once
 
 #include <memory>

@@ -163,25 +163,11 @@ bool MovedRoots::HasForeignSeparator(std::string_view path, const Match &match) 
     return false;
 }
 
-std::vector<std::string> MovedRoots::Candidates(std::string_view path, const MoveJudge &sound) const
-{
-    std::vector<std::string> candidates;
-    FirstCandidate(
-        path,
-        [&](const std::string &candidate, bool) {
-            if (std::find(candidates.begin(), candidates.end(), candidate) == candidates.end())
-                candidates.push_back(candidate);
-            return false;
-        },
-        sound);
-    return candidates;
-}
-
-std::optional<std::string> MovedRoots::FirstCandidate(std::string_view path, const PlaceFits &fits,
-                                                      const MoveJudge &sound) const
+void MovedRoots::ForEachPlace(std::string_view path, const MoveJudge &sound,
+                              const std::function<bool(const TriedPlace &)> &each) const
 {
     if (m_roots.empty())
-        return std::nullopt;
+        return;
     for (const Match &match : MatchesOf(path)) {
         MoveTrust trust = MoveTrust::Followed;
         if (sound) {
@@ -193,14 +179,64 @@ std::optional<std::string> MovedRoots::FirstCandidate(std::string_view path, con
         if (trust == MoveTrust::Refused)
             continue;
         const bool confirm = trust == MoveTrust::FollowedWhereConfirmed;
-        Place(path, match, false, m_candidate);
-        if (fits(m_candidate, confirm))
-            return m_candidate;
-        if (HasForeignSeparator(path, match)) {
-            Place(path, match, true, m_candidate);
-            if (fits(m_candidate, confirm))
-                return m_candidate;
-        }
+        if (each({match, false, confirm}))
+            return;
+        if (HasForeignSeparator(path, match) && each({match, true, confirm}))
+            return;
+    }
+}
+
+std::vector<std::string> MovedRoots::Candidates(std::string_view path, const MoveJudge &sound) const
+{
+    std::vector<std::string> candidates;
+    std::string candidate;
+    ForEachPlace(path, sound, [&](const TriedPlace &place) {
+        Place(path, place.match, place.native, candidate);
+        if (std::find(candidates.begin(), candidates.end(), candidate) == candidates.end())
+            candidates.push_back(candidate);
+        return false;
+    });
+    return candidates;
+}
+
+std::optional<std::string> MovedRoots::FirstCandidate(std::string_view path, const PlaceTest &there,
+                                                      const PlaceConfirms &confirms, const MoveJudge &sound) const
+{
+    // The places are listed first (the judge of a move is asked here, on the calling
+    // thread), then tested. MatchesOf's answer holds until the next lookup, which no test
+    // makes.
+    m_places.clear();
+    ForEachPlace(path, sound, [&](const TriedPlace &place) {
+        m_places.push_back(place);
+        return false;
+    });
+    m_spelled.assign(m_places.size(), std::nullopt);
+    // What each place's test answered: a place that the evidence refuses sends the tests
+    // on from the next place, where tests made at once with the first may have been made
+    // already, and are not made again.
+    m_outcomes.assign(m_places.size(), std::nullopt);
+    for (size_t from = 0; from < m_places.size();) {
+        const std::optional<size_t> found =
+            FirstAccepted(m_places.size() - from, [&](size_t index, std::string &candidate) {
+                std::optional<TestOutcome> &outcome = m_outcomes[from + index];
+                if (outcome)
+                    return *outcome == TestOutcome::Accepted ? TestOutcome::Accepted : TestOutcome::Skipped;
+                const TriedPlace &place = m_places[from + index];
+                Place(path, place.match, place.native, candidate);
+                outcome = there(candidate, m_spelled[from + index]);
+                return *outcome;
+            });
+        if (!found)
+            return std::nullopt;
+        const size_t index = from + *found;
+        std::string answer;
+        if (m_spelled[index])
+            answer.assign(*m_spelled[index]);
+        else
+            Place(path, m_places[index].match, m_places[index].native, answer);
+        if (confirms(answer, m_places[index].confirm))
+            return answer;
+        from = index + 1;
     }
     return std::nullopt;
 }

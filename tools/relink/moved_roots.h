@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "store/ordered_tests.h"
 #include "tools/host/path_components.h"
 
 // One moved tree: what was at `from` (a prefix of a path as written) is at `to` (a path of
@@ -46,8 +47,15 @@ public:
     // it gives is then followed only where the place's own evidence confirms it.
     enum class MoveTrust { Refused, Followed, FollowedWhereConfirmed };
     using MoveJudge = std::function<MoveTrust(const TreeMove &)>;
-    // Whether a place fits: it exists, and where `confirm` says so, its evidence confirms it.
-    using PlaceFits = std::function<bool(const std::string &place, bool confirm)>;
+    // Whether a place is there. Where it is there under another spelling only (the
+    // walk's file of another case), `spelled` names it so, and that spelling is the
+    // answer. Called from several threads at once when the tests wait on a share
+    // (store/ordered_tests.h), each with a place of its own.
+    using PlaceTest = std::function<TestOutcome(const std::string &place, std::optional<std::string_view> &spelled)>;
+    // Whether the evidence of an answer found there allows it, and with `confirm` (a move
+    // followed only where confirmed) confirms it; asked of every answer found, on the
+    // calling thread alone.
+    using PlaceConfirms = std::function<bool(const std::string &answer, bool confirm)>;
 
     // The places where `path` may be now: under each moved root that `path` lies in and
     // that `sound` lets it follow, the longest old root first and, between equal ones, the
@@ -56,11 +64,15 @@ public:
     // made the system's.
     std::vector<std::string> Candidates(std::string_view path, const MoveJudge &sound = {}) const;
 
-    // The first of the places that Candidates gives for which `fits` answers true, or
-    // none. Each place is made in one text that the roots keep for it, so that the many
-    // entries of a run that are tried here cost no text of their own until one fits.
-    std::optional<std::string> FirstCandidate(std::string_view path, const PlaceFits &fits,
-                                              const MoveJudge &sound = {}) const;
+    // The answer at the first of the places that Candidates gives where `there` finds it
+    // and `confirms` allows it (confirms it, where the move asks for that); none when
+    // there is none.
+    // The places are tested as FirstAccepted tests its candidates: in turn on a local
+    // disk, each made in the one text of the call's own; several at once on a share, where
+    // the answer stays the one that the tests in turn give. Not to be called again from
+    // within `there` or `confirms`.
+    std::optional<std::string> FirstCandidate(std::string_view path, const PlaceTest &there,
+                                              const PlaceConfirms &confirms, const MoveJudge &sound = {}) const;
 
     // The moves learned by Learn, in the order learned.
     std::vector<TreeMove> Learned() const;
@@ -124,6 +136,20 @@ private:
     // when fewer of them are kept than the lookups paid for, and else drops them all, so
     // that a run learning a root at every path stays linear.
     mutable size_t m_lookupsSinceChange = 0;
-    mutable std::string m_candidate;     // FirstCandidate's
-    mutable DirectoryMatches m_uncached; // the matches of a path without a file name
+    // The places that FirstCandidate tries for a path: a root that it lies in, with the
+    // rest of the path as it is or with the system's separators, and whether the move is
+    // followed only where confirmed.
+    struct TriedPlace {
+        Match match;
+        bool native;
+        bool confirm;
+    };
+    // Calls `each` with every place of `path` in the order tried, until it answers true.
+    void ForEachPlace(std::string_view path, const MoveJudge &sound,
+                      const std::function<bool(const TriedPlace &)> &each) const;
+
+    mutable std::vector<TriedPlace> m_places; // FirstCandidate's, reused from one path to the next
+    mutable std::vector<std::optional<std::string_view>> m_spelled; // the same, for what `there` said
+    mutable std::vector<std::optional<TestOutcome>> m_outcomes;     // the same, for each place's test
+    mutable DirectoryMatches m_uncached;                            // the matches of a path without a file name
 };

@@ -149,20 +149,30 @@ void Relinker::Learn(std::string_view path, std::string_view answer)
         ++m_learnings;
 }
 
-bool Relinker::FolderExists(std::string_view folder)
+bool Relinker::FolderExists(std::string_view folder, bool *tested)
 {
+    std::unique_lock<std::mutex> held(m_knowledgeLock);
     if (const auto known = m_folderExists.find(folder); known != m_folderExists.end())
         return known->second;
     // A folder whose parent is gone is gone too: a whole old tree costs one test, not
     // one for each of its folders. The folders on the way are tested from the top down,
     // each once in a run, until one is gone. A network path's server (\\server\) is no
-    // folder to test: its share is the first.
+    // folder to test: its share is the first. The tests themselves are made without the
+    // lock, so that tests from several threads wait on a share together.
+    const auto test = [&](std::string_view path) {
+        if (tested)
+            *tested = true;
+        held.unlock();
+        const bool exists = m_probe.Exists(path);
+        held.lock();
+        return exists;
+    };
     const PathSyntax &syntax = kFileNaming.syntax;
     size_t start = 0;
     while (start < folder.size() && syntax.IsSeparator(folder[start]))
         ++start;
     const size_t leadingSeparators = start;
-    bool exists = start < folder.size() || m_probe.Exists(folder);
+    bool exists = start < folder.size() || test(folder);
     FolderTree::Folder at = m_parents.Top(leadingSeparators);
     for (size_t depth = 1; start < folder.size(); ++depth) {
         size_t end = start;
@@ -177,7 +187,7 @@ bool Relinker::FolderExists(std::string_view folder)
             continue;
         FolderTree::State state = m_parents.StateOf(at);
         if (state == FolderTree::State::Unknown) {
-            state = m_probe.Exists(folder.substr(0, next)) ? FolderTree::State::Exists : FolderTree::State::Gone;
+            state = test(folder.substr(0, next)) ? FolderTree::State::Exists : FolderTree::State::Gone;
             m_parents.SetState(at, state);
         }
         if (state == FolderTree::State::Gone) {
@@ -189,18 +199,26 @@ bool Relinker::FolderExists(std::string_view folder)
     return exists;
 }
 
-bool Relinker::Exists(std::string_view path)
+bool Relinker::KnownGone(std::string_view folder)
+{
+    const std::lock_guard<std::mutex> held(m_knowledgeLock);
+    const auto known = m_folderExists.find(folder);
+    return known != m_folderExists.end() && !known->second;
+}
+
+bool Relinker::Exists(std::string_view path, bool *tested)
 {
     // A folder known to be gone answers first: most of a moved list's old paths lie in
     // one, and the walk's files need not be looked through for them.
     const std::string_view folder = DirectoryPart(path, kFileNaming.syntax);
-    if (!folder.empty())
-        if (const auto known = m_folderExists.find(folder); known != m_folderExists.end() && !known->second)
-            return false;
+    if (!folder.empty() && KnownGone(folder))
+        return false;
     if (m_index && m_index->Holds(path))
         return true;
-    if (!folder.empty() && !FolderExists(folder))
+    if (!folder.empty() && !FolderExists(folder, tested))
         return false;
+    if (tested)
+        *tested = true;
     return m_probe.Exists(path);
 }
 
@@ -213,30 +231,34 @@ RelinkOutcome Relinker::FromMoves(size_t entry, std::string_view path)
     // An entry written on Windows names the moved tree's folders whatever their case: where
     // the system tells cases apart, the walk's files say how they are spelled.
     const bool anyCase = m_index && !m_naming.ignoresCase && NamingOfWritten(path, m_naming).ignoresCase;
-    std::optional<std::string_view> spelled;
     // A file of the entry's name where a tree puts it, whose bytes are not those that the
     // project says: another file put in the clip's place, shown but not taken.
     std::vector<std::string> otherBytes;
     std::optional<std::string> moved = m_roots.FirstCandidate(
         path,
-        [&](const std::string &candidate, bool confirm) {
-            spelled.reset();
-            if (!(m_index && m_index->Holds(candidate)) && !Exists(candidate)) {
-                spelled = anyCase ? m_index->SpelledIgnoringCase(candidate) : std::nullopt;
-                if (!spelled)
-                    return false;
-            }
-            const std::string file = spelled ? std::string(*spelled) : candidate;
-            if (!m_tags.BytesAllow(entry, file)) {
-                otherBytes.push_back(file);
+        [&](const std::string &candidate, std::optional<std::string_view> &spelled) {
+            if (m_index && m_index->Holds(candidate))
+                return TestOutcome::Accepted;
+            bool tested = false;
+            if (Exists(candidate, &tested))
+                return TestOutcome::Accepted;
+            spelled = anyCase ? m_index->SpelledIgnoringCase(candidate) : std::nullopt;
+            if (spelled)
+                return TestOutcome::Accepted;
+            // Only a test that waited on the disk tells how long the tests take there.
+            return tested ? TestOutcome::Refused : TestOutcome::Skipped;
+        },
+        [&](const std::string &answer, bool confirm) {
+            if (!m_tags.BytesAllow(entry, answer)) {
+                otherBytes.push_back(answer);
                 return false;
             }
-            return !confirm || m_tags.ConfirmMove(entry, path, file);
+            return !confirm || m_tags.ConfirmMove(entry, path, answer);
         },
         m_soundMove);
     if (!moved)
         return {Resolution::Missing, {}, std::move(otherBytes)};
-    return {Resolution::Moved, spelled ? std::string(*spelled) : std::move(*moved), {}};
+    return {Resolution::Moved, std::move(*moved), {}};
 }
 
 FileNaming Relinker::NamingOfAnswer(const std::string &answer)
@@ -295,9 +317,14 @@ RelinkOutcome Relinker::Judged(size_t entry, std::string_view path, const Answer
 
 RelinkOutcome Relinker::WithoutDialog(size_t entry, std::string_view path)
 {
-    // A path that still leads somewhere is left as it is, whatever moved around it.
+    // A path that still leads somewhere is left as it is, whatever moved around it. Locate
+    // would answer it as it is, without a search, wherever its wide text fits the host's
+    // buffer (which narrow text shorter than the buffer always does): asking it would only
+    // test the path again, whole, from the root (on a share, a round trip for each of its
+    // folders).
     if (Exists(path))
-        return Judged(entry, path, Ask(path, {}));
+        return path.size() < KORVANE_RESULT_CAPACITY ? RelinkOutcome{Resolution::Valid, {}, {}}
+                                                     : Judged(entry, path, Ask(path, {}));
     RelinkOutcome moved = FromMoves(entry, path);
     if (moved.resolution == Resolution::Moved)
         return moved;
@@ -321,13 +348,11 @@ RelinkOutcome Relinker::WithoutDialog(size_t entry, std::string_view path)
                 if (std::find(notTaken.begin(), notTaken.end(), candidate) == notTaken.end())
                     notTaken.push_back(std::move(candidate));
         if (choice.kind == SearchChoice::Kind::Chosen) {
-            // The component is taught the folder and asked, so that it answers this
-            // entry and remembers the folder for its other hosts. Its answer may come from
-            // a newer location that holds a file of the same name; the choice, made on
-            // more of the path than the name, stands. A component that refused the folder
-            // is not asked: it would find nothing and ask the user.
-            if (Teach(std::string(DirectoryPart(choice.chosen, kFileNaming.syntax))))
-                Ask(path, {});
+            // The component is taught the folder, so that it remembers it for its other
+            // hosts. It is not asked: its answer could come from a newer location that
+            // holds a file of the same name, and the choice, made on more of the path than
+            // the name, stands whatever it says; the question would only cost its tests.
+            Teach(std::string(DirectoryPart(choice.chosen, kFileNaming.syntax)));
             Learn(path, choice.chosen);
             return {Resolution::Found, choice.chosen, {}};
         }

@@ -29,6 +29,7 @@
 // never from an uncertain answer.
 #pragma once
 
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -82,8 +83,13 @@ private:
         std::string path;
     };
 
-    bool Exists(std::string_view path);
-    bool FolderExists(std::string_view folder);
+    // Whether `path` exists, and whether the folder `folder` does: from several threads at
+    // once where the tests wait on a share. `tested` (when given) is set where the disk was
+    // asked, rather than what the run knew.
+    bool Exists(std::string_view path, bool *tested = nullptr);
+    bool FolderExists(std::string_view folder, bool *tested = nullptr);
+    // Whether `folder` is known to be gone, without a test.
+    bool KnownGone(std::string_view folder);
     RelinkOutcome WithoutDialog(size_t entry, std::string_view path);
     RelinkOutcome FromMoves(size_t entry, std::string_view path);
     // `notTaken`: the files of the name that the search did not take for the entry.
@@ -136,6 +142,8 @@ private:
         size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
     };
     std::unordered_map<std::string, bool, TextHash, std::equal_to<>> m_folderExists;
+    // Of m_folderExists and m_parents, which the tests of several places at once share.
+    std::mutex m_knowledgeLock;
     // Whether the file system of each folder that held an answer ignores case: looked at
     // once for each folder.
     std::unordered_map<std::string, bool, TextHash, std::equal_to<>> m_folderIgnoresCase;

@@ -43,6 +43,7 @@ public:
     std::vector<std::string> added;           // what AddLocation was given, in order
     std::vector<Dialog> dialogs;              // in the order they opened
     std::function<void()> whileAsked;         // what happens while a dialog is open
+    size_t asked = 0;                         // Locate calls: each tests the path again, and more
 
     void Remember(const std::string &directory)
     {
@@ -62,6 +63,7 @@ public:
     HRESULT STDMETHODCALLTYPE Locate(LPCWSTR path, DWORD, LPCWSTR, LPCWSTR description, LPCWSTR,
                                      LPWSTR resultPath) override
     {
+        ++asked;
         const std::string wanted = NarrowText(path);
         if (std::filesystem::exists(wanted))
             return Answer(wanted, LOCATE_S_PATH_VALID, resultPath);
