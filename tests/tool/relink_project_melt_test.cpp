@@ -18,11 +18,22 @@ protected:
     // Runs melt with `arguments`; its standard error.
     std::string Melt(const std::vector<std::string> &arguments)
     {
-        // No display: the stand-in that MLT puts for a producer it fails to load would look
-        // for one, and end the program where the display named is none.
-        const ProgramRun run =
-            RunProgram(KORVANE_MELT_PROGRAM, arguments, "",
-                       {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}}, Tree().Path("run"));
+        // About one melt in a hundred, on a busy machine, never starts its work: its main
+        // thread waits for a consumer that has already gone, and nothing is written. Such
+        // a run is ended past a bound far beyond any run's time (a second or so) and made
+        // again; a run that ends, however it ends, is the answer.
+        std::vector<std::string> bounded = {"--signal=KILL", "20", KORVANE_MELT_PROGRAM};
+        bounded.insert(bounded.end(), arguments.begin(), arguments.end());
+        constexpr int kKilledPastTheBound = 128 + 9;
+        ProgramRun run;
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            // No display: the stand-in that MLT puts for a producer it fails to load would
+            // look for one, and end the program where the display named is none.
+            run = RunProgram("/usr/bin/timeout", bounded, "",
+                             {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}}, Tree().Path("run"));
+            if (run.exitCode != kKilledPastTheBound)
+                break;
+        }
         EXPECT_EQ(run.exitCode, 0) << run.errorOutput;
         return run.errorOutput;
     }
