@@ -11,7 +11,15 @@ struct PathSyntax {
     std::string_view separators;
     bool driveLetters;
 
-    constexpr bool IsSeparator(char c) const { return separators.find(c) != std::string_view::npos; }
+    // Asked of every byte of every path split: a loop over the one or two separators that
+    // the compiler unrolls, where a search of them would be a library call per byte.
+    constexpr bool IsSeparator(char c) const
+    {
+        for (const char separator : separators)
+            if (c == separator)
+                return true;
+        return false;
+    }
     // The separator written between components.
     constexpr char Separator() const { return separators.front(); }
     bool operator==(const PathSyntax &) const = default;

@@ -76,6 +76,9 @@ TEST(EntryLocationTest, EachFormIsReadAndWrittenBackInItsForm)
         // or a server's share there is nothing to climb to.
         {"/m/a/../../../x.flac", kLinux, "/lists/", Kind::Path, "/x.flac", "/n/x.flac", "/n/x.flac"},
         {"file:///m/./a/../x.flac", kLinux, "/lists/", Kind::FileUri, "/m/x.flac", "/n/x.flac", "file:///n/x.flac"},
+        // Names that only begin with dots are names.
+        {"/m/..a/.b/.../x.flac", kLinux, "/lists/", Kind::Path, "/m/..a/.b/.../x.flac", "/n/x.flac", "/n/x.flac"},
+        {"/m/a/./..", kLinux, "/lists/", Kind::Path, "/m", "/n/x.flac", "/n/x.flac"},
         {"D:\\Media\\..\\..\\x.avi", kLinux, "/lists/", Kind::Path, "D:\\x.avi", "/n/x.avi", "/n/x.avi"},
         {"C:\\Media\\..\\..\\x.avi", kWindows, "C:\\lists\\", Kind::Path, "C:\\x.avi", "D:\\x.avi", "D:\\x.avi"},
         {"\\\\server\\share\\..\\..\\x.avi", kWindows, "C:\\lists\\", Kind::Path, "\\\\server\\share\\x.avi",
@@ -109,6 +112,9 @@ TEST(EntryLocationTest, AnEscapeForANulAndAClimbOutOfANameAreTold)
         {"m/a/../x.flac", LocationSyntax::PathOrUrl, false, true},
         {"/m/../x.flac", LocationSyntax::PathOrUrl, false, true},
         {"file:///m/a/../x.flac", LocationSyntax::PathOrUrl, false, true},
+        {"/m/..a/a../.../x.flac", LocationSyntax::PathOrUrl, false, false},
+        {"/m/a/.", LocationSyntax::PathOrUrl, false, false},
+        {"/m/a/..", LocationSyntax::PathOrUrl, false, true},
     };
     for (const Told &c : cases) {
         const EntryLocation entry = ReadEntryLocation(c.location, "/lists/", kLinux, PathExists, c.syntax);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <vector>
 #include <string>
 
 #include "tools/relink/tree_index.h"
@@ -99,6 +100,26 @@ TEST(TreeIndexTest, OnWindowsNamesMatchWhateverTheirCase)
     share.Add("/share/Homogenic/Hunter.flac");
     share.Add("/share/Post/Hunter.flac");
     EXPECT_EQ(share.Choose("/old/homogenic/hunter.flac").chosen, "/share/Homogenic/Hunter.flac");
+}
+
+// Most runs compare names only as they are spelled: the walk's files are put into the
+// groups of their folded names only when an entry first compares them whatever their
+// case, and then in the walk's order, as the candidates are listed.
+TEST(TreeIndexTest, FilesAreSortedByTheirFoldedNamesOnlyWhenAnEntryAsks)
+{
+    JudgedIndex index(kLinux, "/n");
+    for (const char *path : {"/n/A/Song.flac", "/n/B/SONG.FLAC", "/n/C/Song.flac", "/n/D/Other.flac"})
+        index.Add(path);
+    EXPECT_EQ(index.Choose("/o/Z/Song.flac").candidates,
+              (std::vector<std::string>{"/n/A/Song.flac", "/n/C/Song.flac"}));
+    EXPECT_EQ(index.index.FilesFolded(), 0U);
+
+    EXPECT_EQ(index.Choose("C:\\o\\Z\\song.flac").candidates,
+              (std::vector<std::string>{"/n/A/Song.flac", "/n/B/SONG.FLAC", "/n/C/Song.flac"}));
+    EXPECT_EQ(index.index.FilesFolded(), 4U);
+    index.Add("/n/E/song.flac");
+    EXPECT_EQ(index.Choose("C:\\o\\Z\\SONG.flac").candidates.size(), 4U);
+    EXPECT_EQ(index.index.FilesFolded(), 5U) << "each file is folded once";
 }
 
 TEST(TreeIndexTest, AFileIsSpelledAsTheWalkFoundItOnlyWhenOneFitsInAnyCase)

@@ -106,11 +106,27 @@ std::string SystemPath(std::string path, FileNaming naming)
 
 std::string LexicallyNormal(std::string_view path, const PathSyntax &syntax);
 
+// Whether one of `path`'s components is "." or "..": most entries have none, and are
+// read without being split.
+bool HasDotComponent(std::string_view path, const PathSyntax &syntax)
+{
+    for (size_t i = path.find('.'); i != std::string_view::npos; i = path.find('.', i + 1)) {
+        if (i > 0 && !syntax.IsSeparator(path[i - 1]))
+            continue;
+        const size_t end = i + 1 < path.size() && path[i + 1] == '.' ? i + 2 : i + 1;
+        if (end == path.size() || syntax.IsSeparator(path[end]))
+            return true;
+    }
+    return false;
+}
+
 // Whether `path` has a ".." after a name, which the system follows through that name:
 // one that is missing, or a link, makes the text name another file than its components
 // do ("old/Album/../x" opens nothing once old/Album has moved).
 bool ClimbsBack(std::string_view path, const PathSyntax &syntax)
 {
+    if (!HasDotComponent(path, syntax))
+        return false;
     bool named = false;
     for (const PathComponent &component : SplitComponents(path, syntax).components) {
         if (component.text == ".." && named)
@@ -233,10 +249,9 @@ std::string Joined(std::string_view directory, std::string_view location, const 
 // and a server's share are never climbed out of. As it is when it has neither.
 std::string LexicallyNormal(std::string_view path, const PathSyntax &syntax)
 {
-    const SplitPath split = SplitComponents(path, syntax);
-    if (std::none_of(split.components.begin(), split.components.end(),
-                     [](const PathComponent &component) { return component.text == "." || component.text == ".."; }))
+    if (!HasDotComponent(path, syntax))
         return std::string(path);
+    const SplitPath split = SplitComponents(path, syntax);
     size_t floor = 0; // components that are the root's own
     if (!split.components.empty() && split.leadingSeparators == 0 && syntax.driveLetters &&
         HasDriveLetter(split.components.front().text))

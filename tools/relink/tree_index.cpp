@@ -19,26 +19,53 @@ std::string_view TreeIndex::Keep(std::string_view text)
 void TreeIndex::Add(std::string_view path)
 {
     const std::string_view file = Keep(path);
-    // The file is in the group of its name as spelled and in that of its name folded; the
-    // folded name is kept too where it differs from the file's own spelling.
     const std::string_view name = LastComponent(file, m_naming.syntax);
-    const std::string folded = FoldedName(name, kFolding);
     const Member member{file.data(), static_cast<std::uint32_t>(file.size()),
                         static_cast<std::uint32_t>(file.size() - name.size())};
-    for (const Comparison comparison : {kAsSpelled, kCaseFolded}) {
-        const std::string_view key = comparison == kAsSpelled || folded == name ? name : Keep(folded);
-        const auto [group, added] = m_byName[comparison].try_emplace(key, static_cast<std::uint32_t>(m_groups.size()));
-        if (added)
-            m_groups.emplace_back();
-        m_groups[group->second].members.push_back(member);
-    }
+    const auto [group, added] = m_byName[kAsSpelled].try_emplace(name, static_cast<std::uint32_t>(m_groups.size()));
+    if (added)
+        m_groups.emplace_back();
+    m_groups[group->second].members.push_back(member);
+    if (m_folded)
+        AddFolded(member);
+    else
+        m_spelledGroupOfFile.push_back(group->second);
     m_paths.Insert(file);
 }
 
-std::optional<std::string_view> TreeIndex::SpelledIgnoringCase(std::string_view path) const
+void TreeIndex::AddFolded(const Member member)
 {
-    const auto found = m_byName[kCaseFolded].find(FoldedName(LastComponent(path, m_naming.syntax), kFolding));
-    if (found == m_byName[kCaseFolded].end())
+    // A copy: a new group may move the groups, the member's among them.
+    ++m_filesFolded;
+    // The folded name is kept where it differs from the file's own spelling.
+    const std::string_view name(member.path + member.unsorted, member.size - member.unsorted);
+    const std::string folded = FoldedName(name, kFolding);
+    const std::string_view key = folded == name ? name : Keep(folded);
+    const auto [group, added] = m_byName[kCaseFolded].try_emplace(key, static_cast<std::uint32_t>(m_groups.size()));
+    if (added)
+        m_groups.emplace_back();
+    m_groups[group->second].members.push_back(member);
+}
+
+const std::unordered_map<std::string_view, std::uint32_t> &TreeIndex::ByName(Comparison comparison)
+{
+    if (comparison == kCaseFolded && !m_folded) {
+        // The files again in the walk's order: each is the next member of its spelled
+        // group not yet taken, as a name's group holds its files in that order.
+        m_folded = true;
+        std::vector<std::uint32_t> taken(m_groups.size(), 0);
+        for (const std::uint32_t spelled : m_spelledGroupOfFile)
+            AddFolded(m_groups[spelled].members[taken[spelled]++]);
+        std::vector<std::uint32_t>().swap(m_spelledGroupOfFile);
+    }
+    return m_byName[comparison];
+}
+
+std::optional<std::string_view> TreeIndex::SpelledIgnoringCase(std::string_view path)
+{
+    const std::unordered_map<std::string_view, std::uint32_t> &folded = ByName(kCaseFolded);
+    const auto found = folded.find(FoldedName(LastComponent(path, m_naming.syntax), kFolding));
+    if (found == folded.end())
         return std::nullopt;
     std::optional<std::string_view> spelled;
     for (const Member &member : m_groups[found->second].members) {
@@ -134,7 +161,7 @@ SearchChoice TreeIndex::Choose(std::string_view missingPath, const CandidateJudg
     if (name.empty())
         return choice;
     const Comparison comparison = NamingOfWritten(missingPath, m_naming).ignoresCase ? kCaseFolded : kAsSpelled;
-    const std::unordered_map<std::string_view, std::uint32_t> &byName = m_byName[comparison];
+    const std::unordered_map<std::string_view, std::uint32_t> &byName = ByName(comparison);
     const auto found = comparison == kCaseFolded ? byName.find(FoldedName(name, kFolding)) : byName.find(name);
     if (found == byName.end())
         return choice;

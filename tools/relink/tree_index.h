@@ -22,7 +22,9 @@
 //
 // Names compare as the index's naming says, or whatever their case for an entry written on
 // Windows; so the groups are made twice over, as they are asked for: once with names as
-// they are spelled, once with their letter case folded.
+// they are spelled, once with their letter case folded. Most runs never compare names
+// whatever their case, so the walk's files go into the groups of their folded names only
+// when a first entry asks for them.
 #pragma once
 
 #include <cstdint>
@@ -98,11 +100,14 @@ public:
     // The file that the walk found at `path` when names are compared whatever their case,
     // as the walk spelled it; none when it found no such file, or several (a system that
     // tells cases apart may hold both "Album" and "album").
-    std::optional<std::string_view> SpelledIgnoringCase(std::string_view path) const;
+    std::optional<std::string_view> SpelledIgnoringCase(std::string_view path);
 
     // How often a file was looked at to sort it into a group, over the index's life: at
     // most once for each of its folders, however many entries ask. Tests read it.
     size_t FilesSorted() const { return m_filesSorted; }
+    // How many files went into the groups of their folded names: none until an entry
+    // compares names whatever their case, then each file once. Tests read it.
+    size_t FilesFolded() const { return m_filesFolded; }
 
 private:
     // A file of a group, and where the part of its path not yet sorted by ends.
@@ -138,6 +143,11 @@ private:
     const ByFolderName &SortedByFolderAboveNext(std::uint32_t at, Comparison comparison);
     // The number of a folder's name if some file's folder had it when groups were made.
     std::optional<std::uint32_t> KnownNumberOf(std::string_view folder, Comparison comparison) const;
+    // The groups of names as `comparison` compares them, made now for folded names when
+    // they are first asked for.
+    const std::unordered_map<std::string_view, std::uint32_t> &ByName(Comparison comparison);
+    // Puts `member` into the group of its folded name.
+    void AddFolded(Member member);
 
     // How the index folds names: whatever the system's own rule.
     static constexpr FileNaming kFolding{kNativePathSyntax, true};
@@ -152,5 +162,9 @@ private:
     std::vector<Group> m_groups;
     std::unordered_map<std::uint32_t, ByFolderName> m_byFolderAboveNext; // by group
     std::unordered_map<std::string_view, std::uint32_t> m_folderNumbers[kComparisons];
-    size_t m_filesSorted = 0;
+    // Until the folded names' groups are made, the group of each file's name as spelled,
+    // in the walk's order: what they are made from, in that order, which is their members'.
+    std::vector<std::uint32_t> m_spelledGroupOfFile;
+    bool m_folded = false;
+    size_t m_filesSorted = 0, m_filesFolded = 0;
 };

@@ -296,6 +296,7 @@ struct FileReplacement::Work {
     bool replacing = false, failed = false, committed = false;
     // Written into as it stands, a device or a pipe rather than a file (OpenStream).
     bool streaming = false;
+    size_t size = 0; // written so far
 };
 
 FileReplacement::FileReplacement() = default;
@@ -430,6 +431,14 @@ bool FileReplacement::Write(std::string_view content, std::string &problem)
     if (!work.failed && !WriteAll(work.written.value, content)) {
         problem = ErrorText("cannot write " + (work.streaming ? work.target : work.temporary));
         work.failed = true;
+    }
+    // A file that replaces another is flushed before the rename: its bytes start on their
+    // way to the disk now, while the run makes the rest, so that the flush waits for
+    // little more than the file system's own record of it.
+    if (!work.failed && work.replacing && !content.empty()) {
+        (void)sync_file_range(work.written.value, static_cast<off_t>(work.size), static_cast<off_t>(content.size()),
+                              SYNC_FILE_RANGE_WRITE);
+        work.size += content.size();
     }
     return !work.failed;
 }
