@@ -118,7 +118,7 @@ TEST_F(RelinkProjectTest, ManyClipsOfOneNameAreNarrowedByTheirSizesAndReadWithin
             // Bytes of its own at its start; a large file's rest is a hole.
             std::string bytes = "card " + std::to_string(card) + " ";
             const std::uint64_t size = c.distinctSizes ? bytes.size() + card : c.size;
-            bytes.resize(std::min<std::uint64_t>(size, 1000), '.');
+            bytes.resize(static_cast<size_t>(std::min<std::uint64_t>(size, 1000)), '.');
             const std::string path = at("new/Cards/Card " + std::to_string(card) + "/C0001.MP4");
             WriteBytes(path, bytes);
             std::filesystem::resize_file(path, size);
