@@ -134,6 +134,12 @@ if(KORVANE_WINE)
   set(KORVANE_WINE_DIALOG_FIXTURE korvane_wine_dialog_prefix)
   set(KORVANE_WINE_DESKTOP_DIR "${KORVANE_WINE_DIALOG_PREFIX}/desktop")
 
+  # The program that holds a session's desktop open (see the file and KorvaneWinePrefix.cmake).
+  add_executable(korvane_wine_desktop_holder ${PROJECT_SOURCE_DIR}/tests/support/wine_desktop_holder_win32.cpp)
+  # Built on its own: the C++ runtime linked in, so that it needs nothing beside it.
+  target_link_options(korvane_wine_desktop_holder PRIVATE -static)
+  korvane_warnings(korvane_wine_desktop_holder)
+
   foreach(fixture prefix dialog_prefix)
     if(fixture STREQUAL "prefix")
       set(environment ${KORVANE_WINE_ENVIRONMENT})
@@ -147,6 +153,7 @@ if(KORVANE_WINE)
                COMMAND ${CMAKE_COMMAND} -D ACTION=${action} -D "WINE_LOADER=${_korvane_wine_run}"
                        -D "WINESERVER=${KORVANE_WINESERVER}" "-DWINE_ENVIRONMENT=${environment}"
                        -D "SESSION_SCRIPT=${PROJECT_SOURCE_DIR}/tests/support/wine_desktop_session.sh"
+                       -D "DESKTOP_HOLDER=$<TARGET_FILE:korvane_wine_desktop_holder>"
                        -D DESKTOP_DISPLAY=${display} -P ${CMAKE_CURRENT_LIST_DIR}/KorvaneWinePrefix.cmake)
     endforeach()
     # Making a prefix takes some 15 s, on a slow machine a minute or two; stopping it a second.

@@ -3,22 +3,36 @@
 #
 #   cmake -D ACTION=setup|cleanup -D WINE_LOADER=<loader> -D WINESERVER=<wineserver>
 #         -D WINE_ENVIRONMENT=<VAR=value;...> -D SESSION_SCRIPT=<wine_desktop_session.sh>
-#         -D DESKTOP_DISPLAY=none|virtual -P KorvaneWinePrefix.cmake
+#         -D DESKTOP_HOLDER=<the holder program> -D DESKTOP_DISPLAY=none|virtual
+#         -P KorvaneWinePrefix.cmake
 #
 # setup   stops whatever a previous run left in the prefix, removes the prefix, builds a new
 #         one, and starts the session that the run's tests join.
 # cleanup ends the session: the wineserver and every process still running in the prefix,
 #         and with the desktop its display. It fails when the desktop had closed before.
+#         A second cleanup of the same session (ctest --repeat runs the fixture's tests
+#         again too) finds none to end and passes.
 #
 # Why a session: the first Wine process of a prefix starts the wineserver and Wine's own
 # background processes (services, device drivers, and the desktop once a window is made),
 # and they inherit that process's output. ctest counts a test as running until everything
 # holding its output has closed it, so the test that happened to start them would run until
 # the last Wine process of the run ended, and time out. Here they are started with their
-# output in <prefix>/session.log, and a desktop process is kept open for the whole run (the
-# desktop would otherwise close a second after each last window, and the next test to make a
-# window would start it again). Joining a running session also takes a test program's start
-# from about half a second to a few hundredths.
+# output in <prefix>/session.log, and the desktop is held open for the whole run (it would
+# otherwise close a second after each last window, and the next test to make a window would
+# start it again). Joining a running session also takes a test program's start from about
+# half a second to a few hundredths.
+#
+# The desktop is held by a program that asks for it (wine_desktop_holder_win32.cpp), so that
+# Wine starts it the one way every test program would: a desktop process started by hand
+# (`explorer /desktop`) ends at once when another program's request has started one first,
+# and its session would then stop the X server under that other desktop, dropping every
+# window of the run. The session's own word that the desktop is there ends the wait for it.
+#
+# The session runs apart from the test run, in a session and process group of its own: no
+# signal sent to ctest's group (a terminal's hangup or interrupt, or one that ends the run's
+# group) reaches the desktop or its X server, which starts over on a hangup and drops every
+# client. It is ended through its wineserver only.
 #
 # The session never uses its caller's display. With DESKTOP_DISPLAY=none its desktop has no
 # display at all: a window cannot open, and a program that tries fails at once. With
@@ -41,8 +55,8 @@ set(session_log "${prefix}/session.log")
 if(NOT DESKTOP_DISPLAY MATCHES "^(none|virtual)$")
   message(FATAL_ERROR "DESKTOP_DISPLAY must be none or virtual, got '${DESKTOP_DISPLAY}'")
 endif()
-# The desktop's keeper (its process number in <desktop_dir>/keeper) and, with a virtual
-# display, that display's number in <desktop_dir>/display while the session runs.
+# The desktop's keeper (its process number in <desktop_dir>/keeper from setup to cleanup)
+# and, with a virtual display, that display's number in <desktop_dir>/display.
 set(desktop_dir "${prefix}/desktop")
 
 function(check what result)
@@ -61,6 +75,15 @@ function(stop_session)
   execute_process(COMMAND "${WINESERVER}" -k RESULT_VARIABLE ignored OUTPUT_QUIET ERROR_QUIET)
   execute_process(COMMAND "${WINESERVER}" -w TIMEOUT 60 RESULT_VARIABLE result)
   check("waiting for the wineserver to stop" "${result}")
+  # With the holder gone the keeper stops its X server and ends; the next session's display
+  # is not started while this one's is still going.
+  if(EXISTS "${desktop_dir}/keeper")
+    file(READ "${desktop_dir}/keeper" keeper)
+    execute_process(COMMAND sh -c "while grep -qs wine_desktop_session /proc/$0/cmdline; do sleep 0.1; done" "${keeper}"
+                    TIMEOUT 60 RESULT_VARIABLE result)
+    check("waiting for the desktop's keeper to end" "${result}")
+    file(REMOVE "${desktop_dir}/keeper")
+  endif()
 endfunction()
 
 function(make_prefix)
@@ -95,34 +118,22 @@ function(keeper_state variable)
 endfunction()
 
 function(start_session)
-  # The desktop process and, around it, the process that keeps it open and, for a virtual
-  # display, gives it one of its own (wine_desktop_session.sh); the shell puts it in the
-  # background, detached from this test's output.
+  # The keeper (wine_desktop_session.sh) in a session of its own, detached from this test's
+  # output; its one line on descriptor 3, read here, comes once the desktop is there, and
+  # the descriptor closes then (at once when it could not start). setsid runs in place: a
+  # process put in the background by sh leads no process group.
   file(MAKE_DIRECTORY "${desktop_dir}")
-  execute_process(COMMAND sh -c "sh \"$0\" \"$1\" \"$2\" \"$3\" </dev/null >>\"$4\" 2>&1 & echo $!"
-                          "${SESSION_SCRIPT}" "${WINE_LOADER}" "${desktop_dir}" "${DESKTOP_DISPLAY}" "${session_log}"
-                  OUTPUT_VARIABLE keeper OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE result)
-  check("starting the desktop" "${result}")
-  if(DESKTOP_DISPLAY STREQUAL "virtual")
-    execute_process(COMMAND sh -c "until [ -s \"$0\" ] || ! kill -0 $1 2>/dev/null; do sleep 0.1; done"
-                            "${desktop_dir}/display" "${keeper}"
-                    TIMEOUT 60 RESULT_VARIABLE result)
-    check("waiting for the desktop's display" "${result}")
-    if(NOT EXISTS "${desktop_dir}/display")
-      file(READ "${session_log}" log)
-      message(FATAL_ERROR "The desktop of ${prefix} got no display:\n${log}")
-    endif()
-    file(STRINGS "${desktop_dir}/display" display LIMIT_COUNT 1)
-    set(ENV{DISPLAY} ":${display}")
+  execute_process(COMMAND sh -c "setsid sh \"$0\" \"$1\" \"$2\" \"$3\" \"$4\" 3>&1 </dev/null >>\"$5\" 2>&1 &"
+                          "${SESSION_SCRIPT}" "${WINE_LOADER}" "${DESKTOP_HOLDER}" "${desktop_dir}" "${DESKTOP_DISPLAY}"
+                          "${session_log}"
+                  OUTPUT_VARIABLE announcement OUTPUT_STRIP_TRAILING_WHITESPACE TIMEOUT 180 RESULT_VARIABLE result)
+  if(NOT result EQUAL 0 OR NOT announcement MATCHES "^([0-9]+) ([0-9]+|none)$")
+    file(READ "${session_log}" log)
+    message(FATAL_ERROR "The desktop of ${prefix} did not start (${result}, '${announcement}'):\n${log}")
   endif()
-  # Asking for the desktop window returns once the desktop exists; the extra arguments that
-  # rundll32 passes are ignored by the call.
-  execute_process(COMMAND sh -c "\"$0\" rundll32 user32.dll,GetDesktopWindow </dev/null >>\"$1\" 2>&1"
-                          "${WINE_LOADER}" "${session_log}"
-                  TIMEOUT 120 RESULT_VARIABLE result)
-  check("waiting for the desktop" "${result}")
-  # The keeper must still run: if it exited, the desktop closes with the next test.
+  set(keeper "${CMAKE_MATCH_1}")
   file(WRITE "${desktop_dir}/keeper" "${keeper}")
+  # The keeper must still run: if it exited, the desktop closes with the next test.
   keeper_state(state)
   if(NOT state MATCHES "^[RSD]$")
     file(READ "${session_log}" log)
@@ -135,6 +146,11 @@ if(ACTION STREQUAL "setup")
   make_prefix()
   start_session()
 elseif(ACTION STREQUAL "cleanup")
+  if(NOT EXISTS "${desktop_dir}/keeper")
+    # Ended by an earlier cleanup of this run; nothing was started since.
+    stop_session()
+    return()
+  endif()
   # A desktop that closed during the run was started again by the next test that made a
   # window, holding that test's output open; the run must not pass as if nothing happened.
   keeper_state(state)

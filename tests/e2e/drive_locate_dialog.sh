@@ -28,7 +28,7 @@ title_pattern='^Locate Intro \[intro\.avi\]$'
 require_programs Xvfb xdotool
 case "$kind" in
 zenity) require_programs zenity ;;
-portal) require_programs dbus-daemon /usr/libexec/xdg-desktop-portal /usr/libexec/xdg-desktop-portal-gtk ;;
+portal) require_programs dbus-daemon dbus-send /usr/libexec/xdg-desktop-portal /usr/libexec/xdg-desktop-portal-gtk ;;
 esac
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/korvane-e2e-XXXXXX") || exit 1
@@ -62,16 +62,20 @@ dialog_gone() { [ -z "$(dialog_window)" ]; }
 start_portal_bus() {
     mkdir -p "$scratch/run" "$scratch/home"
     chmod 700 "$scratch/run"
+    # The daemon writes its address into a pipe once it listens (or closes it unwritten when
+    # it fails); the bus is taken as ready when it has answered a call of its own.
+    mkfifo "$scratch/bus" || exit 1
     XDG_RUNTIME_DIR=$scratch/run HOME=$scratch/home XDG_CURRENT_DESKTOP=GNOME NO_AT_BRIDGE=1 \
         dbus-daemon --session --nofork --print-address=3 3>"$scratch/bus" >"$scratch/bus.log" 2>&1 &
     bus_pid=$!
-    bus_ready() { [ -s "$scratch/bus" ] || ! kill -0 "$bus_pid" 2>/dev/null; }
-    if ! wait_for 30 bus_ready || [ ! -s "$scratch/bus" ]; then
+    DBUS_SESSION_BUS_ADDRESS=$(timeout 30 head -n 1 "$scratch/bus")
+    if [ -z "$DBUS_SESSION_BUS_ADDRESS" ] ||
+        ! dbus-send --bus="$DBUS_SESSION_BUS_ADDRESS" --print-reply --reply-timeout=30000 \
+            --dest=org.freedesktop.DBus /org/freedesktop/DBus org.freedesktop.DBus.GetId >/dev/null; then
         echo "the session bus did not start:"
         cat "$scratch/bus.log"
         exit 1
     fi
-    DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$scratch/bus")
     KORVANE_DIALOG=portal
     export DBUS_SESSION_BUS_ADDRESS KORVANE_DIALOG
 }

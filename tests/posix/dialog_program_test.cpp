@@ -242,11 +242,16 @@ TEST_F(DialogProgramTest, HostTextsReachTheProgramAsTheyAreAndRunNothing)
 
 TEST_F(DialogProgramTest, ProgramGetsNoDescriptorOfTheCaller)
 {
-    const int inherited = open("/dev/null", O_RDONLY); // deliberately without O_CLOEXEC
+    // Told by the file it names, not by its number: the shell that runs the stand-in holds
+    // descriptors of its own (dash its script at 10), which the test's may share a number
+    // with, depending on how many its own caller left open.
+    const fs::path heldOpen = Root() / "held-open";
+    std::ofstream(heldOpen).put('\n');
+    const int inherited = open(heldOpen.c_str(), O_RDONLY); // deliberately without O_CLOEXEC
     ASSERT_GE(inherited, 0);
     WriteProgram(Bin(), "zenity",
-                 "if [ -e /proc/$$/fd/" + std::to_string(inherited) +
-                     " ]; then exit 7; fi; read line && exit 8; "
+                 "for fd in /proc/$$/fd/*; do [ \"$(readlink \"$fd\")\" = '" + heldOpen.string() +
+                     "' ] && exit 7; done; read line && exit 8; "
                      "[ \"$(readlink /proc/$$/fd/2)\" = /dev/null ] || exit 9; printf '/media/x.avi\\n'");
 
     std::string picked;
