@@ -42,6 +42,7 @@
 #include "tools/relink/candidate_tags.h"
 #include "tools/relink/folder_tree.h"
 #include "tools/relink/moved_roots.h"
+#include "tools/relink/path_list.h"
 #include "tools/relink/relink_outcomes.h"
 #include "tools/relink/relink_settings.h"
 #include "tools/relink/resolution.h"
@@ -69,8 +70,7 @@ public:
     // found otherwise. With `declineDeclaresGone`, those declined now are gone too.
     // `metadataOf` (none, or one that answers for each path's index) tells what the
     // playlist says of an entry, asked only where a choice needs it.
-    RelinkOutcomes Run(const std::vector<std::string_view> &paths, Progress &progress,
-                       const std::vector<bool> &declinedBefore = {},
+    RelinkOutcomes Run(const PathList &paths, Progress &progress, const std::vector<bool> &declinedBefore = {},
                        const std::function<EntryMetadata(size_t)> &metadataOf = {});
 
     // When the last Run was interrupted: the entry (an index of its paths) that it was
@@ -104,12 +104,12 @@ private:
     // Whether the run is interrupted now; the first time, at the `entry`th path.
     bool Interrupted(size_t entry);
     void Learn(std::string_view path, std::string_view answer);
-    void Settle(const std::vector<std::string_view> &paths, RelinkOutcomes &outcomes);
+    void Settle(const PathList &paths, RelinkOutcomes &outcomes);
     // The entries that the user declined, among those not declined before.
-    std::vector<size_t> AskTheUser(const std::vector<std::string_view> &paths, const std::vector<bool> &declinedBefore,
+    std::vector<size_t> AskTheUser(const PathList &paths, const std::vector<bool> &declinedBefore,
                                    RelinkOutcomes &outcomes);
     // Asks settings.chooseFolder about the entries left ambiguous or uncertain.
-    void AskForFolders(const std::vector<std::string_view> &paths, RelinkOutcomes &outcomes, Progress &progress);
+    void AskForFolders(const PathList &paths, RelinkOutcomes &outcomes, Progress &progress);
     std::string DialogPath(std::string_view path) const;
     WideString DialogDescription(std::string_view path, size_t number, size_t count, bool offerToSkipAll) const;
 
