@@ -195,7 +195,9 @@ bool Relinker::FolderExists(std::string_view folder, bool *tested)
             break;
         }
     }
-    m_folderExists.emplace(folder, exists);
+    // Another thread may have learned it while this one tested.
+    if (!m_folderExists.contains(folder))
+        m_folderExists.emplace(m_folderNames.Keep(folder), exists);
     return exists;
 }
 

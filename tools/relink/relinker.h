@@ -41,6 +41,7 @@
 #include "tools/relink/folder_evidence.h"
 #include "tools/relink/candidate_tags.h"
 #include "tools/relink/folder_tree.h"
+#include "tools/relink/kept_texts.h"
 #include "tools/relink/moved_roots.h"
 #include "tools/relink/path_list.h"
 #include "tools/relink/relink_outcomes.h"
@@ -132,16 +133,18 @@ private:
     std::function<FolderAnswer(const FolderQuestion &)> m_chooseFolder;
     std::optional<size_t> m_interruptedAt;
     std::vector<bool> m_notAsked; // entries that cannot even be asked for
-    // Whether each folder of an entry or a candidate exists: a list's entries share their
-    // folders, and no file is in a folder that is not there. Looked up by a view of the
-    // path, without a copy of it; only the folders asked for are kept here, each
-    // at most as long as the path that asked, so that a deep path costs no copy of each of
-    // its parents.
+    // Looks a text up by a view of it, without a copy.
     struct TextHash {
         using is_transparent = void;
         size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
     };
-    std::unordered_map<std::string, bool, TextHash, std::equal_to<>> m_folderExists;
+    // Whether each folder of an entry or a candidate exists: a list's entries share their
+    // folders, and no file is in a folder that is not there. Looked up by a view of the
+    // path, without a copy of it; only the folders asked for are kept here, each
+    // at most as long as the path that asked, so that a deep path costs no copy of each of
+    // its parents, and their names lie one after another, without a heap block each.
+    std::unordered_map<std::string_view, bool> m_folderExists; // its keys kept in m_folderNames
+    KeptTexts m_folderNames;
     // Of m_folderExists and m_parents, which the tests of several places at once share.
     std::mutex m_knowledgeLock;
     // Whether the file system of each folder that held an answer ignores case: looked at
