@@ -14,12 +14,6 @@
 
 class PathList {
 public:
-    PathList() = default;
-    PathList(const PathList &) = delete;
-    PathList &operator=(const PathList &) = delete;
-    PathList(PathList &&) = default;
-    PathList &operator=(PathList &&) = default;
-
     // Room for `count` paths, so that the places are not grown by doubling.
     void Reserve(size_t count) { m_places.reserve(count); }
     // Makes `text` one that paths may be views of: it must stay where it is while the list
