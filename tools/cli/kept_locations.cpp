@@ -9,35 +9,14 @@ void KeptLocations::Add(const EntryLocation &location, std::string_view text, bo
     auto authority = std::find(m_authorities.begin(), m_authorities.end(), location.authority);
     if (authority == m_authorities.end())
         authority = m_authorities.insert(m_authorities.end(), location.authority);
-    // A path that its text ends with (a file URI without escapes) is a view of the text too.
-    std::string_view path = text;
-    if (location.path.empty())
-        path = {};
-    else if (text.ends_with(location.path))
-        path = text.substr(text.size() - location.path.size());
+    // A path that its text ends with (a file URI without escapes) is a place in the text.
+    if (text.ends_with(location.path))
+        m_paths.Add(text.substr(text.size() - location.path.size()), text);
     else
-        path = Kept(location.path);
-    m_paths.push_back(path);
+        m_paths.Add(location.path);
     m_records.push_back({location.kind, location.separator, static_cast<uint16_t>(authority - m_authorities.begin()),
                          location.relative, location.percentEncoded, location.holdsNul, location.climbsBack, unnamable,
                          sequence});
-}
-
-std::string_view KeptLocations::Kept(std::string_view path)
-{
-    // A block's room is touched only as it is filled: the last one's rest costs no memory.
-    constexpr size_t kBlock = size_t{1} << 20;
-    if (path.size() > m_blockLeft) {
-        const size_t size = std::max(kBlock, path.size());
-        m_blocks.push_back(std::make_unique_for_overwrite<char[]>(size));
-        m_blockFree = m_blocks.back().get();
-        m_blockLeft = size;
-    }
-    char *const at = m_blockFree;
-    std::copy(path.begin(), path.end(), at);
-    m_blockFree += path.size();
-    m_blockLeft -= path.size();
-    return {at, path.size()};
 }
 
 EntryLocation KeptLocations::FormOf(size_t entry) const

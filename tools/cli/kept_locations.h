@@ -3,29 +3,32 @@
 // whether the system can name it, and its path where that is not the entry's own text. A
 // list of millions keeps this for every entry through the run, so an entry's record is a
 // few bytes, and the texts that some entries have (a file URI's authority, a path made
-// absolute or converted) are kept apart, one after another.
+// absolute or converted) are kept apart, one after another; each path is a place of 8
+// bytes in its text or in those kept (path_list.h).
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "tools/playlist/entry_location.h"
+#include "tools/relink/path_list.h"
 
 class KeptLocations {
 public:
-    // Room for `count` entries, so that the records are not grown by doubling.
-    void Reserve(size_t count)
+    // Room for `count` entries read from `bytes` (which must stay where they are while
+    // this lives), so that the records are not grown by doubling.
+    void Reserve(size_t count, std::string_view bytes)
     {
         m_records.reserve(count);
-        m_paths.reserve(count);
+        m_paths.Reserve(count);
+        m_paths.Within(bytes);
     }
     // Keeps the next entry's `location`, read from its `text`, which must stay where it is
-    // while this lives. `unnamable`: the system cannot name it (its name has no form in the
-    // system's text, or holds a NUL). `sequence`: a project's image sequence, whose path is
-    // the file that stands for it.
+    // while this lives: the entry's bytes, or a text of its own. `unnamable`: the system cannot name it (its name has
+    // no form in the system's text, or holds a NUL). `sequence`: a project's image sequence, whose path is the file
+    // that stands for it.
     void Add(const EntryLocation &location, std::string_view text, bool unnamable, bool sequence);
 
     size_t size() const { return m_records.size(); }
@@ -38,7 +41,7 @@ public:
     EntryLocation FormOf(size_t entry) const;
     // Each entry's path: its own text or the end of it, or the path kept for it. Valid
     // while this lives.
-    const std::vector<std::string_view> &Paths() const { return m_paths; }
+    const PathList &Paths() const { return m_paths; }
 
 private:
     struct Record {
@@ -53,14 +56,7 @@ private:
         bool sequence : 1;
     };
 
-    std::string_view Kept(std::string_view path);
-
     std::vector<Record> m_records;
     std::vector<std::string> m_authorities{std::string()}; // each once; [0] is none
-    std::vector<std::string_view> m_paths;
-    // The paths that are not their entries' texts, one after another in blocks that never
-    // move, so that the views of them stay valid and no block is copied as they grow.
-    std::vector<std::unique_ptr<char[]>> m_blocks;
-    char *m_blockFree = nullptr; // in the last block
-    size_t m_blockLeft = 0;
+    PathList m_paths;
 };

@@ -13,6 +13,7 @@
 #include "tools/playlist/input_entries.h"
 #include "tools/playlist/playlist.h"
 #include "tools/cli/relink_settings_of.h"
+#include "tools/relink/path_list.h"
 #include "tools/relink/resolving_run.h"
 
 namespace {
@@ -74,10 +75,11 @@ int RunLocate(const ToolRequest &request)
         entries = request.nullSeparated ? SplitInputRecords(text) : SplitInputLines(text);
     }
 
-    std::vector<std::string_view> paths;
+    // Each path is its entry's own text, which stays where it is.
+    PathList paths;
     for (const InputEntry &entry : entries)
         if (!entry.passThrough)
-            paths.push_back(entry.text);
+            paths.Add(entry.text, entry.text);
     const RelinkSettings settings = RelinkSettingsOf(request);
     RelinkOutcomes outcomes;
     const int resolvedStatus = ResolveAll(settings, paths, outcomes);

@@ -16,6 +16,7 @@
 #include "tools/cli/commands.h"
 #include "tools/cli/declined_entries.h"
 #include "tools/cli/kept_locations.h"
+#include "tools/relink/path_list.h"
 #include "tools/playlist/entry_location.h"
 #include "tools/host/exit_status.h"
 #include "tools/host/host_system.h"
@@ -240,7 +241,7 @@ int ReadPlaylists(const ToolRequest &request, std::vector<PlaylistRun> &runs)
         for (const std::string &note : run.playlist.notes)
             std::fprintf(stderr, "korvane relink: %s: %s\n", run.name.c_str(), note.c_str());
         const size_t count = run.playlist.entries.size();
-        run.locations.Reserve(count);
+        run.locations.Reserve(count, run.playlist.bytes);
         for (size_t i = 0; i < count; ++i) {
             bool named = true;
             EntryLocation read = ReadLocation(run, i, run.folder, named);
@@ -412,15 +413,15 @@ int RunRelink(const ToolRequest &request)
     std::vector<size_t> firstPath; // of each playlist's entries
     // One list's entries, none skipped, are resolved from its own paths; those of several,
     // or with some skipped, from a list of their own.
-    std::vector<std::string_view> pathsOfAll;
+    PathList pathsOfAll;
     const bool alone = runs.size() == 1 && runs[0].skipped.empty();
-    const std::vector<std::string_view> &paths = alone ? runs[0].locations.Paths() : pathsOfAll;
+    const PathList &paths = alone ? runs[0].locations.Paths() : pathsOfAll;
     size_t entries = 0;
     for (const PlaylistRun &run : runs)
         entries += run.locations.size() - run.skipped.size();
     declinedBefore.reserve(entries);
     if (!alone)
-        pathsOfAll.reserve(entries);
+        pathsOfAll.Reserve(entries);
     for (size_t playlist = 0, resolved = 0; playlist < runs.size(); ++playlist) {
         const PlaylistRun &run = runs[playlist];
         firstPath.push_back(resolved);
@@ -430,7 +431,7 @@ int RunRelink(const ToolRequest &request)
                 continue;
             }
             if (!alone)
-                pathsOfAll.push_back(run.PathOf(i));
+                pathsOfAll.AddFrom(run.locations.Paths(), i);
             ++resolved;
             declinedBefore.push_back(!request.askAgain && declined.DeclinedBefore(playlist, run.playlist.Location(i)));
         }

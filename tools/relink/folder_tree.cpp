@@ -16,10 +16,11 @@ FolderTree::Folder FolderTree::Top(size_t leadingSeparators)
 
 FolderTree::Folder FolderTree::Inside(Folder parent, std::string_view name)
 {
-    std::string key(reinterpret_cast<const char *>(&parent), sizeof parent);
-    key += name;
-    const auto [folder, added] = m_byParentAndName.try_emplace(std::move(key), 0);
-    if (added)
-        folder->second = Add();
-    return folder->second;
+    m_key.assign(reinterpret_cast<const char *>(&parent), sizeof parent);
+    m_key += name;
+    if (const auto known = m_byParentAndName.find(m_key); known != m_byParentAndName.end())
+        return known->second;
+    const Folder folder = Add();
+    m_byParentAndName.emplace(m_keys.Keep(m_key), folder);
+    return folder;
 }

@@ -9,6 +9,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "tools/relink/kept_texts.h"
+
 class FolderTree {
 public:
     using Folder = std::uint32_t;
@@ -26,7 +28,10 @@ public:
 private:
     Folder Add();
 
-    std::unordered_map<std::string, Folder> m_byParentAndName; // the parent's number, then the name
+    // By the parent's number, then the name; the keys kept in m_keys.
+    std::unordered_map<std::string_view, Folder> m_byParentAndName;
+    KeptTexts m_keys;
+    std::string m_key; // the key looked up, made here
     std::unordered_map<size_t, Folder> m_tops;
     std::vector<State> m_states;
 };

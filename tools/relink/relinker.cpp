@@ -195,7 +195,9 @@ bool Relinker::FolderExists(std::string_view folder, bool *tested)
             break;
         }
     }
-    m_folderExists.emplace(folder, exists);
+    // Another thread may have learned it while this one tested.
+    if (!m_folderExists.contains(folder))
+        m_folderExists.emplace(m_folderNames.Keep(folder), exists);
     return exists;
 }
 
@@ -372,7 +374,7 @@ RelinkOutcome Relinker::WithoutDialog(size_t entry, std::string_view path)
     return outcome;
 }
 
-void Relinker::Settle(const std::vector<std::string_view> &paths, RelinkOutcomes &outcomes)
+void Relinker::Settle(const PathList &paths, RelinkOutcomes &outcomes)
 {
     for (size_t before = m_learnings + 1; before != m_learnings;) {
         before = m_learnings;
@@ -391,7 +393,7 @@ void Relinker::Settle(const std::vector<std::string_view> &paths, RelinkOutcomes
     }
 }
 
-void Relinker::AskForFolders(const std::vector<std::string_view> &paths, RelinkOutcomes &outcomes, Progress &progress)
+void Relinker::AskForFolders(const PathList &paths, RelinkOutcomes &outcomes, Progress &progress)
 {
     // The entries of one old folder moved together, mostly: one answer serves them all.
     struct OldFolder {
@@ -478,8 +480,8 @@ WideString Relinker::DialogDescription(std::string_view path, size_t number, siz
     return Wide(description);
 }
 
-std::vector<size_t> Relinker::AskTheUser(const std::vector<std::string_view> &paths,
-                                         const std::vector<bool> &declinedBefore, RelinkOutcomes &outcomes)
+std::vector<size_t> Relinker::AskTheUser(const PathList &paths, const std::vector<bool> &declinedBefore,
+                                         RelinkOutcomes &outcomes)
 {
     std::vector<size_t> pending;
     for (size_t i = 0; i < paths.size(); ++i)
@@ -534,8 +536,7 @@ std::vector<size_t> Relinker::AskTheUser(const std::vector<std::string_view> &pa
     return declined;
 }
 
-RelinkOutcomes Relinker::Run(const std::vector<std::string_view> &paths, Progress &progress,
-                             const std::vector<bool> &declinedBefore,
+RelinkOutcomes Relinker::Run(const PathList &paths, Progress &progress, const std::vector<bool> &declinedBefore,
                              const std::function<EntryMetadata(size_t)> &metadataOf)
 {
     m_tags.Begin(&metadataOf);

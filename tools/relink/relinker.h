@@ -41,7 +41,9 @@
 #include "tools/relink/folder_evidence.h"
 #include "tools/relink/candidate_tags.h"
 #include "tools/relink/folder_tree.h"
+#include "tools/relink/kept_texts.h"
 #include "tools/relink/moved_roots.h"
+#include "tools/relink/path_list.h"
 #include "tools/relink/relink_outcomes.h"
 #include "tools/relink/relink_settings.h"
 #include "tools/relink/resolution.h"
@@ -69,8 +71,7 @@ public:
     // found otherwise. With `declineDeclaresGone`, those declined now are gone too.
     // `metadataOf` (none, or one that answers for each path's index) tells what the
     // playlist says of an entry, asked only where a choice needs it.
-    RelinkOutcomes Run(const std::vector<std::string_view> &paths, Progress &progress,
-                       const std::vector<bool> &declinedBefore = {},
+    RelinkOutcomes Run(const PathList &paths, Progress &progress, const std::vector<bool> &declinedBefore = {},
                        const std::function<EntryMetadata(size_t)> &metadataOf = {});
 
     // When the last Run was interrupted: the entry (an index of its paths) that it was
@@ -104,12 +105,12 @@ private:
     // Whether the run is interrupted now; the first time, at the `entry`th path.
     bool Interrupted(size_t entry);
     void Learn(std::string_view path, std::string_view answer);
-    void Settle(const std::vector<std::string_view> &paths, RelinkOutcomes &outcomes);
+    void Settle(const PathList &paths, RelinkOutcomes &outcomes);
     // The entries that the user declined, among those not declined before.
-    std::vector<size_t> AskTheUser(const std::vector<std::string_view> &paths, const std::vector<bool> &declinedBefore,
+    std::vector<size_t> AskTheUser(const PathList &paths, const std::vector<bool> &declinedBefore,
                                    RelinkOutcomes &outcomes);
     // Asks settings.chooseFolder about the entries left ambiguous or uncertain.
-    void AskForFolders(const std::vector<std::string_view> &paths, RelinkOutcomes &outcomes, Progress &progress);
+    void AskForFolders(const PathList &paths, RelinkOutcomes &outcomes, Progress &progress);
     std::string DialogPath(std::string_view path) const;
     WideString DialogDescription(std::string_view path, size_t number, size_t count, bool offerToSkipAll) const;
 
@@ -132,16 +133,18 @@ private:
     std::function<FolderAnswer(const FolderQuestion &)> m_chooseFolder;
     std::optional<size_t> m_interruptedAt;
     std::vector<bool> m_notAsked; // entries that cannot even be asked for
-    // Whether each folder of an entry or a candidate exists: a list's entries share their
-    // folders, and no file is in a folder that is not there. Looked up by a view of the
-    // path, without a copy of it; only the folders asked for are kept here, each
-    // at most as long as the path that asked, so that a deep path costs no copy of each of
-    // its parents.
+    // Looks a text up by a view of it, without a copy.
     struct TextHash {
         using is_transparent = void;
         size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
     };
-    std::unordered_map<std::string, bool, TextHash, std::equal_to<>> m_folderExists;
+    // Whether each folder of an entry or a candidate exists: a list's entries share their
+    // folders, and no file is in a folder that is not there. Looked up by a view of the
+    // path, without a copy of it; only the folders asked for are kept here, each
+    // at most as long as the path that asked, so that a deep path costs no copy of each of
+    // its parents, and their names lie one after another, without a heap block each.
+    std::unordered_map<std::string_view, bool> m_folderExists; // its keys kept in m_folderNames
+    KeptTexts m_folderNames;
     // Of m_folderExists and m_parents, which the tests of several places at once share.
     std::mutex m_knowledgeLock;
     // Whether the file system of each folder that held an answer ignores case: looked at

@@ -78,7 +78,7 @@ std::unique_ptr<TreeIndex> IndexSearchFolders(const std::vector<std::string> &fo
 
 } // namespace
 
-int ResolveAll(const RelinkSettings &settings, const std::vector<std::string_view> &paths, RelinkOutcomes &outcomes,
+int ResolveAll(const RelinkSettings &settings, const PathList &paths, RelinkOutcomes &outcomes,
                const std::vector<bool> &declinedBefore, std::optional<size_t> *interruptedAt,
                const std::function<EntryMetadata(size_t)> &metadataOf)
 {

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/relink/path_list.h"
 #include "tools/relink/relink_settings.h"
 #include "tools/relink/relinker.h"
 
@@ -21,7 +22,7 @@
 // all the same, and tells in `interruptedAt` where it was (Relinker::InterruptedAt); a
 // dry run keeps nothing.
 // `metadataOf` as Relinker::Run takes it.
-int ResolveAll(const RelinkSettings &settings, const std::vector<std::string_view> &paths, RelinkOutcomes &outcomes,
+int ResolveAll(const RelinkSettings &settings, const PathList &paths, RelinkOutcomes &outcomes,
                const std::vector<bool> &declinedBefore = {}, std::optional<size_t> *interruptedAt = nullptr,
                const std::function<EntryMetadata(size_t)> &metadataOf = {});
 

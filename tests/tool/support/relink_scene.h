@@ -148,7 +148,9 @@ public:
         std::vector<std::string> paths;
         for (const std::string &relative : relativePaths)
             paths.push_back(Path(relative));
-        const std::vector<std::string_view> views(paths.begin(), paths.end());
+        PathList views;
+        for (const std::string &path : paths)
+            views.Add(path);
         Progress progress(views.size());
         Relinker relinker(locator, settings, m_index.get(), roots, m_search);
         const size_t before = AllocatedBytes();
