@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "tools/host/host_system.h"
+#include "tools/host/tree_walk.h"
 #include "tests/support/editor_hash.h"
 #include "bench/support/target_report.h"
 #include "tests/support/temp_tree.h"

@@ -81,8 +81,11 @@ int RunLocate(const ToolRequest &request)
         if (!entry.passThrough)
             paths.Add(entry.text, entry.text);
     const RelinkSettings settings = RelinkSettingsOf(request);
+    const std::unique_ptr<SearchWalk> walk = SearchWalk::Start(settings);
+    if (!walk)
+        return kExitUsage;
     RelinkOutcomes outcomes;
-    const int resolvedStatus = ResolveAll(settings, paths, outcomes);
+    const int resolvedStatus = ResolveAll(settings, *walk, paths, outcomes);
     if (resolvedStatus != kExitDone && resolvedStatus != kExitNotStored)
         return resolvedStatus;
 

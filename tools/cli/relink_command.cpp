@@ -389,14 +389,18 @@ std::string InterruptedWhere(const std::vector<PlaylistRun> &runs, const std::ve
 int RunRelink(const ToolRequest &request)
 {
     const auto started = std::chrono::steady_clock::now();
+    RelinkSettings settings = RelinkSettingsOf(request);
+    settings.interrupted = &RunInterruption::Interrupted;
+    // The searched folders are walked while the playlists are read.
+    const std::unique_ptr<SearchWalk> walk = SearchWalk::Start(settings);
+    if (!walk)
+        return kExitUsage;
     std::vector<PlaylistRun> runs;
     if (const int status = ReadPlaylists(request, runs); status != kExitDone)
         return status;
 
     // From here on an interruption keeps what was settled before it.
     const RunInterruption interruption;
-    RelinkSettings settings = RelinkSettingsOf(request);
-    settings.interrupted = &RunInterruption::Interrupted;
     DeclinedEntries declined;
     std::vector<std::string> playlistPaths;
     playlistPaths.reserve(runs.size());
@@ -448,7 +452,7 @@ int RunRelink(const ToolRequest &request)
     };
     RelinkOutcomes resolved;
     std::optional<size_t> interruptedAt;
-    const int resolvedStatus = ResolveAll(settings, paths, resolved, declinedBefore, &interruptedAt, metadataOf);
+    const int resolvedStatus = ResolveAll(settings, *walk, paths, resolved, declinedBefore, &interruptedAt, metadataOf);
     if (resolvedStatus != kExitDone && resolvedStatus != kExitNotStored)
         return resolvedStatus;
 

@@ -44,13 +44,6 @@ std::string AbsolutePath(const std::string &path);
 // names nothing yet, or when the system cannot tell.
 std::string LinkTarget(const std::string &path);
 
-// Calls `take` with the full path of every file under `directory` (with its trailing
-// separator), at any depth, and `listed` (when given) once each folder's files have been
-// taken. A linked folder is not entered, so that a link back up the tree cannot make the
-// walk endless; an unreadable folder is passed over.
-void ListFilesUnder(const std::string &directory, const std::function<void(std::string path)> &take,
-                    const std::function<void()> &listed = {});
-
 // The names of the folders in `directory` (with or without its trailing separator), links
 // to folders left out as the walk leaves them; none when it cannot be read.
 std::vector<std::string> FoldersIn(const std::string &directory);

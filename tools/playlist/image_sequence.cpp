@@ -7,6 +7,7 @@
 
 #include "tools/host/host_system.h"
 #include "tools/host/path_components.h"
+#include "tools/host/tree_walk.h"
 #include "tools/playlist/playlist_lines.h"
 
 namespace {

@@ -11,9 +11,10 @@
 #include "tools/relink/path_list.h"
 #include "tools/relink/relink_settings.h"
 #include "tools/relink/relinker.h"
+#include "tools/relink/search_walk.h"
 
-// Resolves `paths` into `outcomes` (one each, in order). The tool's exit status when the
-// run could not be made (a search folder that is none, the component unavailable), with
+// Resolves `paths` into `outcomes` (one each, in order), searching the files that `walk`
+// finds. The tool's exit status when the run could not be made (the component unavailable), with
 // the reason on standard error. Otherwise, whatever the outcomes: kExitDone, or
 // kExitNotStored when the moved trees remembered could not be read, or those it learned
 // could not be remembered (said on standard error too); the outcomes hold either way, and
@@ -22,7 +23,7 @@
 // all the same, and tells in `interruptedAt` where it was (Relinker::InterruptedAt); a
 // dry run keeps nothing.
 // `metadataOf` as Relinker::Run takes it.
-int ResolveAll(const RelinkSettings &settings, const PathList &paths, RelinkOutcomes &outcomes,
+int ResolveAll(const RelinkSettings &settings, SearchWalk &walk, const PathList &paths, RelinkOutcomes &outcomes,
                const std::vector<bool> &declinedBefore = {}, std::optional<size_t> *interruptedAt = nullptr,
                const std::function<EntryMetadata(size_t)> &metadataOf = {});
 

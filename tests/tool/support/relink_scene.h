@@ -18,6 +18,7 @@
 #include "tests/support/temp_tree.h"
 #include "tools/host/host_system.h"
 #include "tools/host/progress.h"
+#include "tools/host/tree_walk.h"
 #include "tools/relink/relinker.h"
 
 inline std::string NarrowText(LPCWSTR text)

@@ -156,39 +156,6 @@ std::string LinkTarget(const std::string &path)
     return target;
 }
 
-void ListFilesUnder(const std::string &directory, const std::function<void(std::string path)> &take,
-                    const std::function<void()> &listed)
-{
-    WideString pattern;
-    if (!ConvertNarrowToWide(directory + "*", pattern))
-        return;
-    // One query per folder: the short form of each entry (no 8.3 name), in the largest
-    // pieces that a share gives.
-    WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr,
-                                     FIND_FIRST_EX_LARGE_FETCH);
-    if (search == INVALID_HANDLE_VALUE)
-        return;
-    std::vector<std::string> folders;
-    do {
-        const WideStringView wideName(found.cFileName);
-        std::string name;
-        // A name with no exact narrow form cannot be reached by the narrow paths that the
-        // tool and the component take: its look-alike would name another file, or none.
-        if (!ConvertWideToNarrow(wideName, name) || name == "." || name == "..")
-            continue;
-        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-            take(directory + name);
-        else if (!(found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) // a junction is not entered
-            folders.push_back(directory + name + '\\');
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
-    if (listed)
-        listed();
-    for (const std::string &inner : folders)
-        ListFilesUnder(inner, take, listed);
-}
-
 std::vector<std::string> FoldersIn(const std::string &directory)
 {
     std::vector<std::string> names;
