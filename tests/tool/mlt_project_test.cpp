@@ -152,6 +152,92 @@ TEST(MltProjectTest, OnlyTheEntriesThatChangedAreWrittenAndTheRestIsKeptToTheByt
     EXPECT_EQ(written->Location(3), "new/Ana's \"c\".mp4");
 }
 
+// A title's XML as the editor keeps it in the property xmldata, escaped as the project's
+// text (its quotes too, so that it stands in an attribute as well): `items` are its <item>
+// elements, spelled as the title spells them.
+std::string TitleXml(const std::string &items)
+{
+    std::string escaped;
+    for (const char c :
+         "<kdenlivetitle width=\"64\" height=\"64\">" + items + "<background color=\"0,0,0,0\"/>" + "</kdenlivetitle>")
+        escaped += c == '<' ? "&lt;" : c == '>' ? "&gt;" : c == '&' ? "&amp;" : c == '"' ? "&quot;" : std::string(1, c);
+    return escaped;
+}
+
+std::string TitleItem(const std::string &type, const std::string &content)
+{
+    return "<item type=\"" + type + "\" z-index=\"1\"><position x=\"0\" y=\"0\"/><content " + content + "/></item>";
+}
+
+TEST(MltProjectTest, TheFilesOfATitlesImagesAreEntriesInItsOwnXml)
+{
+    struct Case {
+        const char *what;
+        std::string body;
+        std::vector<std::string> locations;
+    };
+    const Case cases[] = {
+        {"an image's and a drawing's, its own references resolved; a text's font and an embedded image are none",
+         "<producer>" + Property("mlt_service", "kdenlivetitle") +
+             Property("xmldata", TitleXml(TitleItem("QGraphicsPixmapItem", "url=\"/art/logo &amp; co.png\"") +
+                                          TitleItem("QGraphicsSvgItem", "url='art/mark.svg'") +
+                                          TitleItem("QGraphicsTextItem", "font=\"/usr/share/fonts/x.ttf\"") +
+                                          TitleItem("QGraphicsPixmapItem", "url=\"/art/old.png\" base64=\"iVBO\""))) +
+             "</producer>",
+         {"/art/logo & co.png", "art/mark.svg"}},
+        {"a title's XML in an attribute, beside its resource",
+         "<producer mlt_service=\"kdenlivetitle\" resource=\"/titles/t.kdenlivetitle\" xmldata=\"" +
+             TitleXml(TitleItem("QGraphicsPixmapItem", "url=\"/art/a.png\"")) + "\"/>",
+         {"/titles/t.kdenlivetitle", "/art/a.png"}},
+        {"another service's xmldata, a title that is no title's XML, and one in a CDATA section, are none",
+         "<producer>" + Property("mlt_service", "qtext") +
+             Property("xmldata", TitleXml(TitleItem("QGraphicsPixmapItem", "url=\"/art/b.png\""))) +
+             "</producer><producer>" + Property("mlt_service", "kdenlivetitle") +
+             Property("xmldata", "&lt;other&gt;" + TitleXml(TitleItem("QGraphicsPixmapItem", "url=\"/c.png\"")) +
+                                     "&lt;/other&gt;") +
+             Property("xmldata", "&lt;kdenlivetitle&gt;&lt;item&gt;&lt;content url=\"/d.png\"/&gt;") +
+             "</producer><producer>" + Property("mlt_service", "kdenlivetitle") +
+             Property("xmldata", "<![CDATA[<kdenlivetitle><item><content url=\"/e.png\"/></item></kdenlivetitle>]]>") +
+             "</producer>",
+         {}},
+    };
+    for (const Case &c : cases) {
+        std::string problem;
+        const std::optional<Playlist> project = ReadPlaylist(Project(c.body), "p.kdenlive", problem);
+        ASSERT_TRUE(project) << c.what << ": " << problem;
+        EXPECT_EQ(LocationsOf(*project), c.locations) << c.what;
+    }
+}
+
+TEST(MltProjectTest, ATitlesNewFileIsEscapedInItsXmlAndThenInTheProject)
+{
+    // Over CR LF lines, after a character reference of two bytes, beside an image that stays.
+    const std::string title =
+        "&lt;kdenlivetitle&gt;\r\n &lt;item type=\"QGraphicsTextItem\"&gt;&lt;content "
+        "font=\"Caf&#233;\"&gt;Caf&#xe9; &amp;amp; co&lt;/content&gt;&lt;/item&gt;\r\n &lt;item "
+        "type=\"QGraphicsPixmapItem\"&gt;&lt;content url=\"/art/a&amp;amp;b.png\"/&gt;&lt;/item&gt;"
+        "\r\n &lt;item type=\"QGraphicsPixmapItem\"&gt;&lt;content url=\"/art/same.png\"/&gt;"
+        "&lt;/item&gt;\r\n&lt;/kdenlivetitle&gt;";
+    const std::string content = Project("<producer id=\"t\">" + Property("mlt_service", "kdenlivetitle") +
+                                        "\r\n<property name=\"xmldata\">" + title + "</property></producer>");
+    std::string problem;
+    const std::optional<Playlist> project = ReadPlaylist(content, "p.kdenlive", problem);
+    ASSERT_TRUE(project) << problem;
+    ASSERT_EQ(LocationsOf(*project), (std::vector<std::string>{"/art/a&b.png", "/art/same.png"}));
+    EXPECT_EQ(project->entries[0].line, 6u);
+    const std::string moved = "/new/Ana's \"a\" & <b>.png";
+    const std::string written = WritePlaylist(*project, {moved, "/art/same.png"});
+    std::string expected = content;
+    const std::string old = "/art/a&amp;amp;b.png";
+    expected.replace(expected.find(old), old.size(),
+                     "/new/Ana&amp;apos;s &amp;quot;a&amp;quot; &amp;amp; &amp;lt;b&amp;gt;.png");
+    EXPECT_EQ(written, expected);
+    // Read back, it is the path it was given, and the title is still the title's XML.
+    const std::optional<Playlist> again = ReadPlaylist(written, "p.kdenlive", problem);
+    ASSERT_TRUE(again) << problem;
+    EXPECT_EQ(LocationsOf(*again), (std::vector<std::string>{moved, "/art/same.png"}));
+}
+
 TEST(MltProjectTest, WhatProducersSayOfTheirFilesBytesGoesWithTheirOwnFile)
 {
     const std::string hash = "0123456789abcdef0123456789ABCDEF";
