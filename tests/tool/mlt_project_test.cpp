@@ -100,6 +100,12 @@ TEST(MltProjectTest, EachProjectShapesFileEntriesAreFound)
              Property("resource", "0,5:/clips/n.mp4\\?x=1") + Property("mlt_service", "timewarp") +
              "</producer><producer>" + Property("src", "/clips/o.mp4") + "</producer>",
          {"/clips/m.mp4", "/clips/n.mp4", "/clips/o.mp4"}},
+        {"the editor's storage folder, by either name, of its bin alone",
+         "<playlist id=\"main_bin\">" + Property("kdenlive:docproperties.storagefolder", "cachefiles/1663318034767") +
+             Property("kdenlive:docproperties.projectfolder", "/home/ana/kdenlive") + Property("resource", "/p.mp4") +
+             "</playlist><playlist id=\"track\">" + Property("kdenlive:docproperties.storagefolder", "/x") +
+             "</playlist>",
+         {"cachefiles/1663318034767", "/home/ana/kdenlive"}},
         {"a text holding a comment, and another property's, are none",
          "<producer>" + Property("resource", "/a<!-- no -->.mp4") + Property("kdenlive:clipname", "/clips/j.mp4") +
              "</producer>",
@@ -111,6 +117,10 @@ TEST(MltProjectTest, EachProjectShapesFileEntriesAreFound)
         ASSERT_TRUE(project) << c.what << ": " << problem;
         EXPECT_EQ(project->format, PlaylistFormat::Mlt) << c.what;
         EXPECT_EQ(LocationsOf(*project), c.locations) << c.what;
+        for (size_t i = 0; i < project->entries.size(); ++i)
+            EXPECT_EQ(project->NamesFolder(i), c.locations[i].find("1663318034767") != std::string::npos ||
+                                                   c.locations[i] == "/home/ana/kdenlive")
+                << c.locations[i];
     }
 }
 

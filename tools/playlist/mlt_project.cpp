@@ -38,6 +38,12 @@ constexpr std::string_view kTimewarp = "timewarp"; // the service of a clip at a
 constexpr std::string_view kKdenliveSize = "kdenlive:file_size";
 constexpr std::string_view kKdenliveHash = "kdenlive:file_hash";
 constexpr std::string_view kShotcutHash = "shotcut:hash";
+// The folder where an editor keeps what it makes for a project (proxies, thumbnails,
+// previews), a property of its bin: the playlist main_bin. An older editor named it the
+// project folder.
+constexpr std::string_view kBin = "main_bin";
+constexpr std::array<std::string_view, 2> kBinFolders = {"kdenlive:docproperties.storagefolder",
+                                                         "kdenlive:docproperties.projectfolder"};
 // A title's own XML, which names the files of its images (mlt_title.h).
 constexpr std::string_view kTitle = "kdenlivetitle";
 constexpr std::string_view kTitleXml = "xmldata";
@@ -103,12 +109,13 @@ struct NamedFile {
     std::string text;
 };
 
-// A <producer> or <chain> (a clip), or a <filter>, <transition> or <link> (an effect) open
-// now: its element's depth and what its own properties say, in its attributes or in the
-// <property> elements that are its children.
+// A <producer> or <chain> (a clip), or a <filter>, <transition> or <link> (an effect), or
+// the editor's bin, open now: its element's depth and what its own properties say, in its
+// attributes or in the <property> elements that are its children.
 struct OpenService {
     size_t depth;
     bool clip;
+    bool bin;
     std::vector<NamedFile> files;
     std::string service, kdenliveSize, kdenliveHash, shotcutHash;
     std::optional<NamedFile> titleXml;
@@ -119,6 +126,7 @@ struct FoundEntry {
     std::string text;
     size_t identity; // in Playlist::identities; SIZE_MAX: none
     bool inTitle;    // in a title's own XML, escaped twice
+    bool folder;     // a folder's, not a file's
 };
 
 class MltReader {
@@ -153,6 +161,8 @@ public:
             m_playlist.identityOf.push_back(found.identity);
             if (found.inTitle)
                 m_playlist.twiceEscaped.push_back(m_playlist.entries.size() - 1);
+            if (found.folder)
+                m_playlist.folders.push_back(m_playlist.entries.size() - 1);
         }
     }
 
@@ -210,8 +220,9 @@ private:
             reader.m_propertyHoldsMarkup = true;
         ++reader.m_depth;
         const bool clip = element == "producer" || element == "chain";
-        if (clip || element == "filter" || element == "transition" || element == "link") {
-            reader.m_services.push_back({reader.m_depth, clip, {}, {}, {}, {}, {}, {}});
+        if (clip || element == "filter" || element == "transition" || element == "link" ||
+            (element == "playlist" && IdOf(attributes) == kBin)) {
+            reader.m_services.push_back({reader.m_depth, clip, element == "playlist", {}, {}, {}, {}, {}, {}});
             reader.TakeAttributes(attributes);
         } else if (element == "property" && !reader.m_propertyDepth && !reader.m_services.empty() &&
                    reader.m_services.back().depth + 1 == reader.m_depth) {
@@ -263,6 +274,14 @@ private:
 
     static void XMLCALL OnInstruction(void *data, const XML_Char *, const XML_Char *) { OnComment(data, nullptr); }
 
+    static std::string_view IdOf(const XML_Char **attributes)
+    {
+        for (const XML_Char **attribute = attributes; attribute[0]; attribute += 2)
+            if (std::string_view(attribute[0]) == "id")
+                return attribute[1];
+        return {};
+    }
+
     // The attributes of the service that starts here: MLT takes each as a property of the
     // same name (<producer resource="clip.mp4" mlt_service="avformat"/>).
     void TakeAttributes(const XML_Char **attributes)
@@ -296,7 +315,7 @@ private:
             const auto file = std::find(names.begin(), names.end(), name);
             return file == names.end() ? std::string_view() : *file;
         };
-        return service.clip ? among(kProducerFiles) : among(kEffectFiles);
+        return service.bin ? among(kBinFolders) : service.clip ? among(kProducerFiles) : among(kEffectFiles);
     }
 
     // A property of the service open now, spelled in the `length` bytes from `offset` on
@@ -333,6 +352,10 @@ private:
     // bytes.
     void TakeService(OpenService &service)
     {
+        if (service.bin) {
+            TakeFolders(service);
+            return;
+        }
         if (service.clip && MakesItsOwnFrames(service.service))
             return;
         if (service.clip && service.service == kTitle && service.titleXml)
@@ -383,8 +406,16 @@ private:
             PlaylistEntry at = property.at;
             at.offset += *start;
             at.length = static_cast<uint32_t>(raw.size() - *start - (property.text.size() - end));
-            m_found.push_back({at, std::move(path), identity, false});
+            m_found.push_back({at, std::move(path), identity, false, false});
         }
+    }
+
+    // The folders that the bin names, as they are spelled.
+    void TakeFolders(OpenService &bin)
+    {
+        for (NamedFile &property : bin.files)
+            if (PathStart(property.text, false))
+                m_found.push_back({property.at, std::move(property.text), SIZE_MAX, false, true});
     }
 
     // The files that the title's XML `xml` names, each an entry at its own place.
@@ -401,7 +432,7 @@ private:
                 Refuse(std::string(kBeyondEntryCounts));
                 return;
             }
-            m_found.push_back({*at, std::move(file.path), SIZE_MAX, true});
+            m_found.push_back({*at, std::move(file.path), SIZE_MAX, true, false});
         }
     }
 
