@@ -1,12 +1,17 @@
 // Editors' projects in MLT XML read as lists of entries: which properties name files,
 // which do not, what their producers say of the files' bytes, and the writing back that
 // changes nothing but the entries.
+#include <cstdio>
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "tools/playlist/entry_metadata.h"
 #include "tools/playlist/playlist.h"
 
 namespace {
+
+using namespace std::string_literals;
 
 std::vector<std::string> LocationsOf(const Playlist &playlist)
 {
@@ -246,6 +251,62 @@ TEST(MltProjectTest, ATitlesNewFileIsEscapedInItsXmlAndThenInTheProject)
     const std::optional<Playlist> again = ReadPlaylist(written, "p.kdenlive", problem);
     ASSERT_TRUE(again) << problem;
     EXPECT_EQ(LocationsOf(*again), (std::vector<std::string>{moved, "/art/same.png"}));
+}
+
+TEST(MltProjectTest, HoweverTheProjectSpellsATitleItsFilesArePlacedWhereTheirUrlsAre)
+{
+    // The title as it means itself, a line end and a reference of its own before its files.
+    const std::string title = "<kdenlivetitle>\n<item type=\"QGraphicsTextItem\"><content font=\"Caf\xC3\xA9\">"
+                              "a &amp; b</content></item>\n<item type=\"QGraphicsPixmapItem\"><content "
+                              "url=\"/art/a.png\"/></item><item type=\"QGraphicsSvgItem\"><content url=\"/art/b.svg\"/>"
+                              "</item></kdenlivetitle>";
+    // Each byte of the title as the project spells it: a reference by name where XML needs
+    // one, a character reference by number, in decimal or hexadecimal, and a line end as
+    // CR LF, which XML reads as one.
+    const auto spelled = [&](const std::function<std::string(char)> &spell) {
+        std::string text;
+        for (const char c : title)
+            text += spell(c);
+        return text;
+    };
+    const auto named = [](char c) {
+        return c == '<' ? "&lt;"s : c == '>' ? "&gt;"s : c == '&' ? "&amp;"s : c == '"' ? "&quot;"s : std::string(1, c);
+    };
+    const auto numbered = [&](bool hexadecimal) {
+        return [=](char c) {
+            if (static_cast<unsigned char>(c) >= 0x80)
+                return std::string(1, c); // a character of UTF-8's many bytes
+            char reference[8];
+            std::snprintf(reference, sizeof reference, hexadecimal ? "&#x%x;" : "&#%d;", c);
+            return std::string(reference);
+        };
+    };
+    const auto crlf = [&](char c) { return c == '\n' ? "\r\n"s : named(c); };
+    const std::string text = "<producer>" + Property("mlt_service", "kdenlivetitle") + "<property name=\"xmldata\">";
+    const std::string attribute = "<producer mlt_service=\"kdenlivetitle\" xmldata=\"";
+    const std::pair<std::string, std::string> projects[] = {
+        {"by name", text + spelled(named) + "</property></producer>"},
+        {"in decimal", text + spelled(numbered(false)) + "</property></producer>"},
+        {"in hexadecimal", text + spelled(numbered(true)) + "</property></producer>"},
+        {"over CR LF", text + spelled(crlf) + "</property></producer>"},
+        {"in an attribute, over CR LF", attribute + spelled(crlf) + "\"/>"},
+    };
+    for (const auto &[what, body] : projects) {
+        SCOPED_TRACE(what);
+        const std::string content = Project(body);
+        std::string problem;
+        const std::optional<Playlist> project = ReadPlaylist(content, "p.kdenlive", problem);
+        ASSERT_TRUE(project) << problem;
+        ASSERT_EQ(LocationsOf(*project), (std::vector<std::string>{"/art/a.png", "/art/b.svg"}));
+        const PlaylistEntry at = project->entries[0];
+        const std::string written = WritePlaylist(*project, {"/new/a & b.png", "/art/b.svg"});
+        EXPECT_EQ(written.substr(0, at.offset), content.substr(0, at.offset));
+        EXPECT_EQ(written.substr(at.offset + std::string("/new/a &amp;amp; b.png").size()),
+                  content.substr(at.offset + at.length));
+        const std::optional<Playlist> again = ReadPlaylist(written, "p.kdenlive", problem);
+        ASSERT_TRUE(again) << problem;
+        EXPECT_EQ(LocationsOf(*again), (std::vector<std::string>{"/new/a & b.png", "/art/b.svg"}));
+    }
 }
 
 TEST(MltProjectTest, WhatProducersSayOfTheirFilesBytesGoesWithTheirOwnFile)

@@ -117,7 +117,7 @@ std::vector<TitleFile> TitleFiles(std::string_view spelled, std::string_view tex
     std::vector<TitleFile> files;
     size_t at = 0, meant = 0;
     const auto spelledAt = [&](size_t position) {
-        while (meant < position) {
+        while (meant < position && at < spelled.size()) {
             if (spelled[at] == '&') {
                 const size_t end = spelled.find(';', at);
                 meant += MeantLength(spelled.substr(at, end + 1 - at));
@@ -132,6 +132,8 @@ std::vector<TitleFile> TitleFiles(std::string_view spelled, std::string_view tex
     for (NamedInTitle &file : named) {
         const size_t start = spelledAt(file.offset);
         files.push_back({start, spelledAt(file.offset + file.length) - start, std::move(file.path)});
+        if (meant != file.offset + file.length)
+            return {}; // the spelled text is not the meant one: no place would be the url's
     }
     return files;
 }
