@@ -104,7 +104,7 @@ bool NamesAnEffectsFile(std::string_view service, std::string_view name, std::st
 }
 
 struct NamedFile {
-    std::string_view name; // one of kProducerFiles or kEffectFiles
+    std::string_view name; // one of kProducerFiles, kEffectFiles or kBinFolders, or kTitleXml
     PlaylistEntry at;
     std::string text;
 };
@@ -342,8 +342,10 @@ private:
             service.kdenliveHash = text;
         else if (name == kShotcutHash)
             service.shotcutHash = text;
-        else if (name == kTitleXml && service.clip)
-            service.titleXml = NamedFile{kTitleXml, at, text};
+        else if (name == kTitleXml && service.clip) {
+            service.titleXml = NamedFile{kTitleXml, at, std::move(text)};
+            return; // it names no file itself
+        }
         if (const std::string_view file = FileProperty(service, name); !file.empty())
             service.files.push_back({file, at, std::move(text)});
     }
