@@ -1,12 +1,17 @@
 // Editors' projects in MLT XML read as lists of entries: which properties name files,
 // which do not, what their producers say of the files' bytes, and the writing back that
 // changes nothing but the entries.
+#include <cstdio>
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "tools/playlist/entry_metadata.h"
 #include "tools/playlist/playlist.h"
 
 namespace {
+
+using namespace std::string_literals;
 
 std::vector<std::string> LocationsOf(const Playlist &playlist)
 {
@@ -100,6 +105,12 @@ TEST(MltProjectTest, EachProjectShapesFileEntriesAreFound)
              Property("resource", "0,5:/clips/n.mp4\\?x=1") + Property("mlt_service", "timewarp") +
              "</producer><producer>" + Property("src", "/clips/o.mp4") + "</producer>",
          {"/clips/m.mp4", "/clips/n.mp4", "/clips/o.mp4"}},
+        {"the editor's storage folder, by either name, of its bin alone",
+         "<playlist id=\"main_bin\">" + Property("kdenlive:docproperties.storagefolder", "cachefiles/1663318034767") +
+             Property("kdenlive:docproperties.projectfolder", "/home/ana/kdenlive") + Property("resource", "/p.mp4") +
+             "</playlist><playlist id=\"track\">" + Property("kdenlive:docproperties.storagefolder", "/x") +
+             "</playlist>",
+         {"cachefiles/1663318034767", "/home/ana/kdenlive"}},
         {"a text holding a comment, and another property's, are none",
          "<producer>" + Property("resource", "/a<!-- no -->.mp4") + Property("kdenlive:clipname", "/clips/j.mp4") +
              "</producer>",
@@ -111,6 +122,10 @@ TEST(MltProjectTest, EachProjectShapesFileEntriesAreFound)
         ASSERT_TRUE(project) << c.what << ": " << problem;
         EXPECT_EQ(project->format, PlaylistFormat::Mlt) << c.what;
         EXPECT_EQ(LocationsOf(*project), c.locations) << c.what;
+        for (size_t i = 0; i < project->entries.size(); ++i)
+            EXPECT_EQ(project->NamesFolder(i), c.locations[i].find("1663318034767") != std::string::npos ||
+                                                   c.locations[i] == "/home/ana/kdenlive")
+                << c.locations[i];
     }
 }
 
@@ -150,6 +165,148 @@ TEST(MltProjectTest, OnlyTheEntriesThatChangedAreWrittenAndTheRestIsKeptToTheByt
                      problem);
     ASSERT_TRUE(written) << problem;
     EXPECT_EQ(written->Location(3), "new/Ana's \"c\".mp4");
+}
+
+// A title's XML as the editor keeps it in the property xmldata, escaped as the project's
+// text (its quotes too, so that it stands in an attribute as well): `items` are its <item>
+// elements, spelled as the title spells them.
+std::string TitleXml(const std::string &items)
+{
+    std::string escaped;
+    for (const char c :
+         "<kdenlivetitle width=\"64\" height=\"64\">" + items + "<background color=\"0,0,0,0\"/>" + "</kdenlivetitle>")
+        escaped += c == '<' ? "&lt;" : c == '>' ? "&gt;" : c == '&' ? "&amp;" : c == '"' ? "&quot;" : std::string(1, c);
+    return escaped;
+}
+
+std::string TitleItem(const std::string &type, const std::string &content)
+{
+    return "<item type=\"" + type + "\" z-index=\"1\"><position x=\"0\" y=\"0\"/><content " + content + "/></item>";
+}
+
+TEST(MltProjectTest, TheFilesOfATitlesImagesAreEntriesInItsOwnXml)
+{
+    struct Case {
+        const char *what;
+        std::string body;
+        std::vector<std::string> locations;
+    };
+    const Case cases[] = {
+        {"an image's and a drawing's, its own references resolved; a text's font and an embedded image are none",
+         "<producer>" + Property("mlt_service", "kdenlivetitle") +
+             Property("xmldata", TitleXml(TitleItem("QGraphicsPixmapItem", "url=\"/art/logo &amp; co.png\"") +
+                                          TitleItem("QGraphicsSvgItem", "url='art/mark.svg'") +
+                                          TitleItem("QGraphicsTextItem", "font=\"/usr/share/fonts/x.ttf\"") +
+                                          TitleItem("QGraphicsPixmapItem", "url=\"/art/old.png\" base64=\"iVBO\""))) +
+             "</producer>",
+         {"/art/logo & co.png", "art/mark.svg"}},
+        {"a title's XML in an attribute, beside its resource",
+         "<producer mlt_service=\"kdenlivetitle\" resource=\"/titles/t.kdenlivetitle\" xmldata=\"" +
+             TitleXml(TitleItem("QGraphicsPixmapItem", "url=\"/art/a.png\"")) + "\"/>",
+         {"/titles/t.kdenlivetitle", "/art/a.png"}},
+        {"another service's xmldata, a title that is no title's XML, and one in a CDATA section, are none",
+         "<producer>" + Property("mlt_service", "qtext") +
+             Property("xmldata", TitleXml(TitleItem("QGraphicsPixmapItem", "url=\"/art/b.png\""))) +
+             "</producer><producer>" + Property("mlt_service", "kdenlivetitle") +
+             Property("xmldata", "&lt;other&gt;" + TitleXml(TitleItem("QGraphicsPixmapItem", "url=\"/c.png\"")) +
+                                     "&lt;/other&gt;") +
+             Property("xmldata", "&lt;kdenlivetitle&gt;&lt;item&gt;&lt;content url=\"/d.png\"/&gt;") +
+             "</producer><producer>" + Property("mlt_service", "kdenlivetitle") +
+             Property("xmldata", "<![CDATA[<kdenlivetitle><item><content url=\"/e.png\"/></item></kdenlivetitle>]]>") +
+             "</producer>",
+         {}},
+    };
+    for (const Case &c : cases) {
+        std::string problem;
+        const std::optional<Playlist> project = ReadPlaylist(Project(c.body), "p.kdenlive", problem);
+        ASSERT_TRUE(project) << c.what << ": " << problem;
+        EXPECT_EQ(LocationsOf(*project), c.locations) << c.what;
+    }
+}
+
+TEST(MltProjectTest, ATitlesNewFileIsEscapedInItsXmlAndThenInTheProject)
+{
+    // Over CR LF lines, after a character reference of two bytes, beside an image that stays.
+    const std::string title =
+        "&lt;kdenlivetitle&gt;\r\n &lt;item type=\"QGraphicsTextItem\"&gt;&lt;content "
+        "font=\"Caf&#233;\"&gt;Caf&#xe9; &amp;amp; co&lt;/content&gt;&lt;/item&gt;\r\n &lt;item "
+        "type=\"QGraphicsPixmapItem\"&gt;&lt;content url=\"/art/a&amp;amp;b.png\"/&gt;&lt;/item&gt;"
+        "\r\n &lt;item type=\"QGraphicsPixmapItem\"&gt;&lt;content url=\"/art/same.png\"/&gt;"
+        "&lt;/item&gt;\r\n&lt;/kdenlivetitle&gt;";
+    const std::string content = Project("<producer id=\"t\">" + Property("mlt_service", "kdenlivetitle") +
+                                        "\r\n<property name=\"xmldata\">" + title + "</property></producer>");
+    std::string problem;
+    const std::optional<Playlist> project = ReadPlaylist(content, "p.kdenlive", problem);
+    ASSERT_TRUE(project) << problem;
+    ASSERT_EQ(LocationsOf(*project), (std::vector<std::string>{"/art/a&b.png", "/art/same.png"}));
+    EXPECT_EQ(project->entries[0].line, 6u);
+    const std::string moved = "/new/Ana's \"a\" & <b>.png";
+    const std::string written = WritePlaylist(*project, {moved, "/art/same.png"});
+    std::string expected = content;
+    const std::string old = "/art/a&amp;amp;b.png";
+    expected.replace(expected.find(old), old.size(),
+                     "/new/Ana&amp;apos;s &amp;quot;a&amp;quot; &amp;amp; &amp;lt;b&amp;gt;.png");
+    EXPECT_EQ(written, expected);
+    // Read back, it is the path it was given, and the title is still the title's XML.
+    const std::optional<Playlist> again = ReadPlaylist(written, "p.kdenlive", problem);
+    ASSERT_TRUE(again) << problem;
+    EXPECT_EQ(LocationsOf(*again), (std::vector<std::string>{moved, "/art/same.png"}));
+}
+
+TEST(MltProjectTest, HoweverTheProjectSpellsATitleItsFilesArePlacedWhereTheirUrlsAre)
+{
+    // The title as it means itself, a line end and a reference of its own before its files.
+    const std::string title = "<kdenlivetitle>\n<item type=\"QGraphicsTextItem\"><content font=\"Caf\xC3\xA9\">"
+                              "a &amp; b</content></item>\n<item type=\"QGraphicsPixmapItem\"><content "
+                              "url=\"/art/a.png\"/></item><item type=\"QGraphicsSvgItem\"><content url=\"/art/b.svg\"/>"
+                              "</item></kdenlivetitle>";
+    // Each byte of the title as the project spells it: a reference by name where XML needs
+    // one, a character reference by number, in decimal or hexadecimal, and a line end as
+    // CR LF, which XML reads as one.
+    const auto spelled = [&](const std::function<std::string(char)> &spell) {
+        std::string text;
+        for (const char c : title)
+            text += spell(c);
+        return text;
+    };
+    const auto named = [](char c) {
+        return c == '<' ? "&lt;"s : c == '>' ? "&gt;"s : c == '&' ? "&amp;"s : c == '"' ? "&quot;"s : std::string(1, c);
+    };
+    const auto numbered = [&](bool hexadecimal) {
+        return [=](char c) {
+            if (static_cast<unsigned char>(c) >= 0x80)
+                return std::string(1, c); // a character of UTF-8's many bytes
+            char reference[8];
+            std::snprintf(reference, sizeof reference, hexadecimal ? "&#x%x;" : "&#%d;", c);
+            return std::string(reference);
+        };
+    };
+    const auto crlf = [&](char c) { return c == '\n' ? "\r\n"s : named(c); };
+    const std::string text = "<producer>" + Property("mlt_service", "kdenlivetitle") + "<property name=\"xmldata\">";
+    const std::string attribute = "<producer mlt_service=\"kdenlivetitle\" xmldata=\"";
+    const std::pair<std::string, std::string> projects[] = {
+        {"by name", text + spelled(named) + "</property></producer>"},
+        {"in decimal", text + spelled(numbered(false)) + "</property></producer>"},
+        {"in hexadecimal", text + spelled(numbered(true)) + "</property></producer>"},
+        {"over CR LF", text + spelled(crlf) + "</property></producer>"},
+        {"in an attribute, over CR LF", attribute + spelled(crlf) + "\"/>"},
+    };
+    for (const auto &[what, body] : projects) {
+        SCOPED_TRACE(what);
+        const std::string content = Project(body);
+        std::string problem;
+        const std::optional<Playlist> project = ReadPlaylist(content, "p.kdenlive", problem);
+        ASSERT_TRUE(project) << problem;
+        ASSERT_EQ(LocationsOf(*project), (std::vector<std::string>{"/art/a.png", "/art/b.svg"}));
+        const PlaylistEntry at = project->entries[0];
+        const std::string written = WritePlaylist(*project, {"/new/a & b.png", "/art/b.svg"});
+        EXPECT_EQ(written.substr(0, at.offset), content.substr(0, at.offset));
+        EXPECT_EQ(written.substr(at.offset + std::string("/new/a &amp;amp; b.png").size()),
+                  content.substr(at.offset + at.length));
+        const std::optional<Playlist> again = ReadPlaylist(written, "p.kdenlive", problem);
+        ASSERT_TRUE(again) << problem;
+        EXPECT_EQ(LocationsOf(*again), (std::vector<std::string>{"/new/a & b.png", "/art/b.svg"}));
+    }
 }
 
 TEST(MltProjectTest, WhatProducersSayOfTheirFilesBytesGoesWithTheirOwnFile)

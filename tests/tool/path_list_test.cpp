@@ -50,6 +50,16 @@ TEST(PathListTest, EachPathComesBackAsGivenAndAViewOfATextStaysOne)
     for (size_t i = 0; i < joined.size(); ++i)
         EXPECT_EQ(both[i], joined[i]) << i;
     EXPECT_EQ(both[3].data(), list[5].data());
+
+    // Copies past one block's room go on in the next, and those before stay where they are.
+    PathList copies;
+    std::vector<std::string> copied;
+    for (char name = 'a'; name <= 'z'; ++name)
+        copied.push_back("/" + std::string(60000, name));
+    for (const std::string &path : copied)
+        copies.Add(path);
+    for (size_t i = 0; i < copied.size(); ++i)
+        EXPECT_EQ(copies[i], copied[i]) << i;
 }
 
 // A list of millions holds its paths through the run: a path that its text holds costs 8

@@ -15,8 +15,9 @@ namespace fs = std::filesystem;
 
 class RelinkProjectMeltTest : public ToolTest {
 protected:
-    // Runs melt with `arguments`; its standard error.
-    std::string Melt(const std::vector<std::string> &arguments)
+    // Runs melt with `arguments`; its standard error. `drawing`: on a virtual display of
+    // its own, without which MLT draws no title at all.
+    std::string Melt(const std::vector<std::string> &arguments, bool drawing = false)
     {
         // About one melt in a hundred, on a busy machine, never starts its work: its main
         // thread waits for a consumer that has already gone, and nothing is written. Such
@@ -25,11 +26,16 @@ protected:
         std::vector<std::string> bounded = {"--signal=KILL", "20", KORVANE_MELT_PROGRAM};
         bounded.insert(bounded.end(), arguments.begin(), arguments.end());
         constexpr int kKilledPastTheBound = 128 + 9;
+        const std::string display = Tree().Path("display");
+        if (drawing) {
+            fs::create_directories(display);
+            bounded.insert(bounded.begin(), {KORVANE_VIRTUAL_DISPLAY_SCRIPT, display, "/usr/bin/timeout"});
+        }
         ProgramRun run;
         for (int attempt = 0; attempt < 3; ++attempt) {
             // No display: the stand-in that MLT puts for a producer it fails to load would
             // look for one, and end the program where the display named is none.
-            run = RunProgram("/usr/bin/timeout", bounded, "",
+            run = RunProgram(drawing ? "/bin/sh" : "/usr/bin/timeout", bounded, "",
                              {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}}, Tree().Path("run"));
             if (run.exitCode != kKilledPastTheBound)
                 break;
@@ -68,6 +74,19 @@ protected:
                 failing.insert(said.substr(start, at - start));
         }
         return failing;
+    }
+
+    // Whether the first frame of `project`, drawn 64 pixels square, is red at its middle.
+    bool ShowsRedAtItsMiddle(const std::string &project)
+    {
+        const std::string frame = Tree().Path("frame.rgb");
+        fs::remove(frame);
+        Melt({project, "out=0", "-consumer", "avformat:" + frame, "f=rawvideo", "vcodec=rawvideo", "pix_fmt=rgb24",
+              "s=64x64", "an=1"},
+             true);
+        const std::string pixels = ReadBytes(frame);
+        constexpr size_t kMiddle = (32 * 64 + 32) * 3;
+        return pixels.size() >= kMiddle + 3 && pixels.substr(kMiddle, 3) == "\xFF\0\0"s;
     }
 
     // md5sum's hash of the file at `path`, which is under the size that the editors hash
@@ -175,6 +194,42 @@ TEST_F(RelinkProjectMeltTest, MeltLoadsEveryProducerThatTheRelinkFound)
     EXPECT_NE(ReadBytes(shotcut).find(
                   Property("resource", Tree().Path("new/Footage/Day 2/other.mp4") + "\\?probesize=5000000")),
               std::string::npos);
+}
+
+// A title's XML as the editor keeps it in a project's text.
+std::string EscapedAsText(const std::string &xml)
+{
+    std::string escaped;
+    for (const char c : xml)
+        escaped += c == '<' ? "&lt;" : c == '>' ? "&gt;" : c == '&' ? "&amp;" : std::string(1, c);
+    return escaped;
+}
+
+TEST_F(RelinkProjectMeltTest, MeltDrawsATitlesImageFromWhereTheRelinkFoundIt)
+{
+    // A red image over the whole of a title whose own background is black.
+    const std::string image = Tree().Path("old/Art/logo & co.png");
+    fs::create_directories(fs::path(image).parent_path());
+    Melt({"color:red", "out=0", "-consumer", "avformat:" + image, "f=image2", "vcodec=png"});
+    ASSERT_TRUE(fs::is_regular_file(image));
+    const std::string title =
+        "<kdenlivetitle width=\"64\" height=\"64\" out=\"1\"><item type=\"QGraphicsPixmapItem\" z-index=\"1\">"
+        "<position x=\"0\" y=\"0\"><transform>1,0,0,0,1,0,0,0,1</transform></position><content url=\"" +
+        Tree().Path("old/Art/logo &amp; co.png") + "\"/></item><background color=\"0,0,0,255\"/></kdenlivetitle>";
+    const std::string project = Tree().Path("projects/title.kdenlive");
+    WriteBytes(project, Project("", {{"t", "<producer id=\"t\">" + Property("mlt_service", "kdenlivetitle") +
+                                               Property("xmldata", EscapedAsText(title)) + "</producer>"}}));
+    EXPECT_TRUE(ShowsRedAtItsMiddle(project));
+
+    fs::create_directories(Tree().Path("new"));
+    fs::rename(Tree().Path("old/Art"), Tree().Path("new/Art"));
+    EXPECT_FALSE(ShowsRedAtItsMiddle(project));
+
+    const ProgramRun run = Run({"relink", "--no-dialog", "--in-place", "--search", Tree().Path("new"), "--report",
+                                Tree().Path("report"), project});
+    EXPECT_EQ(run.exitCode, 0) << run.errorOutput;
+    EXPECT_EQ(Occurrences(ReadBytes(Tree().Path("report")), "\tfound\t"), 1u) << ReadBytes(Tree().Path("report"));
+    EXPECT_TRUE(ShowsRedAtItsMiddle(project));
 }
 
 } // namespace

@@ -84,6 +84,49 @@ TEST_F(RelinkProjectTest, ClipsOfOneNameAreToldApartByTheHashOfTheirBytes)
     }
 }
 
+TEST_F(RelinkProjectTest, TheEditorsStorageFolderFollowsAMovedTreeAndIsNeverSearchedFor)
+{
+    // The footage moves to a new disk, and a clip found there teaches the run the tree; the
+    // folder where the editor keeps its proxies and previews goes along, or does not.
+    struct Case {
+        const char *what;
+        bool folderMoves, folderStays, namesakeElsewhere;
+        std::pair<std::string, std::string> status; // "": the old path
+        int exitCode;
+    };
+    int number = 0;
+    const auto at = [&](const std::string &path) { return Tree().Path("case" + std::to_string(number) + "/" + path); };
+    const Case cases[] = {
+        {"it moved with the tree", true, false, false, {"moved", "new/Footage/cache/1663318034767"}, 0},
+        {"it is where it was", false, true, false, {"valid", ""}, 0},
+        {"it did not go along, and a folder of its name elsewhere is not it", false, false, true, {"missing", ""}, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ++number;
+        const std::string folder = at("old/Footage/cache/1663318034767");
+        WriteBytes(at("new/Footage/Day 1/a.mp4"), "a clip");
+        if (c.folderMoves)
+            std::filesystem::create_directories(at("new/Footage/cache/1663318034767/proxy"));
+        if (c.folderStays)
+            std::filesystem::create_directories(folder);
+        if (c.namesakeElsewhere)
+            std::filesystem::create_directories(at("new/Footage/Other/1663318034767"));
+        WriteBytes(at("edit.kdenlive"),
+                   "<mlt producer=\"main_bin\">\n" + Chain("1", at("old/Footage/Day 1/a.mp4")) +
+                       " <playlist id=\"main_bin\"><property name=\"kdenlive:docproperties.storagefolder\">" + folder +
+                       "</property></playlist>\n</mlt>\n");
+        const ProgramRun run = Run({"relink", "--no-dialog", "--search", at("new/Footage"), "--output",
+                                    at("out.kdenlive"), "--report", at("report"), at("edit.kdenlive")});
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.errorOutput;
+        const std::string now = c.status.second.empty() ? folder : at(c.status.second);
+        EXPECT_EQ(Statuses(ReadBytes(at("report"))),
+                  (std::vector<std::pair<std::string, std::string>>{{"found", at("new/Footage/Day 1/a.mp4")},
+                                                                    {c.status.first, now}}));
+        EXPECT_NE(ReadBytes(at("out.kdenlive")).find(">" + now + "</property></playlist>"), std::string::npos);
+    }
+}
+
 TEST_F(RelinkProjectTest, ManyClipsOfOneNameAreNarrowedByTheirSizesAndReadWithinABound)
 {
     // A hundred cards' C0001.MP4, copied under a folder of cards as the project's was: more

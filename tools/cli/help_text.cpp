@@ -161,7 +161,13 @@ warp_resource (a clip at another speed, whose resource keeps its speed before th
 path), kdenlive:originalurl and shotcut:resource (a proxied clip's own file) and
 kdenlive:proxy; of filters, transitions and links their resource, src, filename,
 luma, luma.resource, composite.luma, producer.resource, filter.resource, av.file
-and av.filename (a wipe's luma, a LUT, a mask, subtitles). Generators (color:,
+and av.filename (a wipe's luma, a LUT, a mask, subtitles); of a title
+(kdenlivetitle), the url of each image in the XML of its xmldata, written back
+escaped twice as it is held. The folder that the editor keeps its proxies and
+previews in (kdenlive:docproperties.storagefolder, or projectfolder, of the
+main_bin playlist) is never searched for: it is valid where it is, moved where a
+moved tree that the run knows puts it and a folder is there, else missing and
+kept as it is. Generators (color:,
 noise:, tone: and any other NAME:), producers of others (<tractor>, <playlist>),
 the frames of producers that make them (color, noise, tone, count, frei0r.,
 xml-string), MLT's own lumas (%luma01.pgm, and luma01.pgm to luma22.pgm, which

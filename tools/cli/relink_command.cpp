@@ -53,8 +53,8 @@ struct PlaylistRun {
     // is written absolute instead.
     bool rootGone = false;
     KeptLocations locations; // one per entry
-    // The entries that are not resolved (remote ones, and those that the system cannot
-    // name), in order: the run's paths are those of the others.
+    // The entries that are not resolved as files (remote ones, those that the system cannot
+    // name, and folders), in order: the run's paths are those of the others.
     std::vector<size_t> skipped;
 
     // Entry `entry`'s path, as KeptLocations::Paths gives it.
@@ -250,7 +250,7 @@ int ReadPlaylists(const ToolRequest &request, std::vector<PlaylistRun> &runs)
             if (sequence)
                 read.path = StandInOfSequence(read.path);
             const bool unnamable = !named || read.holdsNul;
-            if (unnamable || read.kind == EntryLocation::Kind::Remote)
+            if (unnamable || read.kind == EntryLocation::Kind::Remote || run.playlist.NamesFolder(i))
                 run.skipped.push_back(i);
             run.locations.Add(read, run.playlist.Location(i), unnamable, sequence);
         }
@@ -411,8 +411,8 @@ int RunRelink(const ToolRequest &request)
         std::fprintf(stderr, "korvane relink: the entries declared gone could not be read: %s\n",
                      RegistryProblem(declinedRead).c_str());
 
-    // The paths to resolve: every entry's but the remote ones' and those that the system
-    // cannot name; and which of them the user declined before.
+    // The paths to resolve: every entry's but the remote ones', those that the system
+    // cannot name and the folders'; and which of them the user declined before.
     std::vector<bool> declinedBefore;
     std::vector<size_t> firstPath; // of each playlist's entries
     // One list's entries, none skipped, are resolved from its own paths; those of several,
@@ -421,8 +421,14 @@ int RunRelink(const ToolRequest &request)
     const bool alone = runs.size() == 1 && runs[0].skipped.empty();
     const PathList &paths = alone ? runs[0].locations.Paths() : pathsOfAll;
     size_t entries = 0;
-    for (const PlaylistRun &run : runs)
+    std::vector<std::string> folders; // the folders' paths, of every playlist in order
+    for (const PlaylistRun &run : runs) {
         entries += run.locations.size() - run.skipped.size();
+        for (const size_t entry : run.skipped)
+            if (run.playlist.NamesFolder(entry) && !run.locations.Unnamable(entry) &&
+                run.locations.FormOf(entry).kind != EntryLocation::Kind::Remote)
+                folders.emplace_back(run.PathOf(entry));
+    }
     declinedBefore.reserve(entries);
     if (!alone)
         pathsOfAll.Reserve(entries);
@@ -451,8 +457,10 @@ int RunRelink(const ToolRequest &request)
         return saying[playlist].Of(entry);
     };
     RelinkOutcomes resolved;
+    std::vector<RelinkOutcome> resolvedFolders;
     std::optional<size_t> interruptedAt;
-    const int resolvedStatus = ResolveAll(settings, *walk, paths, resolved, declinedBefore, &interruptedAt, metadataOf);
+    const int resolvedStatus = ResolveAll(settings, *walk, paths, resolved, declinedBefore, &interruptedAt, metadataOf,
+                                          folders, &resolvedFolders);
     if (resolvedStatus != kExitDone && resolvedStatus != kExitNotStored)
         return resolvedStatus;
 
@@ -479,7 +487,7 @@ int RunRelink(const ToolRequest &request)
     std::vector<Resolution> resolutions; // every entry's, remote ones included
     resolutions.reserve(std::accumulate(runs.begin(), runs.end(), size_t{0},
                                         [](size_t sum, const PlaylistRun &run) { return sum + run.locations.size(); }));
-    size_t next = 0;
+    size_t next = 0, nextFolder = 0;
     for (size_t playlist = 0; playlist < runs.size(); ++playlist) {
         PlaylistRun &run = runs[playlist];
         const std::string directory = run.folder;
@@ -501,6 +509,8 @@ int RunRelink(const ToolRequest &request)
                                                : "a name that the system's text cannot hold",
                              QuotedText(original).c_str());
                 outcome = {Resolution::Missing, {}, {}};
+            } else if (run.playlist.NamesFolder(i)) {
+                outcome = std::move(resolvedFolders[nextFolder++]);
             } else {
                 outcome = resolved.Take(next++);
             }

@@ -8,7 +8,9 @@
 #include <expat.h>
 
 #include "tools/playlist/image_sequence.h"
+#include "tools/playlist/mlt_title.h"
 #include "tools/playlist/playlist_lines.h"
+#include "tools/playlist/xml_attributes.h"
 #include "tools/playlist/xspf_xml.h"
 
 namespace {
@@ -36,6 +38,15 @@ constexpr std::string_view kTimewarp = "timewarp"; // the service of a clip at a
 constexpr std::string_view kKdenliveSize = "kdenlive:file_size";
 constexpr std::string_view kKdenliveHash = "kdenlive:file_hash";
 constexpr std::string_view kShotcutHash = "shotcut:hash";
+// The folder where an editor keeps what it makes for a project (proxies, thumbnails,
+// previews), a property of its bin: the playlist main_bin. An older editor named it the
+// project folder.
+constexpr std::string_view kBin = "main_bin";
+constexpr std::array<std::string_view, 2> kBinFolders = {"kdenlive:docproperties.storagefolder",
+                                                         "kdenlive:docproperties.projectfolder"};
+// A title's own XML, which names the files of its images (mlt_title.h).
+constexpr std::string_view kTitle = "kdenlivetitle";
+constexpr std::string_view kTitleXml = "xmldata";
 // What ends the path of an avformat resource: options for the demuxer after it
 // ("clip.mp4\?probesize=5000000"), kept as they are.
 constexpr std::string_view kOptionsAfter = "\\?";
@@ -92,52 +103,30 @@ bool NamesAnEffectsFile(std::string_view service, std::string_view name, std::st
              file.substr(6) == ".pgm" && file.substr(4, 2) >= "01" && file.substr(4, 2) <= "22");
 }
 
-// An attribute of a start tag as the document spells it: its name, and where its value's
-// text is between its quotes.
-struct SpelledAttribute {
-    std::string_view name;
-    size_t offset, length; // from the tag's start
-};
-
-// The attributes of the start tag `tag`, which the parser took as well-formed.
-std::vector<SpelledAttribute> SpelledAttributes(std::string_view tag)
-{
-    std::vector<SpelledAttribute> attributes;
-    size_t at = tag.find_first_of(kXmlWhitespace);
-    while (at != std::string_view::npos && at < tag.size()) {
-        at = tag.find_first_not_of(kXmlWhitespace, at);
-        if (at == std::string_view::npos || tag[at] == '/' || tag[at] == '>')
-            break;
-        const size_t equals = tag.find('=', at);
-        const std::string_view name = TrimmedXmlWhitespace(tag.substr(at, equals - at));
-        const size_t quote = tag.find_first_of("\"'", equals);
-        const size_t close = tag.find(tag[quote], quote + 1);
-        attributes.push_back({name, quote + 1, close - quote - 1});
-        at = close + 1;
-    }
-    return attributes;
-}
-
 struct NamedFile {
-    std::string_view name; // one of kProducerFiles or kEffectFiles
+    std::string_view name; // one of kProducerFiles, kEffectFiles or kBinFolders, or kTitleXml
     PlaylistEntry at;
     std::string text;
 };
 
-// A <producer> or <chain> (a clip), or a <filter>, <transition> or <link> (an effect) open
-// now: its element's depth and what its own properties say, in its attributes or in the
-// <property> elements that are its children.
+// A <producer> or <chain> (a clip), or a <filter>, <transition> or <link> (an effect), or
+// the editor's bin, open now: its element's depth and what its own properties say, in its
+// attributes or in the <property> elements that are its children.
 struct OpenService {
     size_t depth;
     bool clip;
+    bool bin;
     std::vector<NamedFile> files;
     std::string service, kdenliveSize, kdenliveHash, shotcutHash;
+    std::optional<NamedFile> titleXml;
 };
 
 struct FoundEntry {
     PlaylistEntry at;
     std::string text;
     size_t identity; // in Playlist::identities; SIZE_MAX: none
+    bool inTitle;    // in a title's own XML, escaped twice
+    bool folder;     // a folder's, not a file's
 };
 
 class MltReader {
@@ -170,6 +159,10 @@ public:
             m_playlist.decoded.emplace_back(m_playlist.entries.size() - 1, std::move(found.text));
             m_playlist.spelled.push_back(false);
             m_playlist.identityOf.push_back(found.identity);
+            if (found.inTitle)
+                m_playlist.twiceEscaped.push_back(m_playlist.entries.size() - 1);
+            if (found.folder)
+                m_playlist.folders.push_back(m_playlist.entries.size() - 1);
         }
     }
 
@@ -227,8 +220,9 @@ private:
             reader.m_propertyHoldsMarkup = true;
         ++reader.m_depth;
         const bool clip = element == "producer" || element == "chain";
-        if (clip || element == "filter" || element == "transition" || element == "link") {
-            reader.m_services.push_back({reader.m_depth, clip, {}, {}, {}, {}, {}});
+        if (clip || element == "filter" || element == "transition" || element == "link" ||
+            (element == "playlist" && IdOf(attributes) == kBin)) {
+            reader.m_services.push_back({reader.m_depth, clip, element == "playlist", {}, {}, {}, {}, {}, {}});
             reader.TakeAttributes(attributes);
         } else if (element == "property" && !reader.m_propertyDepth && !reader.m_services.empty() &&
                    reader.m_services.back().depth + 1 == reader.m_depth) {
@@ -280,6 +274,14 @@ private:
 
     static void XMLCALL OnInstruction(void *data, const XML_Char *, const XML_Char *) { OnComment(data, nullptr); }
 
+    static std::string_view IdOf(const XML_Char **attributes)
+    {
+        for (const XML_Char **attribute = attributes; attribute[0]; attribute += 2)
+            if (std::string_view(attribute[0]) == "id")
+                return attribute[1];
+        return {};
+    }
+
     // The attributes of the service that starts here: MLT takes each as a property of the
     // same name (<producer resource="clip.mp4" mlt_service="avformat"/>).
     void TakeAttributes(const XML_Char **attributes)
@@ -290,7 +292,7 @@ private:
         for (const XML_Char **attribute = attributes; attribute[0]; attribute += 2) {
             const std::string_view name = attribute[0];
             if (FileProperty(m_services.back(), name).empty() && name != kService && name != kKdenliveSize &&
-                name != kKdenliveHash && name != kShotcutHash)
+                name != kKdenliveHash && name != kShotcutHash && name != kTitleXml)
                 continue;
             if (spelled.empty())
                 spelled = SpelledAttributes(tag);
@@ -313,7 +315,7 @@ private:
             const auto file = std::find(names.begin(), names.end(), name);
             return file == names.end() ? std::string_view() : *file;
         };
-        return service.clip ? among(kProducerFiles) : among(kEffectFiles);
+        return service.bin ? among(kBinFolders) : service.clip ? among(kProducerFiles) : among(kEffectFiles);
     }
 
     // A property of the service open now, spelled in the `length` bytes from `offset` on
@@ -340,6 +342,10 @@ private:
             service.kdenliveHash = text;
         else if (name == kShotcutHash)
             service.shotcutHash = text;
+        else if (name == kTitleXml && service.clip) {
+            service.titleXml = NamedFile{kTitleXml, at, std::move(text)};
+            return; // it names no file itself
+        }
         if (const std::string_view file = FileProperty(service, name); !file.empty())
             service.files.push_back({file, at, std::move(text)});
     }
@@ -348,8 +354,14 @@ private:
     // bytes.
     void TakeService(OpenService &service)
     {
+        if (service.bin) {
+            TakeFolders(service);
+            return;
+        }
         if (service.clip && MakesItsOwnFrames(service.service))
             return;
+        if (service.clip && service.service == kTitle && service.titleXml)
+            TakeTitleFiles(*service.titleXml);
         const auto named = [&](std::string_view name) {
             const auto file = std::find_if(service.files.rbegin(), service.files.rend(),
                                            [&](const NamedFile &property) { return property.name == name; });
@@ -396,7 +408,33 @@ private:
             PlaylistEntry at = property.at;
             at.offset += *start;
             at.length = static_cast<uint32_t>(raw.size() - *start - (property.text.size() - end));
-            m_found.push_back({at, std::move(path), identity});
+            m_found.push_back({at, std::move(path), identity, false, false});
+        }
+    }
+
+    // The folders that the bin names, as they are spelled.
+    void TakeFolders(OpenService &bin)
+    {
+        for (NamedFile &property : bin.files)
+            if (PathStart(property.text, false))
+                m_found.push_back({property.at, std::move(property.text), SIZE_MAX, false, true});
+    }
+
+    // The files that the title's XML `xml` names, each an entry at its own place.
+    void TakeTitleFiles(const NamedFile &xml)
+    {
+        const std::string_view spelled = m_bytes.substr(xml.at.offset, xml.at.length);
+        for (TitleFile &file : TitleFiles(spelled, xml.text)) {
+            if (!PathStart(file.path, false))
+                continue; // a URL's, which MLT does not open as a file
+            const std::string_view before = spelled.substr(0, file.offset);
+            const size_t line = xml.at.line + static_cast<size_t>(std::count(before.begin(), before.end(), '\n'));
+            const std::optional<PlaylistEntry> at = EntryAt(line, xml.at.offset + file.offset, file.length);
+            if (!at) {
+                Refuse(std::string(kBeyondEntryCounts));
+                return;
+            }
+            m_found.push_back({*at, std::move(file.path), SIZE_MAX, true, false});
         }
     }
 

@@ -6,8 +6,11 @@
 // kdenlive:originalurl and shotcut:resource (a clip's own file while a proxy stands in
 // for it) and kdenlive:proxy (the proxy); of filters, transitions and links, those that
 // MLT and the editors take for files (a wipe's luma, a LUT, a mask, subtitles; the list
-// is in mlt_project.cpp). Each such text is an entry, its span kept with its text as XML
-// means it, so that everything else is written back byte for byte.
+// is in mlt_project.cpp); of a title, the files of its images inside its own XML
+// (mlt_title.h). Each such text is an entry, its span kept with its text as XML means it,
+// so that everything else is written back byte for byte. The folder where the editor keeps
+// what it makes for the project, a property of its bin (the playlist main_bin), is an entry
+// that names a folder (Playlist::folders).
 //
 // A text is no entry where it names no file: a generator's ("color:red", "noise:", any
 // "<name>:" whose name is longer than a drive letter), a producer made of others

@@ -175,8 +175,13 @@ void PlaylistWriter::Put(size_t entry, std::string_view location)
     } else {
         m_gathered += before;
     }
-    // A project's entry may be an attribute's value, which a quote of either kind would end.
-    if (playlist.IsXml())
+    // A project's entry may be an attribute's value, which a quote of either kind would end;
+    // one in a title's XML is such a value there, and that XML is the project's text.
+    if (playlist.IsXml() && playlist.TwiceEscaped(entry)) {
+        std::string inTitle;
+        AppendXmlText(location, inTitle, true);
+        AppendXmlText(inTitle, m_gathered, true);
+    } else if (playlist.IsXml())
         AppendXmlText(location, m_gathered, playlist.format == PlaylistFormat::Mlt);
     else
         m_gathered += location;

@@ -85,6 +85,12 @@ struct Playlist {
     std::string root;
     std::vector<ContentIdentity> identities;
     std::vector<size_t> identityOf;
+    // MLT's only: the entries inside an XML document that the project holds as a text of its
+    // own (a title's), in their order, whose new locations are escaped twice.
+    std::vector<size_t> twiceEscaped;
+    // MLT's only: the entries that name a folder, not a file (where the editor keeps what it
+    // makes for the project), in their order.
+    std::vector<size_t> folders;
     // What a reader should know of how the file was read, in a few words each: an XSPF
     // read without its namespace.
     std::vector<std::string> notes;
@@ -93,6 +99,12 @@ struct Playlist {
 
     // The base that entry `i`'s location is under; empty: none but the playlist's folder.
     std::string_view Base(size_t i) const { return baseOf.empty() ? std::string_view() : bases[baseOf[i]]; }
+
+    // Whether entry `i`'s location is escaped twice as the file holds it.
+    bool TwiceEscaped(size_t i) const { return std::binary_search(twiceEscaped.begin(), twiceEscaped.end(), i); }
+
+    // Whether entry `i` names a folder.
+    bool NamesFolder(size_t i) const { return std::binary_search(folders.begin(), folders.end(), i); }
 
     // Where entry `i`'s track starts: XSPF's only.
     size_t TrackStart(size_t i) const { return entries[i].offset - trackBefore[i]; }

@@ -64,7 +64,7 @@ size_t PathList::TextOf(std::string_view path) const
         return 0;
     if (!m_texts.empty() && LiesWithin(path, m_texts.back()))
         return m_texts.size() - 1;
-    if (m_blockFree && LiesWithin(path, m_texts[m_block]))
+    if (m_block != SIZE_MAX && LiesWithin(path, m_texts[m_block]))
         return m_block;
     return m_texts.size();
 }
@@ -90,20 +90,11 @@ void PathList::AddAt(size_t text, std::string_view path)
 
 std::string_view PathList::Copied(std::string_view path)
 {
-    // A block's room is touched only as it is filled: the last one's rest costs no memory.
-    constexpr size_t kBlock = size_t{1} << 20;
-    if (path.size() > m_blockLeft) {
-        const size_t size = std::max(kBlock, path.size());
-        m_blocks.push_back(std::make_unique_for_overwrite<char[]>(size));
-        m_blockFree = m_blocks.back().get();
-        m_blockLeft = size;
-        m_block = AddText({m_blockFree, size});
-    }
-    char *const at = m_blockFree;
-    std::copy(path.begin(), path.end(), at);
-    m_blockFree += path.size();
-    m_blockLeft -= path.size();
-    return {at, path.size()};
+    std::string_view block;
+    const std::string_view copy = m_copies.Keep(path, &block);
+    if (!block.empty())
+        m_block = AddText(block); // every path copied until the next block lies in it
+    return copy;
 }
 
 std::string_view PathList::operator[](size_t i) const

@@ -7,10 +7,11 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+#include "tools/relink/kept_texts.h"
 
 class PathList {
 public:
@@ -49,12 +50,10 @@ private:
     std::vector<uint64_t> m_starts;                   // the place where each text starts, in order
     uint64_t m_end = 0;                               // the place after the last text
     std::unordered_map<size_t, size_t> m_longLengths; // by path
-    // The paths that are copied, one after another in blocks that never move (each a text
-    // of the list), so that no block is copied as they grow.
-    std::vector<std::unique_ptr<char[]>> m_blocks;
-    size_t m_block = 0; // the text of the last block
-    char *m_blockFree = nullptr;
-    size_t m_blockLeft = 0;
+    // The paths that are copied, one after another in blocks of 1 MiB that never move (each
+    // a text of the list), so that no block is copied as they grow.
+    KeptTexts m_copies{size_t{1} << 20, size_t{1} << 20};
+    size_t m_block = SIZE_MAX; // the text of the last block; none yet
     // The list whose texts AddFrom made this one's last, and where they start here.
     const PathList *m_joined = nullptr;
     uint64_t m_joinedAt = 0;

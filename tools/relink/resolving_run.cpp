@@ -12,9 +12,25 @@
 #include "tools/host/remembered_locations.h"
 #include "tools/host/remembered_moves.h"
 
+namespace {
+
+// Where the folder `path` is now, by what `roots` know of moved trees alone.
+RelinkOutcome FolderNow(const MovedRoots &roots, const std::string &path)
+{
+    if (KindOfPath(path) == PathKind::Directory)
+        return {Resolution::Valid, {}, {}};
+    for (std::string &place : roots.Candidates(path))
+        if (KindOfPath(place) == PathKind::Directory)
+            return {Resolution::Moved, std::move(place), {}};
+    return {Resolution::Missing, {}, {}};
+}
+
+} // namespace
+
 int ResolveAll(const RelinkSettings &settings, SearchWalk &walk, const PathList &paths, RelinkOutcomes &outcomes,
                const std::vector<bool> &declinedBefore, std::optional<size_t> *interruptedAt,
-               const std::function<EntryMetadata(size_t)> &metadataOf)
+               const std::function<EntryMetadata(size_t)> &metadataOf, const std::vector<std::string> &folders,
+               std::vector<RelinkOutcome> *folderOutcomes)
 {
     const FileNaming naming = RunNaming(settings);
     const std::string category = settings.category.value_or("");
@@ -45,6 +61,9 @@ int ResolveAll(const RelinkSettings &settings, SearchWalk &walk, const PathList 
         if (interruptedAt)
             *interruptedAt = relinker.InterruptedAt();
     }
+    if (folderOutcomes)
+        for (const std::string &folder : folders)
+            folderOutcomes->push_back(FolderNow(roots, folder));
     if (movesRead != ERROR_SUCCESS)
         std::fprintf(stderr, "%sthe moved trees remembered could not be read: %s\n", settings.messagePrefix.c_str(),
                      RegistryProblem(movesRead).c_str());

@@ -23,9 +23,16 @@
 // all the same, and tells in `interruptedAt` where it was (Relinker::InterruptedAt); a
 // dry run keeps nothing.
 // `metadataOf` as Relinker::Run takes it.
+// `folders` are the paths of folders that the lists name beside their files (where an
+// editor keeps what it makes for a project), resolved once the entries are, into
+// `folderOutcomes` (one each, in order): valid where the folder is there, else moved where
+// a moved tree that the run learned or remembered puts it and a folder is there, else
+// missing. A folder is never searched for by its name, nor asked for: it holds what the
+// editor makes again, and a folder of its name elsewhere says nothing of being the one.
 int ResolveAll(const RelinkSettings &settings, SearchWalk &walk, const PathList &paths, RelinkOutcomes &outcomes,
                const std::vector<bool> &declinedBefore = {}, std::optional<size_t> *interruptedAt = nullptr,
-               const std::function<EntryMetadata(size_t)> &metadataOf = {});
+               const std::function<EntryMetadata(size_t)> &metadataOf = {},
+               const std::vector<std::string> &folders = {}, std::vector<RelinkOutcome> *folderOutcomes = nullptr);
 
 // The line that ends every run on standard error: how many entries, how many of each
 // outcome (one resolution per entry), and how long it took, after `messagePrefix`, as
