@@ -537,9 +537,10 @@ std::vector<size_t> Relinker::AskTheUser(const PathList &paths, const std::vecto
 }
 
 RelinkOutcomes Relinker::Run(const PathList &paths, Progress &progress, const std::vector<bool> &declinedBefore,
-                             const std::function<EntryMetadata(size_t)> &metadataOf)
+                             const std::function<EntryMetadata(size_t)> &metadataOf,
+                             const std::function<ContentIdentity(size_t)> &identityOf)
 {
-    m_tags.Begin(&metadataOf);
+    m_tags.Begin(&metadataOf, &identityOf);
     const std::vector<bool> before = declinedBefore.empty() ? std::vector<bool>(paths.size(), false) : declinedBefore;
     RelinkOutcomes outcomes(paths.size());
     m_notAsked.assign(paths.size(), false);
@@ -588,6 +589,6 @@ RelinkOutcomes Relinker::Run(const PathList &paths, Progress &progress, const st
         for (const size_t i : declined)
             if (outcomes.ResolutionOf(i) == Resolution::Missing)
                 outcomes.SetResolution(i, Resolution::Gone);
-    m_tags.Begin(nullptr);
+    m_tags.Begin(nullptr, nullptr);
     return outcomes;
 }

@@ -80,7 +80,8 @@ std::unique_ptr<TreeIndex> IndexSearchFolders(const std::vector<std::string> &fo
 
 int ResolveAll(const RelinkSettings &settings, const PathList &paths, RelinkOutcomes &outcomes,
                const std::vector<bool> &declinedBefore, std::optional<size_t> *interruptedAt,
-               const std::function<EntryMetadata(size_t)> &metadataOf)
+               const std::function<EntryMetadata(size_t)> &metadataOf,
+               const std::function<ContentIdentity(size_t)> &identityOf)
 {
     const FileNaming naming = RunNaming(settings);
     std::vector<std::string> searchFolders;
@@ -110,7 +111,7 @@ int ResolveAll(const RelinkSettings &settings, const PathList &paths, RelinkOutc
         Progress progress(paths.size());
         const std::unique_ptr<TreeIndex> index = IndexSearchFolders(searchFolders, naming, progress);
         Relinker relinker(*locator, settings, index.get(), roots, search);
-        outcomes = relinker.Run(paths, progress, declinedBefore, metadataOf);
+        outcomes = relinker.Run(paths, progress, declinedBefore, metadataOf, identityOf);
         if (interruptedAt)
             *interruptedAt = relinker.InterruptedAt();
     }

@@ -21,10 +21,11 @@
 // `declinedBefore` as Relinker::Run takes it. An interrupted run keeps what it learned
 // all the same, and tells in `interruptedAt` where it was (Relinker::InterruptedAt); a
 // dry run keeps nothing.
-// `metadataOf` as Relinker::Run takes it.
+// `metadataOf` and `identityOf` as Relinker::Run takes them.
 int ResolveAll(const RelinkSettings &settings, const PathList &paths, RelinkOutcomes &outcomes,
                const std::vector<bool> &declinedBefore = {}, std::optional<size_t> *interruptedAt = nullptr,
-               const std::function<EntryMetadata(size_t)> &metadataOf = {});
+               const std::function<EntryMetadata(size_t)> &metadataOf = {},
+               const std::function<ContentIdentity(size_t)> &identityOf = {});
 
 // The line that ends every run on standard error: how many entries, how many of each
 // outcome (one resolution per entry), and how long it took, after `messagePrefix`, as
