@@ -2,21 +2,32 @@
 
 #include <charconv>
 
+namespace {
+
+// The value of a hexadecimal digit, in either case; -1 for any other character.
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+} // namespace
+
 std::optional<Md5Digest> ParseMd5(std::string_view hex)
 {
     Md5Digest digest{};
     if (hex.size() != 2 * digest.size())
         return std::nullopt;
     for (size_t i = 0; i < digest.size(); ++i) {
-        // from_chars takes a sign and reads on past two digits: each pair is checked first.
-        const auto digit = [](char c) {
-            return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-        };
-        if (!digit(hex[2 * i]) || !digit(hex[2 * i + 1]))
+        const int high = HexDigit(hex[2 * i]), low = HexDigit(hex[2 * i + 1]);
+        if (high < 0 || low < 0)
             return std::nullopt;
-        unsigned value = 0;
-        std::from_chars(hex.data() + 2 * i, hex.data() + 2 * i + 2, value, 16);
-        digest[i] = static_cast<unsigned char>(value);
+        digest[i] = static_cast<unsigned char>(16 * high + low);
     }
     return digest;
 }

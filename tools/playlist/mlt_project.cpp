@@ -164,6 +164,10 @@ public:
     {
         std::sort(m_found.begin(), m_found.end(),
                   [](const FoundEntry &a, const FoundEntry &b) { return a.at.offset < b.at.offset; });
+        m_playlist.entries.reserve(m_playlist.entries.size() + m_found.size());
+        m_playlist.decoded.reserve(m_playlist.decoded.size() + m_found.size());
+        m_playlist.spelled.reserve(m_playlist.spelled.size() + m_found.size());
+        m_playlist.identityOf.reserve(m_playlist.identityOf.size() + m_found.size());
         for (FoundEntry &found : m_found) {
             m_playlist.entries.push_back(found.at);
             // A project's few texts are kept as they are meant.
@@ -184,7 +188,21 @@ private:
     }
 
     size_t Position() const { return static_cast<size_t>(XML_GetCurrentByteIndex(m_parser)); }
-    size_t Line() const { return static_cast<size_t>(XML_GetCurrentLineNumber(m_parser)); }
+    // The line where the event now starts, as Expat counts lines (a CR, an LF and a CR LF
+    // each end one), counted on from the last event asked: Expat's own count steps through
+    // the bytes one at a time, and a project asks at every property. An event starts at
+    // its '<', so no CR LF is cut.
+    size_t Line()
+    {
+        const size_t at = Position();
+        const std::string_view counted = m_bytes.substr(m_lineCountedTo, at - m_lineCountedTo);
+        m_line += static_cast<size_t>(std::count(counted.begin(), counted.end(), '\n'));
+        for (size_t cr = counted.find('\r'); cr != std::string_view::npos; cr = counted.find('\r', cr + 1))
+            if (m_lineCountedTo + cr + 1 >= m_bytes.size() || m_bytes[m_lineCountedTo + cr + 1] != '\n')
+                ++m_line;
+        m_lineCountedTo = at;
+        return m_line;
+    }
 
     // The same refusals as an XSPF's, for the same reasons (xspf_playlist.cpp): the parser
     // reads UTF-8 alone, and no declaration of a document type is read, nor any entity
@@ -404,7 +422,8 @@ private:
     std::string_view m_bytes;
     Playlist &m_playlist;
     std::string m_refusal;
-    size_t m_depth = 0; // of the element open now
+    size_t m_line = 1, m_lineCountedTo = 0; // Line's count so far
+    size_t m_depth = 0;                     // of the element open now
     std::vector<OpenService> m_services;
     size_t m_propertyDepth = 0; // of a service's property open now; 0: none
     std::string m_propertyName;
