@@ -1,20 +1,25 @@
 #include "tools/playlist/content_identity.h"
 
+#include <array>
 #include <charconv>
 
 namespace {
 
-// The value of a hexadecimal digit, in either case; -1 for any other character.
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
+// The value of each byte as a hexadecimal digit, in either case; -1 for any other. A
+// project holds thousands of digits, whose random run of digits and letters a test of
+// each character's range would mispredict at every other one.
+constexpr std::array<signed char, 256> kHexDigits = [] {
+    std::array<signed char, 256> digits{};
+    for (signed char &digit : digits)
+        digit = -1;
+    for (int i = 0; i < 10; ++i)
+        digits['0' + i] = static_cast<signed char>(i);
+    for (int i = 0; i < 6; ++i)
+        digits['a' + i] = digits['A' + i] = static_cast<signed char>(10 + i);
+    return digits;
+}();
+
+int HexDigit(char c) { return kHexDigits[static_cast<unsigned char>(c)]; }
 
 } // namespace
 

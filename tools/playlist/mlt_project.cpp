@@ -190,13 +190,15 @@ private:
     size_t Position() const { return static_cast<size_t>(XML_GetCurrentByteIndex(m_parser)); }
     // The line where the event now starts, as Expat counts lines (a CR, an LF and a CR LF
     // each end one), counted on from the last event asked: Expat's own count steps through
-    // the bytes one at a time, and a project asks at every property. An event starts at
-    // its '<', so no CR LF is cut.
+    // the bytes one at a time, and a project asks at every property; the line ends are
+    // found by find, which takes many bytes at a time. An event starts at its '<', so no
+    // CR LF is cut.
     size_t Line()
     {
         const size_t at = Position();
         const std::string_view counted = m_bytes.substr(m_lineCountedTo, at - m_lineCountedTo);
-        m_line += static_cast<size_t>(std::count(counted.begin(), counted.end(), '\n'));
+        for (size_t lf = counted.find('\n'); lf != std::string_view::npos; lf = counted.find('\n', lf + 1))
+            ++m_line;
         for (size_t cr = counted.find('\r'); cr != std::string_view::npos; cr = counted.find('\r', cr + 1))
             if (m_lineCountedTo + cr + 1 >= m_bytes.size() || m_bytes[m_lineCountedTo + cr + 1] != '\n')
                 ++m_line;
@@ -350,15 +352,16 @@ private:
     void Take(std::string_view name, std::string text, PlaylistEntry at)
     {
         OpenService &service = m_services.back();
+        // None of these names a file.
         if (name == kService)
-            service.service = text;
+            service.service = std::move(text);
         else if (name == kKdenliveSize)
-            service.kdenliveSize = text;
+            service.kdenliveSize = std::move(text);
         else if (name == kKdenliveHash)
-            service.kdenliveHash = text;
+            service.kdenliveHash = std::move(text);
         else if (name == kShotcutHash)
-            service.shotcutHash = text;
-        if (const std::string_view file = FileProperty(service, name); !file.empty())
+            service.shotcutHash = std::move(text);
+        else if (const std::string_view file = FileProperty(service, name); !file.empty())
             service.files.push_back({file, at, std::move(text)});
     }
 
@@ -398,7 +401,7 @@ private:
                         continue;
                     end = options;
                 }
-            std::string path = property.text.substr(*start, end - *start);
+            const std::string_view path = std::string_view(property.text).substr(*start, end - *start);
             if (path.empty() || (!service.clip && !NamesAnEffectsFile(service.service, property.name, path)))
                 continue;
             size_t identity = SIZE_MAX;
@@ -414,7 +417,10 @@ private:
             PlaylistEntry at = property.at;
             at.offset += *start;
             at.length = static_cast<uint32_t>(raw.size() - *start - (property.text.size() - end));
-            m_found.push_back({at, std::move(path), identity});
+            // Most texts are the path whole: the text itself is kept, cut to the path.
+            property.text.resize(end);
+            property.text.erase(0, *start);
+            m_found.push_back({at, std::move(property.text), identity});
         }
     }
 
