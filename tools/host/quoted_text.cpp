@@ -31,6 +31,12 @@ bool HasControlCharacter(std::string_view text)
     return std::any_of(text.begin(), text.end(), [](char c) { return IsControl(c); });
 }
 
+bool HasControlCharacterOtherThan(std::string_view text, std::string_view allowed)
+{
+    return std::any_of(text.begin(), text.end(),
+                       [&](char c) { return IsControl(c) && allowed.find(c) == std::string_view::npos; });
+}
+
 void AppendQuoted(std::string_view text, std::string &to)
 {
     // A text that starts with '"' is quoted too, so that a quoted text reads back as one.
