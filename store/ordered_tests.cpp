@@ -72,6 +72,11 @@ std::optional<size_t> Concurrently(size_t from, size_t count, const CandidateTes
 std::optional<size_t> FirstAccepted(size_t count, const CandidateTest &test)
 {
     std::string scratch;
+    return FirstAccepted(count, test, scratch);
+}
+
+std::optional<size_t> FirstAccepted(size_t count, const CandidateTest &test, std::string &scratch)
+{
     auto quickest = std::chrono::steady_clock::duration::max();
     size_t tested = 0;
     size_t index = 0;

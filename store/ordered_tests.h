@@ -26,3 +26,6 @@ enum class TestOutcome {
 // that tests in turn reuse one.
 using CandidateTest = std::function<TestOutcome(size_t index, std::string &scratch)>;
 std::optional<size_t> FirstAccepted(size_t count, const CandidateTest &test);
+// The same, with the calling thread's text the caller's: one kept from call to call, for
+// a caller that asks for each of many paths.
+std::optional<size_t> FirstAccepted(size_t count, const CandidateTest &test, std::string &scratch);

@@ -309,6 +309,25 @@ TEST(MltProjectTest, HoweverTheProjectSpellsATitleItsFilesArePlacedWhereTheirUrl
     }
 }
 
+TEST(MltProjectTest, AnEntrysLineIsCountedAsXmlEndsLines)
+{
+    // An LF, a CR LF and a CR alone each end a line, also where lines are empty.
+    for (const auto &[what, end] :
+         std::vector<std::pair<std::string, std::string>>{{"LF", "\n"}, {"CR LF", "\r\n"}, {"CR", "\r"}}) {
+        const std::string content = "<?xml version='1.0'?>" + end + "<mlt>" + end + "<producer>" + end +
+                                    "<property name=\"resource\">a.mp4</property>" + end + end +
+                                    "<property name=\"kdenlive:proxy\">b.mp4</property></producer>" + end +
+                                    "<chain resource='c.mp4'/>" + end + "</mlt>" + end;
+        std::string problem;
+        const std::optional<Playlist> project = ReadPlaylist(content, "p.kdenlive", problem);
+        ASSERT_TRUE(project) << problem;
+        std::vector<size_t> lines;
+        for (const PlaylistEntry &entry : project->entries)
+            lines.push_back(entry.line);
+        EXPECT_EQ(lines, (std::vector<size_t>{4, 6, 7})) << what;
+    }
+}
+
 TEST(MltProjectTest, WhatProducersSayOfTheirFilesBytesGoesWithTheirOwnFile)
 {
     const std::string hash = "0123456789abcdef0123456789ABCDEF";

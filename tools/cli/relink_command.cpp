@@ -456,11 +456,18 @@ int RunRelink(const ToolRequest &request)
         const auto [playlist, entry] = entryOfPath(path);
         return saying[playlist].Of(entry);
     };
+    // Only projects keep what their files' bytes are: a run of other lists asks nothing.
+    std::function<ContentIdentity(size_t)> identityOf;
+    if (std::any_of(runs.begin(), runs.end(), [](const PlaylistRun &run) { return !run.playlist.identities.empty(); }))
+        identityOf = [&](size_t path) {
+            const auto [playlist, entry] = entryOfPath(path);
+            return IdentityOf(runs[playlist].playlist, entry);
+        };
     RelinkOutcomes resolved;
     std::vector<RelinkOutcome> resolvedFolders;
     std::optional<size_t> interruptedAt;
     const int resolvedStatus = ResolveAll(settings, *walk, paths, resolved, declinedBefore, &interruptedAt, metadataOf,
-                                          folders, &resolvedFolders);
+                                          identityOf, folders, &resolvedFolders);
     if (resolvedStatus != kExitDone && resolvedStatus != kExitNotStored)
         return resolvedStatus;
 

@@ -7,8 +7,10 @@
 #include <string>
 #include <string_view>
 
-// Whether `text` holds a control character (a byte below 0x20, or DEL).
+// Whether `text` holds a control character (a byte below 0x20, or DEL); the second form
+// does not count those in `allowed`.
 bool HasControlCharacter(std::string_view text);
+bool HasControlCharacterOtherThan(std::string_view text, std::string_view allowed);
 
 // `text` as it is when it holds no control character and starts with no '"'; else in
 // double quotes, each control character, '"' and '\' escaped (\n, \t, \033, \\, \").

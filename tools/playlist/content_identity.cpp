@@ -1,6 +1,27 @@
 #include "tools/playlist/content_identity.h"
 
+#include <array>
 #include <charconv>
+
+namespace {
+
+// The value of each byte as a hexadecimal digit, in either case; -1 for any other. A
+// project holds thousands of digits, whose random run of digits and letters a test of
+// each character's range would mispredict at every other one.
+constexpr std::array<signed char, 256> kHexDigits = [] {
+    std::array<signed char, 256> digits{};
+    for (signed char &digit : digits)
+        digit = -1;
+    for (int i = 0; i < 10; ++i)
+        digits['0' + i] = static_cast<signed char>(i);
+    for (int i = 0; i < 6; ++i)
+        digits['a' + i] = digits['A' + i] = static_cast<signed char>(10 + i);
+    return digits;
+}();
+
+int HexDigit(char c) { return kHexDigits[static_cast<unsigned char>(c)]; }
+
+} // namespace
 
 std::optional<Md5Digest> ParseMd5(std::string_view hex)
 {
@@ -8,15 +29,10 @@ std::optional<Md5Digest> ParseMd5(std::string_view hex)
     if (hex.size() != 2 * digest.size())
         return std::nullopt;
     for (size_t i = 0; i < digest.size(); ++i) {
-        // from_chars takes a sign and reads on past two digits: each pair is checked first.
-        const auto digit = [](char c) {
-            return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-        };
-        if (!digit(hex[2 * i]) || !digit(hex[2 * i + 1]))
+        const int high = HexDigit(hex[2 * i]), low = HexDigit(hex[2 * i + 1]);
+        if (high < 0 || low < 0)
             return std::nullopt;
-        unsigned value = 0;
-        std::from_chars(hex.data() + 2 * i, hex.data() + 2 * i + 2, value, 16);
-        digest[i] = static_cast<unsigned char>(value);
+        digest[i] = static_cast<unsigned char>(16 * high + low);
     }
     return digest;
 }

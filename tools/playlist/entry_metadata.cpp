@@ -182,6 +182,14 @@ std::string_view PlsValue(std::string_view bytes, size_t start, std::string_view
 
 } // namespace
 
+ContentIdentity IdentityOf(const Playlist &playlist, size_t entry)
+{
+    if (playlist.identityOf.empty())
+        return {};
+    const size_t identity = playlist.identityOf[entry];
+    return identity == SIZE_MAX ? ContentIdentity{} : playlist.identities[identity];
+}
+
 EntryMetadataReader::EntryMetadataReader(const Playlist &playlist) : m_playlist(playlist) {}
 
 EntryMetadata EntryMetadataReader::Of(size_t entry)
@@ -192,8 +200,7 @@ EntryMetadata EntryMetadataReader::Of(size_t entry)
         return ReadXspfTrackMetadata(playlist, entry);
     if (playlist.format == PlaylistFormat::Mlt) {
         EntryMetadata metadata;
-        if (const size_t identity = playlist.identityOf[entry]; identity != SIZE_MAX)
-            metadata.identity = playlist.identities[identity];
+        metadata.identity = IdentityOf(playlist, entry);
         return metadata;
     }
     if (playlist.format == PlaylistFormat::M3u) {

@@ -32,6 +32,10 @@ struct EntryMetadata {
     ContentIdentity identity = {};
 };
 
+// What `playlist` keeps of the bytes of entry `entry`'s file, as Of says it: nothing
+// but for a project's entries, read without the rest of what the playlist says.
+ContentIdentity IdentityOf(const Playlist &playlist, size_t entry);
+
 // Reads what `playlist` says of its entries, one entry when asked. The playlist must
 // stay as it is while this lives. Not to be shared between threads: a PLS's first
 // question makes the reader's index of its keys.

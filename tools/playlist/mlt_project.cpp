@@ -153,6 +153,10 @@ public:
     {
         std::sort(m_found.begin(), m_found.end(),
                   [](const FoundEntry &a, const FoundEntry &b) { return a.at.offset < b.at.offset; });
+        m_playlist.entries.reserve(m_playlist.entries.size() + m_found.size());
+        m_playlist.decoded.reserve(m_playlist.decoded.size() + m_found.size());
+        m_playlist.spelled.reserve(m_playlist.spelled.size() + m_found.size());
+        m_playlist.identityOf.reserve(m_playlist.identityOf.size() + m_found.size());
         for (FoundEntry &found : m_found) {
             m_playlist.entries.push_back(found.at);
             // A project's few texts are kept as they are meant.
@@ -177,7 +181,23 @@ private:
     }
 
     size_t Position() const { return static_cast<size_t>(XML_GetCurrentByteIndex(m_parser)); }
-    size_t Line() const { return static_cast<size_t>(XML_GetCurrentLineNumber(m_parser)); }
+    // The line where the event now starts, as Expat counts lines (a CR, an LF and a CR LF
+    // each end one), counted on from the last event asked: Expat's own count steps through
+    // the bytes one at a time, and a project asks at every property; the line ends are
+    // found by find, which takes many bytes at a time. An event starts at its '<', so no
+    // CR LF is cut.
+    size_t Line()
+    {
+        const size_t at = Position();
+        const std::string_view counted = m_bytes.substr(m_lineCountedTo, at - m_lineCountedTo);
+        for (size_t lf = counted.find('\n'); lf != std::string_view::npos; lf = counted.find('\n', lf + 1))
+            ++m_line;
+        for (size_t cr = counted.find('\r'); cr != std::string_view::npos; cr = counted.find('\r', cr + 1))
+            if (m_lineCountedTo + cr + 1 >= m_bytes.size() || m_bytes[m_lineCountedTo + cr + 1] != '\n')
+                ++m_line;
+        m_lineCountedTo = at;
+        return m_line;
+    }
 
     // The same refusals as an XSPF's, for the same reasons (xspf_playlist.cpp): the parser
     // reads UTF-8 alone, and no declaration of a document type is read, nor any entity
@@ -334,19 +354,18 @@ private:
     void Take(std::string_view name, std::string text, PlaylistEntry at)
     {
         OpenService &service = m_services.back();
+        // None of these names a file.
         if (name == kService)
-            service.service = text;
+            service.service = std::move(text);
         else if (name == kKdenliveSize)
-            service.kdenliveSize = text;
+            service.kdenliveSize = std::move(text);
         else if (name == kKdenliveHash)
-            service.kdenliveHash = text;
+            service.kdenliveHash = std::move(text);
         else if (name == kShotcutHash)
-            service.shotcutHash = text;
-        else if (name == kTitleXml && service.clip) {
-            service.titleXml = NamedFile{kTitleXml, at, std::move(text)};
-            return; // it names no file itself
-        }
-        if (const std::string_view file = FileProperty(service, name); !file.empty())
+            service.shotcutHash = std::move(text);
+        else if (name == kTitleXml && service.clip)
+            service.titleXml = NamedFile{kTitleXml, at, std::move(text)}; // it names no file itself
+        else if (const std::string_view file = FileProperty(service, name); !file.empty())
             service.files.push_back({file, at, std::move(text)});
     }
 
@@ -392,7 +411,7 @@ private:
                         continue;
                     end = options;
                 }
-            std::string path = property.text.substr(*start, end - *start);
+            const std::string_view path = std::string_view(property.text).substr(*start, end - *start);
             if (path.empty() || (!service.clip && !NamesAnEffectsFile(service.service, property.name, path)))
                 continue;
             size_t identity = SIZE_MAX;
@@ -408,7 +427,10 @@ private:
             PlaylistEntry at = property.at;
             at.offset += *start;
             at.length = static_cast<uint32_t>(raw.size() - *start - (property.text.size() - end));
-            m_found.push_back({at, std::move(path), identity, false, false});
+            // Most texts are the path whole: the text itself is kept, cut to the path.
+            property.text.resize(end);
+            property.text.erase(0, *start);
+            m_found.push_back({at, std::move(property.text), identity, false, false});
         }
     }
 
@@ -442,7 +464,8 @@ private:
     std::string_view m_bytes;
     Playlist &m_playlist;
     std::string m_refusal;
-    size_t m_depth = 0; // of the element open now
+    size_t m_line = 1, m_lineCountedTo = 0; // Line's count so far
+    size_t m_depth = 0;                     // of the element open now
     std::vector<OpenService> m_services;
     size_t m_propertyDepth = 0; // of a service's property open now; 0: none
     std::string m_propertyName;

@@ -133,9 +133,7 @@ bool CarriesLocation(const Playlist &playlist, std::string_view location)
         blanks.find(location.back()) != std::string_view::npos)
         return false; // read back without them
     if (xml)
-        return std::none_of(location.begin(), location.end(), [](char c) {
-            return HasControlCharacter(std::string_view(&c, 1)) && c != '\t' && c != '\n' && c != '\r';
-        });
+        return !HasControlCharacterOtherThan(location, "\t\n\r");
     return !HasControlCharacter(location) && (playlist.format != PlaylistFormat::M3u || location.front() != '#');
 }
 

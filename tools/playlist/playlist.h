@@ -113,10 +113,14 @@ struct Playlist {
     // playlist is unchanged.
     std::string_view Location(size_t i) const
     {
-        if (IsXml() && !spelled[i])
+        if (IsXml() && !spelled[i]) {
+            // A project decodes every entry: its text is the i-th.
+            if (i < decoded.size() && decoded[i].first == i)
+                return decoded[i].second;
             return std::lower_bound(decoded.begin(), decoded.end(), i,
                                     [](const auto &text, size_t entry) { return text.first < entry; })
                 ->second;
+        }
         return std::string_view(bytes).substr(entries[i].offset, entries[i].length);
     }
 };

@@ -343,7 +343,19 @@ bool ReadXspfEntries(std::string_view bytes, Playlist &playlist, std::string &pr
 
 void AppendXmlText(std::string_view text, std::string &to, bool quotes)
 {
-    for (const char c : text) {
+    const auto plain = [quotes](char c) {
+        return c != '&' && c != '<' && c != '>' && c != '\t' && c != '\n' && c != '\r' &&
+               !(quotes && (c == '"' || c == '\''));
+    };
+    for (size_t at = 0; at < text.size(); ++at) {
+        // The characters that stand for themselves go in at once, as most of a path does.
+        const size_t run = at;
+        while (at < text.size() && plain(text[at]))
+            ++at;
+        to.append(text, run, at - run);
+        if (at == text.size())
+            break;
+        const char c = text[at];
         if (quotes && (c == '"' || c == '\'')) {
             to += c == '"' ? "&quot;" : "&apos;";
             continue;
@@ -357,7 +369,6 @@ void AppendXmlText(std::string_view text, std::string &to, bool quotes)
         case '\t': to += "&#9;"; break;
         case '\n': to += "&#10;"; break;
         case '\r': to += "&#13;"; break;
-        default: to += c;
         }
     }
 }

@@ -84,19 +84,21 @@ std::optional<bool> CandidateTags::SameBytes(const ContentIdentity &identity, co
 
 bool CandidateTags::BytesAllow(size_t entry, const std::string &candidate)
 {
-    const std::optional<EntryMetadata> said = Said(entry);
-    if (!said || !said->identity.SaysAnything())
+    if (!m_identityOf || !*m_identityOf)
+        return true;
+    const ContentIdentity said = (*m_identityOf)(entry);
+    if (!said.SaysAnything())
         return true;
     // A size that differs says enough, and costs no read; a file that fits is read only
     // where nothing but its hash was kept. The size of a file that no other choice looks
     // at is not kept: most entries ask once.
-    if (said->identity.size) {
+    if (said.size) {
         const auto known = m_bytes.find(candidate);
         const std::optional<HashedFile> file =
             known != m_bytes.end() ? known->second : ReadContentIdentity(candidate, false);
-        return !file || file->size == *said->identity.size;
+        return !file || file->size == *said.size;
     }
-    return SameBytes(said->identity, candidate).value_or(true);
+    return SameBytes(said, candidate).value_or(true);
 }
 
 void CandidateTags::WeighBytes(size_t entry, std::string_view path, const TreeIndex &index, SearchChoice &choice,

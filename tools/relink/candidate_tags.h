@@ -27,8 +27,15 @@
 class CandidateTags {
 public:
     // What the playlist says of each entry of the run that begins: `metadataOf` (none, or
-    // one that answers for each entry's index), used until the next call.
-    void Begin(const std::function<EntryMetadata(size_t)> *metadataOf) { m_metadataOf = metadataOf; }
+    // one that answers for each entry's index), and `identityOf`, what it keeps of the
+    // bytes of each entry's file alone (none where no list of the run keeps any), used
+    // until the next call.
+    void Begin(const std::function<EntryMetadata(size_t)> *metadataOf,
+               const std::function<ContentIdentity(size_t)> *identityOf)
+    {
+        m_metadataOf = metadataOf;
+        m_identityOf = identityOf;
+    }
 
     // Whether the tags of `candidate` agree with what the playlist says of `entry` on two
     // fields and more, and on none disagree.
@@ -77,6 +84,9 @@ private:
                                                    const CandidateJudge &foldersOf);
 
     const std::function<EntryMetadata(size_t)> *m_metadataOf = nullptr;
+    // Asked by BytesAllow, for every entry that a move or the folders settle: most lists
+    // keep nothing of their files' bytes, and what else they say is read only when asked.
+    const std::function<ContentIdentity(size_t)> *m_identityOf = nullptr;
     std::unordered_map<std::string, std::optional<MediaTags>> m_tags;   // by path
     std::unordered_map<std::string, std::optional<HashedFile>> m_bytes; // by path; a hash once asked
 };

@@ -215,17 +215,20 @@ std::optional<std::string> MovedRoots::FirstCandidate(std::string_view path, con
     // on from the next place, where tests made at once with the first may have been made
     // already, and are not made again.
     m_outcomes.assign(m_places.size(), std::nullopt);
-    for (size_t from = 0; from < m_places.size();) {
-        const std::optional<size_t> found =
-            FirstAccepted(m_places.size() - from, [&](size_t index, std::string &candidate) {
-                std::optional<TestOutcome> &outcome = m_outcomes[from + index];
-                if (outcome)
-                    return *outcome == TestOutcome::Accepted ? TestOutcome::Accepted : TestOutcome::Skipped;
-                const TriedPlace &place = m_places[from + index];
-                Place(path, place.match, place.native, candidate);
-                outcome = there(candidate, m_spelled[from + index]);
-                return *outcome;
-            });
+    size_t from = 0;
+    const auto test = [&](size_t index, std::string &candidate) {
+        std::optional<TestOutcome> &outcome = m_outcomes[from + index];
+        if (outcome)
+            return *outcome == TestOutcome::Accepted ? TestOutcome::Accepted : TestOutcome::Skipped;
+        const TriedPlace &place = m_places[from + index];
+        Place(path, place.match, place.native, candidate);
+        outcome = there(candidate, m_spelled[from + index]);
+        return *outcome;
+    };
+    while (from < m_places.size()) {
+        // The test by reference: a std::function holding the lambda itself would be made
+        // anew, on the heap, for every path.
+        const std::optional<size_t> found = FirstAccepted(m_places.size() - from, std::cref(test), m_scratch);
         if (!found)
             return std::nullopt;
         const size_t index = from + *found;

@@ -152,4 +152,5 @@ private:
     mutable std::vector<std::optional<std::string_view>> m_spelled; // the same, for what `there` said
     mutable std::vector<std::optional<TestOutcome>> m_outcomes;     // the same, for each place's test
     mutable DirectoryMatches m_uncached;                            // the matches of a path without a file name
+    mutable std::string m_scratch; // where FirstCandidate's tests in turn make their places
 };

@@ -236,28 +236,28 @@ RelinkOutcome Relinker::FromMoves(size_t entry, std::string_view path)
     // A file of the entry's name where a tree puts it, whose bytes are not those that the
     // project says: another file put in the clip's place, shown but not taken.
     std::vector<std::string> otherBytes;
-    std::optional<std::string> moved = m_roots.FirstCandidate(
-        path,
-        [&](const std::string &candidate, std::optional<std::string_view> &spelled) {
-            if (m_index && m_index->Holds(candidate))
-                return TestOutcome::Accepted;
-            bool tested = false;
-            if (Exists(candidate, &tested))
-                return TestOutcome::Accepted;
-            spelled = anyCase ? m_index->SpelledIgnoringCase(candidate) : std::nullopt;
-            if (spelled)
-                return TestOutcome::Accepted;
-            // Only a test that waited on the disk tells how long the tests take there.
-            return tested ? TestOutcome::Refused : TestOutcome::Skipped;
-        },
-        [&](const std::string &answer, bool confirm) {
-            if (!m_tags.BytesAllow(entry, answer)) {
-                otherBytes.push_back(answer);
-                return false;
-            }
-            return !confirm || m_tags.ConfirmMove(entry, path, answer);
-        },
-        m_soundMove);
+    const auto there = [&](const std::string &candidate, std::optional<std::string_view> &spelled) {
+        if (m_index && m_index->Holds(candidate))
+            return TestOutcome::Accepted;
+        bool tested = false;
+        if (Exists(candidate, &tested))
+            return TestOutcome::Accepted;
+        spelled = anyCase ? m_index->SpelledIgnoringCase(candidate) : std::nullopt;
+        if (spelled)
+            return TestOutcome::Accepted;
+        // Only a test that waited on the disk tells how long the tests take there.
+        return tested ? TestOutcome::Refused : TestOutcome::Skipped;
+    };
+    const auto confirms = [&](const std::string &answer, bool confirm) {
+        if (!m_tags.BytesAllow(entry, answer)) {
+            otherBytes.push_back(answer);
+            return false;
+        }
+        return !confirm || m_tags.ConfirmMove(entry, path, answer);
+    };
+    // By reference: std::functions holding the lambdas themselves would be made anew, on
+    // the heap, for every entry.
+    std::optional<std::string> moved = m_roots.FirstCandidate(path, std::cref(there), std::cref(confirms), m_soundMove);
     if (!moved)
         return {Resolution::Missing, {}, std::move(otherBytes)};
     return {Resolution::Moved, std::move(*moved), {}};
@@ -537,9 +537,10 @@ std::vector<size_t> Relinker::AskTheUser(const PathList &paths, const std::vecto
 }
 
 RelinkOutcomes Relinker::Run(const PathList &paths, Progress &progress, const std::vector<bool> &declinedBefore,
-                             const std::function<EntryMetadata(size_t)> &metadataOf)
+                             const std::function<EntryMetadata(size_t)> &metadataOf,
+                             const std::function<ContentIdentity(size_t)> &identityOf)
 {
-    m_tags.Begin(&metadataOf);
+    m_tags.Begin(&metadataOf, &identityOf);
     const std::vector<bool> before = declinedBefore.empty() ? std::vector<bool>(paths.size(), false) : declinedBefore;
     RelinkOutcomes outcomes(paths.size());
     m_notAsked.assign(paths.size(), false);
@@ -588,6 +589,6 @@ RelinkOutcomes Relinker::Run(const PathList &paths, Progress &progress, const st
         for (const size_t i : declined)
             if (outcomes.ResolutionOf(i) == Resolution::Missing)
                 outcomes.SetResolution(i, Resolution::Gone);
-    m_tags.Begin(nullptr);
+    m_tags.Begin(nullptr, nullptr);
     return outcomes;
 }

@@ -70,9 +70,12 @@ public:
     // declared gone in an earlier run: no dialog asks for them, and they are gone unless
     // found otherwise. With `declineDeclaresGone`, those declined now are gone too.
     // `metadataOf` (none, or one that answers for each path's index) tells what the
-    // playlist says of an entry, asked only where a choice needs it.
+    // playlist says of an entry, asked only where a choice needs it; `identityOf` (none
+    // where no playlist of the run keeps any) what it keeps of the bytes of the entry's
+    // file alone, which it must say as `metadataOf` does.
     RelinkOutcomes Run(const PathList &paths, Progress &progress, const std::vector<bool> &declinedBefore = {},
-                       const std::function<EntryMetadata(size_t)> &metadataOf = {});
+                       const std::function<EntryMetadata(size_t)> &metadataOf = {},
+                       const std::function<ContentIdentity(size_t)> &identityOf = {});
 
     // When the last Run was interrupted: the entry (an index of its paths) that it was
     // resolving or asking for then, or paths.size() when every entry had had its turn.

@@ -29,7 +29,8 @@ RelinkOutcome FolderNow(const MovedRoots &roots, const std::string &path)
 
 int ResolveAll(const RelinkSettings &settings, SearchWalk &walk, const PathList &paths, RelinkOutcomes &outcomes,
                const std::vector<bool> &declinedBefore, std::optional<size_t> *interruptedAt,
-               const std::function<EntryMetadata(size_t)> &metadataOf, const std::vector<std::string> &folders,
+               const std::function<EntryMetadata(size_t)> &metadataOf,
+               const std::function<ContentIdentity(size_t)> &identityOf, const std::vector<std::string> &folders,
                std::vector<RelinkOutcome> *folderOutcomes)
 {
     const FileNaming naming = RunNaming(settings);
@@ -57,7 +58,7 @@ int ResolveAll(const RelinkSettings &settings, SearchWalk &walk, const PathList 
         Progress progress(paths.size());
         const std::unique_ptr<TreeIndex> index = walk.Index(progress);
         Relinker relinker(*locator, settings, index.get(), roots, search);
-        outcomes = relinker.Run(paths, progress, declinedBefore, metadataOf);
+        outcomes = relinker.Run(paths, progress, declinedBefore, metadataOf, identityOf);
         if (interruptedAt)
             *interruptedAt = relinker.InterruptedAt();
     }

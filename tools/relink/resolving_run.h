@@ -22,7 +22,7 @@
 // `declinedBefore` as Relinker::Run takes it. An interrupted run keeps what it learned
 // all the same, and tells in `interruptedAt` where it was (Relinker::InterruptedAt); a
 // dry run keeps nothing.
-// `metadataOf` as Relinker::Run takes it.
+// `metadataOf` and `identityOf` as Relinker::Run takes them.
 // `folders` are the paths of folders that the lists name beside their files (where an
 // editor keeps what it makes for a project), resolved once the entries are, into
 // `folderOutcomes` (one each, in order): valid where the folder is there, else moved where
@@ -32,6 +32,7 @@
 int ResolveAll(const RelinkSettings &settings, SearchWalk &walk, const PathList &paths, RelinkOutcomes &outcomes,
                const std::vector<bool> &declinedBefore = {}, std::optional<size_t> *interruptedAt = nullptr,
                const std::function<EntryMetadata(size_t)> &metadataOf = {},
+               const std::function<ContentIdentity(size_t)> &identityOf = {},
                const std::vector<std::string> &folders = {}, std::vector<RelinkOutcome> *folderOutcomes = nullptr);
 
 // The line that ends every run on standard error: how many entries, how many of each

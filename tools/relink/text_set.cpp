@@ -14,9 +14,17 @@ void TextSet::Grow()
 {
     std::vector<Slot> old(m_slots.empty() ? 64 : 2 * m_slots.size());
     old.swap(m_slots);
-    for (const Slot &slot : old)
-        if (slot.data)
-            m_slots[Find(slot.Text(), slot.hash)] = slot;
+    // The texts are distinct: each goes to the first free slot from its hash's, without
+    // comparing it with those it passes.
+    const size_t mask = m_slots.size() - 1;
+    for (const Slot &slot : old) {
+        if (!slot.data)
+            continue;
+        size_t i = slot.hash & mask;
+        while (m_slots[i].data)
+            i = (i + 1) & mask;
+        m_slots[i] = slot;
+    }
 }
 
 bool TextSet::Insert(std::string_view text)

@@ -160,7 +160,10 @@ public:
         std::function<EntryMetadata(size_t)> metadataOf;
         if (!metadata.empty())
             metadataOf = [this](size_t entry) { return metadata[entry]; };
-        const RelinkOutcomes kept = relinker.Run(views, progress, declinedBefore, metadataOf);
+        std::function<ContentIdentity(size_t)> identityOf;
+        if (!metadata.empty())
+            identityOf = [this](size_t entry) { return metadata[entry].identity; };
+        const RelinkOutcomes kept = relinker.Run(views, progress, declinedBefore, metadataOf, identityOf);
         allocatedByTheRun = AllocatedBytes() - before;
         peakHeldByTheRun = PeakHeldBytesSinceLastCall() - heldBefore;
         interruptedAt = relinker.InterruptedAt();
