@@ -1,6 +1,7 @@
 #include "tools/host/media_tags.h"
 
 #include "tools/host/media_file_stream.h"
+#include "tools/host/read_ahead_stream.h"
 
 #include <audioproperties.h>
 #include <fileref.h>
@@ -19,11 +20,12 @@ std::string Utf8Value(const TagLib::PropertyMap &properties, const char *key)
 
 std::optional<MediaTags> ReadMediaTags(const std::string &path)
 {
-    const std::unique_ptr<TagLib::IOStream> stream = OpenMediaFileStream(path);
-    if (!stream)
+    std::unique_ptr<TagLib::IOStream> opened = OpenMediaFileStream(path);
+    if (!opened)
         return std::nullopt;
+    ReadAheadStream stream(std::move(opened));
     // Fast: the duration as the headers state it, without a pass over the audio.
-    const TagLib::FileRef file(stream.get(), true, TagLib::AudioProperties::Fast);
+    const TagLib::FileRef file(&stream, true, TagLib::AudioProperties::Fast);
     if (file.isNull())
         return std::nullopt;
     // The file's properties rather than its tag(): a WAV file's tag() is its ID3v2 chunk
