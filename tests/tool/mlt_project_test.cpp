@@ -32,6 +32,23 @@ std::string Project(const std::string &body, const std::string &rootAttributes =
            ">\n" + body + "\n</mlt>\n";
 }
 
+// A title's XML as the editor keeps it in the property xmldata, escaped as the project's
+// text (its quotes too, so that it stands in an attribute as well): `items` are its <item>
+// elements, spelled as the title spells them.
+std::string TitleXml(const std::string &items)
+{
+    std::string escaped;
+    for (const char c :
+         "<kdenlivetitle width=\"64\" height=\"64\">" + items + "<background color=\"0,0,0,0\"/>" + "</kdenlivetitle>")
+        escaped += c == '<' ? "&lt;" : c == '>' ? "&gt;" : c == '&' ? "&amp;" : c == '"' ? "&quot;" : std::string(1, c);
+    return escaped;
+}
+
+std::string TitleItem(const std::string &type, const std::string &content)
+{
+    return "<item type=\"" + type + "\" z-index=\"1\"><position x=\"0\" y=\"0\"/><content " + content + "/></item>";
+}
+
 TEST(MltProjectTest, EachProjectShapesFileEntriesAreFound)
 {
     struct Case {
@@ -115,6 +132,29 @@ TEST(MltProjectTest, EachProjectShapesFileEntriesAreFound)
          "<producer>" + Property("resource", "/a<!-- no -->.mp4") + Property("kdenlive:clipname", "/clips/j.mp4") +
              "</producer>",
          {}},
+        {"an image's and a drawing's, its own references resolved; a text's font and an embedded image are none",
+         "<producer>" + Property("mlt_service", "kdenlivetitle") +
+             Property("xmldata", TitleXml(TitleItem("QGraphicsPixmapItem", "url=\"/art/logo &amp; co.png\"") +
+                                          TitleItem("QGraphicsSvgItem", "url='art/mark.svg'") +
+                                          TitleItem("QGraphicsTextItem", "font=\"/usr/share/fonts/x.ttf\"") +
+                                          TitleItem("QGraphicsPixmapItem", "url=\"/art/old.png\" base64=\"iVBO\""))) +
+             "</producer>",
+         {"/art/logo & co.png", "art/mark.svg"}},
+        {"a title's XML in an attribute, beside its resource",
+         "<producer mlt_service=\"kdenlivetitle\" resource=\"/titles/t.kdenlivetitle\" xmldata=\"" +
+             TitleXml(TitleItem("QGraphicsPixmapItem", "url=\"/art/a.png\"")) + "\"/>",
+         {"/titles/t.kdenlivetitle", "/art/a.png"}},
+        {"another service's xmldata, a title that is no title's XML, and one in a CDATA section, are none",
+         "<producer>" + Property("mlt_service", "qtext") +
+             Property("xmldata", TitleXml(TitleItem("QGraphicsPixmapItem", "url=\"/art/b.png\""))) +
+             "</producer><producer>" + Property("mlt_service", "kdenlivetitle") +
+             Property("xmldata", "&lt;other&gt;" + TitleXml(TitleItem("QGraphicsPixmapItem", "url=\"/c.png\"")) +
+                                     "&lt;/other&gt;") +
+             Property("xmldata", "&lt;kdenlivetitle&gt;&lt;item&gt;&lt;content url=\"/d.png\"/&gt;") +
+             "</producer><producer>" + Property("mlt_service", "kdenlivetitle") +
+             Property("xmldata", "<![CDATA[<kdenlivetitle><item><content url=\"/e.png\"/></item></kdenlivetitle>]]>") +
+             "</producer>",
+         {}},
     };
     for (const Case &c : cases) {
         std::string problem;
@@ -165,63 +205,6 @@ TEST(MltProjectTest, OnlyTheEntriesThatChangedAreWrittenAndTheRestIsKeptToTheByt
                      problem);
     ASSERT_TRUE(written) << problem;
     EXPECT_EQ(written->Location(3), "new/Ana's \"c\".mp4");
-}
-
-// A title's XML as the editor keeps it in the property xmldata, escaped as the project's
-// text (its quotes too, so that it stands in an attribute as well): `items` are its <item>
-// elements, spelled as the title spells them.
-std::string TitleXml(const std::string &items)
-{
-    std::string escaped;
-    for (const char c :
-         "<kdenlivetitle width=\"64\" height=\"64\">" + items + "<background color=\"0,0,0,0\"/>" + "</kdenlivetitle>")
-        escaped += c == '<' ? "&lt;" : c == '>' ? "&gt;" : c == '&' ? "&amp;" : c == '"' ? "&quot;" : std::string(1, c);
-    return escaped;
-}
-
-std::string TitleItem(const std::string &type, const std::string &content)
-{
-    return "<item type=\"" + type + "\" z-index=\"1\"><position x=\"0\" y=\"0\"/><content " + content + "/></item>";
-}
-
-TEST(MltProjectTest, TheFilesOfATitlesImagesAreEntriesInItsOwnXml)
-{
-    struct Case {
-        const char *what;
-        std::string body;
-        std::vector<std::string> locations;
-    };
-    const Case cases[] = {
-        {"an image's and a drawing's, its own references resolved; a text's font and an embedded image are none",
-         "<producer>" + Property("mlt_service", "kdenlivetitle") +
-             Property("xmldata", TitleXml(TitleItem("QGraphicsPixmapItem", "url=\"/art/logo &amp; co.png\"") +
-                                          TitleItem("QGraphicsSvgItem", "url='art/mark.svg'") +
-                                          TitleItem("QGraphicsTextItem", "font=\"/usr/share/fonts/x.ttf\"") +
-                                          TitleItem("QGraphicsPixmapItem", "url=\"/art/old.png\" base64=\"iVBO\""))) +
-             "</producer>",
-         {"/art/logo & co.png", "art/mark.svg"}},
-        {"a title's XML in an attribute, beside its resource",
-         "<producer mlt_service=\"kdenlivetitle\" resource=\"/titles/t.kdenlivetitle\" xmldata=\"" +
-             TitleXml(TitleItem("QGraphicsPixmapItem", "url=\"/art/a.png\"")) + "\"/>",
-         {"/titles/t.kdenlivetitle", "/art/a.png"}},
-        {"another service's xmldata, a title that is no title's XML, and one in a CDATA section, are none",
-         "<producer>" + Property("mlt_service", "qtext") +
-             Property("xmldata", TitleXml(TitleItem("QGraphicsPixmapItem", "url=\"/art/b.png\""))) +
-             "</producer><producer>" + Property("mlt_service", "kdenlivetitle") +
-             Property("xmldata", "&lt;other&gt;" + TitleXml(TitleItem("QGraphicsPixmapItem", "url=\"/c.png\"")) +
-                                     "&lt;/other&gt;") +
-             Property("xmldata", "&lt;kdenlivetitle&gt;&lt;item&gt;&lt;content url=\"/d.png\"/&gt;") +
-             "</producer><producer>" + Property("mlt_service", "kdenlivetitle") +
-             Property("xmldata", "<![CDATA[<kdenlivetitle><item><content url=\"/e.png\"/></item></kdenlivetitle>]]>") +
-             "</producer>",
-         {}},
-    };
-    for (const Case &c : cases) {
-        std::string problem;
-        const std::optional<Playlist> project = ReadPlaylist(Project(c.body), "p.kdenlive", problem);
-        ASSERT_TRUE(project) << c.what << ": " << problem;
-        EXPECT_EQ(LocationsOf(*project), c.locations) << c.what;
-    }
 }
 
 TEST(MltProjectTest, ATitlesNewFileIsEscapedInItsXmlAndThenInTheProject)
