@@ -33,7 +33,7 @@ public:
     long tell() const override { return m_position; }
     long length() override { return m_length; }
 
-    static constexpr long kPieceBytes = 64 * 1024;
+    static constexpr long kPieceBytes = 64L * 1024;
     // The pieces kept at most: the start and the end of a file, and a few between.
     static constexpr size_t kPiecesKept = 8;
 
